@@ -1,0 +1,11 @@
+#pragma once
+
+// One forward scale of an M x N matrix. X is a row table (element (r, c) is
+// X[r][c]), only read. The three planes are column-major M x N arrays
+// (element (r, c) at r + c * M), every element written:
+//   HOR_DETAIL  filterG5 along each row (the second index) of X;
+//   VER_DETAIL  filterG5 along each column (the first index) of X;
+//   LOWPASS     filterH5 along each row of X, then along each column of that.
+// Contract: j <= kMaxScale. Throws std::bad_alloc, holding nothing afterwards.
+void decompose2d(const double* const* X, double* LOWPASS, double* HOR_DETAIL, double* VER_DETAIL, int j,
+                 int M, int N);

@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/atrous_convolve.h"
+#include "core/filters.h"
+#include "tests/bits.h"
+#include "tests/oracle.h"
+#include "tests/samples.h"
+
+namespace {
+
+const double kInf = std::numeric_limits<double>::infinity();
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+struct Frame {
+  const char* name;
+  const double* F;
+  int n;
+};
+const Frame kFrames[] = {{"filterH5", filterH5, 5}, {"filterG5", filterG5, 5}, {"filterH7", filterH7, 7},
+                         {"filterK7", filterK7, 7}, {"filterL7", filterL7, 7}};
+
+std::vector<double> convolve(const std::vector<double>& x, const Frame& f, int j) {
+  std::vector<double> y(x.size(), -12345.0);
+  atrousConvolve(x.data(), f.F, y.data(), j, static_cast<int>(x.size()), f.n);
+  return y;
+}
+
+std::vector<double> oracle(const std::vector<double>& x, const Frame& f, int j) {
+  std::vector<double> y(x.size());
+  oracleAtrousConvolve(x.data(), f.F, y.data(), j, static_cast<int>(x.size()), f.n);
+  return y;
+}
+
+// Largest scale whose reach fits the length, -1 when none does.
+int largestScaleWithin(int N, int n) {
+  int j = -1;
+  while (j < kMaxScale && (static_cast<long long>(1) << (j + 1)) * ((n - 1) / 2) <= N) ++j;
+  return j;
+}
+
+TEST(FilterBank, SlotSumsInSlotOrder) {
+  struct Case {
+    const double* F;
+    int n;
+    double sum;
+  } cases[] = {{filterH5, 5, 1.0}, {filterG5, 5, 0.0}, {filterH7, 7, 1.0}, {filterL7, 7, 1.0},
+               {filterK7, 7, std::ldexp(1.0, -56)}};
+  for (const Case& c : cases) {
+    double sum = 0.0;
+    for (int i = 0; i < c.n; ++i) sum += c.F[i];
+    EXPECT_TRUE(sameDouble(sum, c.sum)) << describe(sum);
+  }
+  EXPECT_EQ(filterK7[2], -0.054685);
+  EXPECT_NE(filterK7[5], 0.0546875);
+}
+
+TEST(AtrousConvolve, WorkedExampleOfFourSamples) {
+  const std::vector<double> x = {1.0, 2.0, 3.0, 4.0};
+  struct Case {
+    int frame;
+    int j;
+    std::vector<double> y;
+  } cases[] = {
+      {0, 0, {1.625, 2.5, 3.375, 3.75}},
+      {1, 0, {2.0, 2.0, 2.0, 0.0}},
+      {0, 1, {2.25, 2.75, 3.0, 3.0}},
+      {1, 1, {4.0, 4.0, 2.0, -2.0}},
+      {2, 0, {1.25, 1.625, 2.5, 3.375}},
+      {4, 0, {1.296875, 2.0625, 2.9375, 3.703125}},
+      // To the last digit: a fused multiply-add or another order changes it.
+      {3, 0, {2.7755575615628914e-17, -0.2968700000000001, -0.35936749999999995, -0.29686999999999997}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(kFrames[c.frame].name) + " j=" + std::to_string(c.j));
+    EXPECT_TRUE(sameDoubles(convolve(x, kFrames[c.frame], c.j), c.y));
+    EXPECT_TRUE(sameDoubles(oracle(x, kFrames[c.frame], c.j), c.y));
+  }
+}
+
+TEST(AtrousConvolve, ImpulseShowsTheSlotsInOrderOfPosition) {
+  for (const Frame& f : kFrames) {
+    for (int j = 0; j <= 3; ++j) {
+      const int d = 1 << j, centre = (f.n - 1) / 2, N = 8 * d + 3;
+      for (int p : {centre * d, N - 1 - centre * d, N / 2}) {
+        std::vector<double> x(N, 0.0);
+        x[p] = 1.0;
+        std::vector<double> want(N, 0.0);
+        for (int i = 0; i < f.n; ++i) want[p + (i - centre) * d] = f.F[i];
+        SCOPED_TRACE(std::string(f.name) + " j=" + std::to_string(j) + " p=" + std::to_string(p));
+        EXPECT_TRUE(sameDoubles(convolve(x, f, j), want));
+      }
+    }
+  }
+}
+
+TEST(AtrousConvolve, ConstantSignalIncludingBorders) {
+  const double expected[] = {1.0, 0.0, 1.0, std::ldexp(1.0, -56), 1.0};
+  for (int fi = 0; fi < 5; ++fi) {
+    const Frame& f = kFrames[fi];
+    for (int j = 0; j <= 4; ++j) {
+      const int N = 3 << j;
+      SCOPED_TRACE(std::string(f.name) + " j=" + std::to_string(j));
+      EXPECT_TRUE(sameDoubles(convolve(std::vector<double>(N, 1.0), f, j), std::vector<double>(N, expected[fi])));
+    }
+  }
+}
+
+TEST(AtrousConvolve, InfiniteSampleMeetsZeroSlots) {
+  std::vector<double> x(10, 0.0);
+  x[5] = kInf;
+  EXPECT_TRUE(sameDoubles(convolve(x, kFrames[1], 0), {0, 0, 0, kNaN, kInf, -kInf, kNaN, kNaN, 0, 0}));
+  EXPECT_TRUE(sameDoubles(convolve(x, kFrames[0], 0), {0, 0, 0, kInf, kInf, kInf, kInf, kNaN, 0, 0}));
+}
+
+TEST(AtrousConvolve, NegativeScaleUsesTheLastSlotAlone) {
+  const std::vector<double> x = {-1.0, -2.0, 3.0, -0.0, kInf, kNaN};
+  for (int j : {-1, -3, -1000000}) {
+    EXPECT_TRUE(sameDoubles(convolve(x, kFrames[3], j), {-0.0078125, -0.015625, 0.0234375, 0.0, kInf, kNaN}));
+    for (int fi : {0, 1, 2})
+      EXPECT_TRUE(sameDoubles(convolve(x, kFrames[fi], j), {0.0, 0.0, 0.0, 0.0, kNaN, kNaN}));
+  }
+}
+
+TEST(AtrousConvolve, EmptySignalWritesNothing) {
+  double y = 7.0;
+  for (const Frame& f : kFrames) atrousConvolve(nullptr, f.F, &y, 3, 0, f.n);
+  EXPECT_EQ(y, 7.0);
+}
+
+// The production kernel skips the zero slots and the zeros between taps; the
+// oracle sums over every position. They must agree to the bit, at every scale
+// the length allows and at small scales beyond it.
+TEST(AtrousConvolve, MatchesTheLiteralSumBitForBit) {
+  std::mt19937_64 rng(20261222);
+  std::vector<int> lengths;
+  for (int N = 0; N <= 40; ++N) lengths.push_back(N);
+  for (int N : {47, 48, 49, 63, 64, 65, 96, 127, 128, 129, 191, 192, 200, 255, 256, 300, 513, 1030})
+    lengths.push_back(N);
+  for (int N : lengths) {
+    for (const Frame& f : kFrames) {
+      const int within = largestScaleWithin(N, f.n);
+      for (int j = -3; j <= std::max(within + 2, 3); ++j) {
+        if (static_cast<long long>(N) << std::max(j, 0) > (1 << 21)) break;  // keep the oracle affordable
+        for (int nonFinitePercent : {0, 2, 20}) {
+          const std::vector<double> x = awkwardSignal(rng, N, nonFinitePercent);
+          SCOPED_TRACE(std::string(f.name) + " N=" + std::to_string(N) + " j=" + std::to_string(j) +
+                       " nonfinite%=" + std::to_string(nonFinitePercent));
+          ASSERT_TRUE(sameDoubles(convolve(x, f, j), oracle(x, f, j)));
+        }
+      }
+    }
+  }
+}
+
+// 2^j only matters modulo the mirror's period 2N, so a huge scale on a short
+// signal must give what the smallest equivalent scale gives.
+TEST(AtrousConvolve, HugeScaleOnShortSignalFoldsIntoThePeriod) {
+  std::mt19937_64 rng(7);
+  struct Case {
+    int N, equivalentScale;  // 2^30 = 2^equivalentScale (mod 2N), both windows span whole periods
+  } cases[] = {{1, 1}, {3, 2}, {7, 3}};
+  for (const Case& c : cases) {
+    for (const Frame& f : kFrames) {
+      for (int nonFinitePercent : {0, 30}) {
+        const std::vector<double> x = awkwardSignal(rng, c.N, nonFinitePercent);
+        SCOPED_TRACE(std::string(f.name) + " N=" + std::to_string(c.N));
+        EXPECT_TRUE(sameDoubles(convolve(x, f, kMaxScale), oracle(x, f, c.equivalentScale)));
+      }
+    }
+  }
+  // A single sample is weighted by the whole frame.
+  for (const Frame& f : kFrames) {
+    double want = 0.0;
+    for (int i = 0; i < f.n; ++i) want = f.F[i] * 3.0 + want;
+    EXPECT_TRUE(sameDoubles(convolve({3.0}, f, kMaxScale), {want})) << f.name;
+  }
+}
+
+TEST(AtrousConvolve, LargeScaleOnLongSignalMatchesTheLiteralSumAtSampledOutputs) {
+  const int N = 1 << 21, j = 20;
+  std::mt19937_64 rng(99);
+  std::vector<double> x(N);
+  for (double& v : x) v = std::uniform_real_distribution<double>(-1.0, 1.0)(rng);
+  for (int fi : {0, 3}) {  // within the limit for 5 slots, beyond it for 7
+    const Frame& f = kFrames[fi];
+    const std::vector<double> y = convolve(x, f, j);
+    for (long long k : {0LL, 1LL, 12345LL, (1LL << 20) + 7, N - 2LL, N - 1LL}) {
+      const double want = oracleAtrousSample(x.data(), f.F, k, j, N, f.n);
+      EXPECT_TRUE(sameDouble(y[k], want)) << f.name << " k=" << k << ": " << describe(y[k]) << " vs " << describe(want);
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "forward2d/decompose2d.h"
+#include "tests/bits.h"
+#include "tests/oracle.h"
+#include "tests/samples.h"
+
+namespace {
+
+struct Planes {
+  std::vector<double> lowpass, hor, ver;
+  int M, N;
+  double lowpassAt(int r, int c) const { return lowpass[r + static_cast<std::size_t>(c) * M]; }
+  double horAt(int r, int c) const { return hor[r + static_cast<std::size_t>(c) * M]; }
+  double verAt(int r, int c) const { return ver[r + static_cast<std::size_t>(c) * M]; }
+};
+
+// X given column-major.
+Planes decompose(const std::vector<double>& X, int M, int N, int j) {
+  TestRows rows = TestRows::fromColumnMajor(X, M, N);
+  const std::size_t size = static_cast<std::size_t>(M) * N;
+  Planes p{std::vector<double>(size, -1.0), std::vector<double>(size, -1.0), std::vector<double>(size, -1.0), M, N};
+  decompose2d(rows.rows(), p.lowpass.data(), p.hor.data(), p.ver.data(), j, M, N);
+  const TestRows untouched = TestRows::fromColumnMajor(X, M, N);
+  for (int r = 0; r < M; ++r) EXPECT_TRUE(sameDoubles(rows.data[r], untouched.data[r])) << "input row " << r;
+  return p;
+}
+
+// Row-major literal rows to column-major.
+std::vector<double> columnMajor(const std::vector<std::vector<double>>& rows) {
+  const int M = static_cast<int>(rows.size()), N = static_cast<int>(rows[0].size());
+  std::vector<double> a(static_cast<std::size_t>(M) * N);
+  for (int r = 0; r < M; ++r)
+    for (int c = 0; c < N; ++c) a[r + static_cast<std::size_t>(c) * M] = rows[r][c];
+  return a;
+}
+
+TEST(Decompose2d, WorkedExampleOuterProduct) {
+  const double x[] = {1, 2, 3, 4};
+  std::vector<double> X(16);
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) X[r + c * 4] = x[r] * x[c];
+  // j = 0: separable products of the 1D results.
+  const double h[] = {1.625, 2.5, 3.375, 3.75}, g[] = {2, 2, 2, 0};
+  const Planes p0 = decompose(X, 4, 4, 0);
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) {
+      EXPECT_EQ(p0.lowpassAt(r, c), h[r] * h[c]) << r << "," << c;
+      EXPECT_EQ(p0.horAt(r, c), x[r] * g[c]) << r << "," << c;
+      EXPECT_EQ(p0.verAt(r, c), g[r] * x[c]) << r << "," << c;
+    }
+  // j = 1, the largest scale four rows and columns allow.
+  const Planes p1 = decompose(X, 4, 4, 1);
+  EXPECT_TRUE(sameDoubles(p1.lowpass, columnMajor({{5.0625, 6.1875, 6.75, 6.75},
+                                                   {6.1875, 7.5625, 8.25, 8.25},
+                                                   {6.75, 8.25, 9.0, 9.0},
+                                                   {6.75, 8.25, 9.0, 9.0}})));
+  EXPECT_TRUE(sameDoubles(p1.hor, columnMajor({{4, 4, 2, -2}, {8, 8, 4, -4}, {12, 12, 6, -6}, {16, 16, 8, -8}})));
+  EXPECT_TRUE(sameDoubles(p1.ver, columnMajor({{4, 8, 12, 16}, {4, 8, 12, 16}, {2, 4, 6, 8}, {-2, -4, -6, -8}})));
+}
+
+// A single 1 fixes which axis each detail plane runs along and where the
+// smoothing frame sits.
+TEST(Decompose2d, ImpulseFixesAxesAndAlignment) {
+  for (int j = 0; j <= 2; ++j) {
+    const int d = 1 << j, M = 6 * d + 1, N = 5 * d + 2, r0 = d + 1, c0 = 2 * d;
+    std::vector<double> X(static_cast<std::size_t>(M) * N, 0.0);
+    X[r0 + c0 * M] = 1.0;
+    const Planes p = decompose(X, M, N, j);
+    auto h = [d](int offset) {
+      if (offset == -2 * d) return 0.125;
+      if (offset == -d || offset == 0) return 0.375;
+      if (offset == d) return 0.125;
+      return 0.0;
+    };
+    for (int r = 0; r < M; ++r)
+      for (int c = 0; c < N; ++c) {
+        SCOPED_TRACE("j=" + std::to_string(j) + " r=" + std::to_string(r) + " c=" + std::to_string(c));
+        const double hor = (r == r0 && c == c0 - d) ? 2.0 : (r == r0 && c == c0) ? -2.0 : 0.0;
+        const double ver = (c == c0 && r == r0 - d) ? 2.0 : (r == r0 && c == c0) ? -2.0 : 0.0;
+        EXPECT_TRUE(sameDouble(p.horAt(r, c), hor));
+        EXPECT_TRUE(sameDouble(p.verAt(r, c), ver));
+        EXPECT_TRUE(sameDouble(p.lowpassAt(r, c), h(r - r0) * h(c - c0)));
+      }
+  }
+}
+
+TEST(Decompose2d, ConstantAndOneDirectionalInputs) {
+  const int M = 9, N = 12, j = 1;
+  const Planes constant = decompose(std::vector<double>(M * N, 1.0), M, N, j);
+  EXPECT_TRUE(sameDoubles(constant.lowpass, std::vector<double>(M * N, 1.0)));
+  EXPECT_TRUE(sameDoubles(constant.hor, std::vector<double>(M * N, 0.0)));
+  EXPECT_TRUE(sameDoubles(constant.ver, std::vector<double>(M * N, 0.0)));
+
+  std::vector<double> alongRows(M * N), alongColumns(M * N);
+  for (int r = 0; r < M; ++r)
+    for (int c = 0; c < N; ++c) {
+      alongRows[r + c * M] = c * c - 3.5 * c;  // every row the same
+      alongColumns[r + c * M] = 0.25 * r * r;  // every column the same
+    }
+  const Planes rowsSame = decompose(alongRows, M, N, j);
+  const Planes columnsSame = decompose(alongColumns, M, N, j);
+  for (int r = 0; r < M; ++r)
+    for (int c = 0; c < N; ++c) {
+      EXPECT_TRUE(sameDouble(rowsSame.verAt(r, c), 0.0));
+      EXPECT_EQ(rowsSame.horAt(r, c), rowsSame.horAt(0, c));
+      EXPECT_TRUE(sameDouble(columnsSame.horAt(r, c), 0.0));
+      EXPECT_EQ(columnsSame.verAt(r, c), columnsSame.verAt(r, 0));
+    }
+}
+
+TEST(Decompose2d, EmptyAndNegativeScale) {
+  for (auto [M, N] : {std::pair{0, 5}, std::pair{5, 0}, std::pair{0, 0}}) {
+    const Planes p = decompose({}, M, N, 2);
+    EXPECT_TRUE(p.lowpass.empty());
+  }
+  const double inf = std::numeric_limits<double>::infinity();
+  const Planes p = decompose({-1.0, 2.0, inf, -0.0, 5.0, std::nan("")}, 2, 3, -1);
+  const std::vector<double> want = {0.0, 0.0, NAN, 0.0, 0.0, NAN};
+  EXPECT_TRUE(sameDoubles(p.lowpass, want));
+  EXPECT_TRUE(sameDoubles(p.hor, want));
+  EXPECT_TRUE(sameDoubles(p.ver, want));
+}
+
+TEST(Decompose2d, MatchesTheLiteralStep) {
+  std::mt19937_64 rng(5);
+  struct Size {
+    int M, N;
+  } sizes[] = {{1, 1}, {1, 9}, {9, 1}, {2, 3}, {4, 4}, {7, 16}, {16, 7}, {33, 20}, {64, 65}};
+  for (const Size& s : sizes) {
+    for (int j = -1; j <= 5; ++j) {
+      for (int nonFinitePercent : {0, 3}) {
+        const std::vector<double> X = awkwardSignal(rng, s.M * s.N, nonFinitePercent);
+        TestRows rows = TestRows::fromColumnMajor(X, s.M, s.N);
+        std::vector<double> lowpass(X.size()), hor(X.size()), ver(X.size());
+        oracleDecompose2d(rows.rows(), lowpass.data(), hor.data(), ver.data(), j, s.M, s.N);
+        const Planes p = decompose(X, s.M, s.N, j);
+        SCOPED_TRACE("M=" + std::to_string(s.M) + " N=" + std::to_string(s.N) + " j=" + std::to_string(j));
+        ASSERT_TRUE(sameDoubles(p.lowpass, lowpass));
+        ASSERT_TRUE(sameDoubles(p.hor, hor));
+        ASSERT_TRUE(sameDoubles(p.ver, ver));
+      }
+    }
+  }
+}
+
+}  // namespace
