@@ -1,0 +1,50 @@
+// dyinv1: one inverse scale of a signal, taking the two outputs of dyfwd1 in
+// the order in which it returns them.
+//   ARRAY_OUT = dyinv1(LOWPASS, DETAIL, SCALE)
+
+#include <new>
+
+#include "host/gateway_support.h"
+#include "host/mex_api.h"
+#include "host/string_table.h"
+#include "inverse1d/reconstruct1d.h"
+
+DY_STRING_TABLE("MATLAB R11 native")
+
+namespace {
+enum Input { IN_LOWPASS, IN_DETAIL, IN_SCALE, INPUT_COUNT };
+enum Output { OUT_ARRAY, OUTPUT_COUNT };
+constexpr int kPlanes = 2;
+}  // namespace
+
+extern "C" DY_EXPORT void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+  // Check the arguments.
+  if (nlhs != OUTPUT_COUNT) mexErrMsgTxt("dyinv1 requires one output argument [ARRAY_OUT].");
+  if (nrhs != INPUT_COUNT) mexErrMsgTxt("dyinv1 requires three input arguments [LOWPASS DETAIL SCALE]");
+  for (int plane = 0; plane < kPlanes; ++plane)
+    if (!isFullDoubleMatrix(prhs[plane]))
+      mexErrMsgIdAndTxt("dyinv1:badInput", "dyinv1 requires full double matrices of two dimensions [LOWPASS DETAIL].");
+  const mxArray* lowpass = prhs[IN_LOWPASS];
+  if (!sizesFitInt(lowpass))
+    mexErrMsgIdAndTxt("dyinv1:badInput", "dyinv1 requires fewer than 2^31 rows and columns [LOWPASS].");
+  if (mxGetM(prhs[IN_DETAIL]) != mxGetM(lowpass) || mxGetN(prhs[IN_DETAIL]) != mxGetN(lowpass))
+    mexErrMsgIdAndTxt("dyinv1:badInput", "dyinv1 requires planes of the same size [LOWPASS DETAIL].");
+  // The signal is the first N elements, as dyfwd1 reads it: columns without
+  // rows hold none.
+  if (mxGetM(lowpass) == 0 && mxGetN(lowpass) != 0)
+    mexErrMsgIdAndTxt("dyinv1:badInput", "dyinv1 requires at least one row of data [LOWPASS DETAIL].");
+  int j = 0;
+  if (!scaleFromInput(prhs[IN_SCALE], &j))
+    mexErrMsgIdAndTxt("dyinv1:badScale", "dyinv1 requires a real scalar below 31 that is not NaN [SCALE].");
+
+  // Do the job.
+  const int N = static_cast<int>(mxGetN(lowpass));
+  plhs[OUT_ARRAY] = mxCreateDoubleMatrix(1, N, mxREAL);
+  bool outOfMemory = false;
+  try {
+    reconstruct1d(mxGetPr(plhs[OUT_ARRAY]), mxGetPr(prhs[IN_LOWPASS]), mxGetPr(prhs[IN_DETAIL]), j, N);
+  } catch (const std::bad_alloc&) {
+    outOfMemory = true;  // the step's buffers are released by now
+  }
+  if (outOfMemory) mexErrMsgIdAndTxt("dyinv1:outOfMemory", "dyinv1 could not obtain working memory.");
+}
