@@ -1,0 +1,21 @@
+% Undecimated dyadic wavelet toolbox (quadratic spline filters of Mallat and Zhong)
+%
+% One scale, compiled plug-ins
+%   dyfwd1      - one forward scale of a signal: [LOWPASS, DETAIL]
+%   dyinv1      - one inverse scale of a signal, undoing dyfwd1
+%   dyfwd2      - one forward scale of a matrix: [LOWPASS, HOR_DETAIL, VER_DETAIL]
+%   dyinv2      - one inverse scale of a matrix, undoing dyfwd2
+%
+% Several scales, M-files over the plug-ins
+%   dycascade1  - forward cascade of a signal over the scales 0 .. J-1
+%   dyicascade1 - inverse of dycascade1
+%   dycascade2  - forward cascade of a matrix over the scales 0 .. J-1
+%   dyicascade2 - inverse of dycascade2
+%
+% Demonstration and building
+%   dydemo        - cascade of an image and of a signal, error table and PNG figures
+%   build_plugins - compile the plug-ins with this host's mex
+%
+% Every output has the size of its input; nothing is subsampled. HOR_DETAIL
+% is the difference along the rows (the second index), VER_DETAIL along the
+% columns (the first index). Type "help dyfwd2" and so on for each function.

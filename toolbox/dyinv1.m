@@ -1,0 +1,38 @@
+%DYINV1  One inverse scale of the undecimated dyadic wavelet transform of a signal.
+%   ARRAY_OUT = DYINV1(LOWPASS, DETAIL, SCALE)
+%
+%   Rebuilds the signal from the two outputs of DYFWD1 at the same scale,
+%   taken in that order: ARRAY_OUT = (K applied to DETAIL) + (H applied to
+%   LOWPASS), with the 7-tap reconstruction filters dilated a trous and
+%   mirrored borders.
+%
+%   Inputs
+%     LOWPASS   1-by-N real double row vector, as DYFWD1 returns it.
+%     DETAIL    the same size as LOWPASS. For M-by-N inputs the signals are
+%               their first N elements in column order, as in DYFWD1.
+%     SCALE     the scale j, a real numeric scalar.
+%
+%   Output
+%     ARRAY_OUT 1-by-N. With d = 2^j it equals the signal given to DYFWD1 to
+%               within 4e-5 times its largest magnitude at every index k
+%               (counted from 0) with 3*d <= k < N-2*d; nearer the ends it
+%               differs in general.
+%
+%   Scale rules
+%     - SCALE is truncated toward zero: 1.9 gives j = 1, -0.5 gives j = 0.
+%     - A scale of -1 or less (-Inf too) means tap spacing 0: ARRAY_OUT is
+%       DETAIL/128 wherever LOWPASS is finite, NaN where it is Inf or NaN.
+%     - The largest scale a length allows with these 7-tap filters is the
+%       largest j with N >= 3*2^j. Beyond it the mirror image continues
+%       periodically and the call is still served.
+%     - SCALE >= 31 and NaN are refused with the error dyinv1:badScale.
+%   LOWPASS and DETAIL of different sizes, or not full double matrices, are
+%   refused with dyinv1:badInput.
+%
+%   Example
+%     x = cumsum(randn(1, 256));
+%     [L, D] = dyfwd1(x, 3);
+%     y = dyinv1(L, D, 3);
+%     max(abs(y(25:240) - x(25:240)))     % below 4e-5 * max(abs(x))
+%
+%   See also DYFWD1, DYINV2.

@@ -1,0 +1,41 @@
+%DYINV2  One inverse scale of the undecimated dyadic wavelet transform of a matrix.
+%   ARRAY_OUT = DYINV2(LOWPASS, HOR_DETAIL, VER_DETAIL, SCALE)
+%
+%   Rebuilds the matrix from the three planes that DYFWD2 returns at the same
+%   scale, taken in that order. Each plane is filtered along its rows and then
+%   along its columns with the 7-tap reconstruction filters, dilated a trous,
+%   with mirrored borders, and the three are added.
+%
+%   Inputs, each an M-by-N real double matrix of the same size
+%     LOWPASS     the smoothed plane (filtered with H along both axes).
+%     HOR_DETAIL  the difference along the rows, i.e. along the second index
+%                 (filtered with K along the rows, L along the columns).
+%     VER_DETAIL  the difference along the columns, i.e. along the first
+%                 index (filtered with L along the rows, K along the columns).
+%     SCALE       the scale j, a real numeric scalar.
+%
+%   Output
+%     ARRAY_OUT   M-by-N matrix. With d = 2^j it equals the matrix given to
+%                 DYFWD2 to within 4e-5 times its largest magnitude at every
+%                 row r and column c (counted from 0) with 3*d <= r < M-2*d and
+%                 3*d <= c < N-2*d; nearer the borders it differs in general.
+%
+%   Scale rules
+%     - SCALE is truncated toward zero: 1.9 gives j = 1, -0.5 gives j = 0.
+%     - A scale of -1 or less (-Inf too) means tap spacing 0: ARRAY_OUT is
+%       (HOR_DETAIL + VER_DETAIL) * (1/128)^2 wherever LOWPASS is finite, NaN
+%       where it is Inf or NaN.
+%     - The largest scale a size allows with these 7-tap filters is the
+%       largest j with M >= 3*2^j and N >= 3*2^j. Beyond it the mirror image
+%       continues periodically and the call is still served.
+%     - SCALE >= 31 and NaN are refused with the error dyinv2:badScale.
+%   Planes of different sizes, or not full double matrices, are refused with
+%   dyinv2:badInput.
+%
+%   Example
+%     X = rand(64);
+%     [L, H, V] = dyfwd2(X, 2);
+%     Y = dyinv2(L, H, V, 2);
+%     max(max(abs(Y(13:60, 13:60) - X(13:60, 13:60))))   % below 4e-5
+%
+%   See also DYFWD2, DYICASCADE2, DYINV1.
