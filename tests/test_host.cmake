@@ -1,0 +1,44 @@
+# The test host: a MEX host of our own that loads the plug-ins with dlopen,
+# binds their host operations by name and watches the heap they take. Any
+# executable that links dy_test_host exports the host operations and the
+# replaced allocation functions, for the plug-ins to bind to.
+add_library(dy_test_host STATIC test_host/test_host.cpp test_host/heap_watch.cpp)
+target_link_libraries(dy_test_host PUBLIC ${CMAKE_DL_LIBS})
+target_link_options(dy_test_host INTERFACE "LINKER:--export-dynamic")
+
+# A plug-in that misbehaves on request, for the host's own tests.
+add_library(dy_probe_plugin MODULE test_host/probe_plugin.cpp)
+set_target_properties(dy_probe_plugin PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+
+function(dy_add_host_test name)
+  add_executable(${name} ${ARGN})
+  target_link_libraries(${name} PRIVATE dy_test_host GTest::gtest_main dy_oracle dy_forward1d dy_forward2d
+                                        dy_inverse2d)
+  target_compile_definitions(${name} PRIVATE DY_PLUGIN_DIR="${DY_PLUGIN_DIR}"
+                                             DY_PROBE_PLUGIN="$<TARGET_FILE:dy_probe_plugin>")
+  add_dependencies(${name} dyfwd1 dyfwd2 dyinv2 dy_probe_plugin)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+endfunction()
+
+dy_add_host_test(test_test_host test_host/test_test_host.cpp)
+#dy_add_host_test(test_gateways test_gateways.cpp)
+
+# Packaging: exports and string tables of each plug-in.
+find_program(DY_NM nm REQUIRED)
+find_program(DY_READELF readelf REQUIRED)
+foreach(plugin dyfwd1 dyfwd2 dyinv2)
+  if(plugin STREQUAL dyfwd1)
+    set(entry100 "MATLAB 5.2 native")
+    set(folder forward1d)
+  elseif(plugin STREQUAL dyfwd2)
+    set(entry100 "MATLAB R11 native")
+    set(folder forward2d)
+  else()
+    set(entry100 "MATLAB R11 native")
+    set(folder inverse2d)
+  endif()
+  add_test(NAME packaging_${plugin}
+           COMMAND ${CMAKE_COMMAND} -DPLUGIN=$<TARGET_FILE:${plugin}> -DNM=${DY_NM} -DREADELF=${DY_READELF}
+                   -DRC=${CMAKE_SOURCE_DIR}/${folder}/${plugin}.rc "-DENTRY100=${entry100}"
+                   -P ${CMAKE_CURRENT_SOURCE_DIR}/packaging/check_plugin.cmake)
+endforeach()

@@ -1,0 +1,108 @@
+#pragma once
+
+// A MEX host of our own, for tests and fuzzing. It implements the host
+// operations of host/mex_api.h over a small array type, loads a plug-in with
+// dlopen the way a real host does (the plug-in's undefined host operations
+// bind by name to the ones this library exports from the executable) and
+// calls its mexFunction once per callPlugin.
+//
+// The error routines (mexErrMsgTxt, mexErrMsgIdAndTxt) never return to the
+// plug-in: they record identifier and message and unwind to callPlugin, which
+// then frees every array the plug-in created, outputs in their slots
+// included, as a real host does.
+//
+// The heap is watched while the plug-in runs: every operator new / delete
+// (all forms) and, outside sanitizer builds, every call of the malloc family
+// that the plug-in makes, directly or through the C++ runtime, is counted,
+// and the k-th of them can be made to fail. Allocations made by the host
+// operations themselves are not counted.
+//
+// The host is single-threaded: one call at a time, on the calling thread.
+//
+// Link an executable against the CMake target dy_test_host; the target
+// exports the host's symbols from that executable.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace testhost {
+
+enum class ArrayClass { Double, Single, Int32, Logical, Char, Cell, Struct };
+
+// A host array as a test writes and reads it. For the numeric classes,
+// logical and char, `real` (and `imag` when `complex`) hold one value per
+// element in column-major order; the host stores them in the element type of
+// the class (float, int32, one byte, UTF-16 unit), so a plug-in that reads a
+// single matrix as doubles reads outside its data. A sparse array (double or
+// logical) is given in full here; the host keeps only its non-zeros, as a
+// real host does. Cell and struct arrays carry no values here (their cells
+// and fields are empty).
+struct Array {
+  ArrayClass arrayClass = ArrayClass::Double;
+  bool complex = false;
+  bool sparse = false;
+  std::vector<std::size_t> dims{0, 0};  // at least two; trailing 1s beyond two are dropped by the host
+  std::vector<double> real;
+  std::vector<double> imag;
+
+  std::size_t rows() const { return dims[0]; }
+  std::size_t columns() const;  // product of every dimension after the first
+  std::size_t elements() const;
+};
+
+// A real full double M x N matrix from its values in column-major order.
+Array matrix(std::size_t M, std::size_t N, std::vector<double> columnMajor);
+Array scalar(double value);
+// Every element of the given class and shape; values 1, 2, 3, ... where the
+// class holds values.
+Array filled(ArrayClass arrayClass, std::vector<std::size_t> dims);
+
+struct CallOptions {
+  // 1-based index, among the allocations that the plug-in attempts during
+  // the call, of the one that fails: operator new throws std::bad_alloc, the
+  // nothrow forms and the malloc family return null. 0: none fails.
+  std::size_t failAllocation = 0;
+};
+
+struct HeapReport {
+  std::size_t allocations = 0;        // attempted by the plug-in, a failed one included
+  std::size_t liveBlocks = 0;         // taken by the plug-in and still held when the call ended
+  std::size_t liveBytes = 0;
+  std::size_t liveBlocksAtError = 0;  // held when the plug-in called an error routine
+  std::size_t liveBytesAtError = 0;
+  bool tableOverflow = false;         // too many live blocks to follow; the figures are incomplete
+};
+
+struct PluginCall {
+  bool ok = false;             // mexFunction returned normally and set every requested output
+  std::string identifier;      // of an error routine's call; empty for mexErrMsgTxt
+  std::string message;         // of an error routine's call
+  std::string fault;           // a breach of the host interface (see below); empty when none
+  std::vector<Array> outputs;  // slots 0 ... nlhs - 1 when ok (slot 0 too for nlhs 0, when set)
+  std::size_t arraysCreated = 0;
+  HeapReport heap;
+};
+
+// Loads the plug-in (once per path; it stays loaded, as in a real host) and
+// calls its mexFunction with nlhs and the inputs. A breach of the interface
+// ends the call with ok false and `fault` saying what happened: an exception
+// other than the host's own unwinding that leaves mexFunction, a host
+// operation given a handle that is not a live array, a requested output left
+// unset or set to something other than an array created in this call, an
+// input whose data changed. Throws std::runtime_error when the plug-in cannot
+// be loaded or has no mexFunction, std::invalid_argument for an Array the
+// host cannot represent.
+PluginCall callPlugin(const std::string& pluginPath, int nlhs, const std::vector<Array>& inputs,
+                      const CallOptions& options = {});
+
+// Arrays the host holds now; 0 between calls, since the outputs are handed
+// back as Array values and every array of a call is freed when it ends.
+std::size_t liveArrayCount();
+
+// Whether the malloc family is counted and can be made to fail. False in
+// AddressSanitizer builds, where the sanitizer's allocator must serve every
+// malloc; operator new and delete are followed in every build.
+bool countsMallocFamily();
+
+}  // namespace testhost
