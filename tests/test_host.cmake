@@ -21,7 +21,7 @@ function(dy_add_host_test name)
 endfunction()
 
 dy_add_host_test(test_test_host test_host/test_test_host.cpp)
-#dy_add_host_test(test_gateways test_gateways.cpp)
+dy_add_host_test(test_gateways test_gateways.cpp)
 
 # Packaging: exports and string tables of each plug-in.
 find_program(DY_NM nm REQUIRED)

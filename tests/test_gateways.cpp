@@ -1,0 +1,455 @@
+// The three plug-ins as a host calls them: loaded with dlopen by the test
+// host, their host operations bound by name, their mexFunction called with
+// host arrays. Results are held against the literal reference (the
+// production steps where the reference would take too long).
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/atrous_convolve.h"
+#include "forward1d/decompose1d.h"
+#include "forward2d/decompose2d.h"
+#include "inverse2d/reconstruct2d.h"
+#include "tests/bits.h"
+#include "tests/oracle.h"
+#include "tests/samples.h"
+#include "tests/test_host/test_host.h"
+
+namespace {
+
+using testhost::Array;
+using testhost::ArrayClass;
+using testhost::callPlugin;
+using testhost::PluginCall;
+
+const double kInf = std::numeric_limits<double>::infinity();
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+struct Plugin {
+  const char* name;
+  int outputs;
+  int inputs;
+  const char* outputCountMessage;
+  const char* inputCountMessage;
+  const char* badInputMessage;
+  const char* badScaleMessage;
+  const char* outOfMemoryMessage;
+};
+
+const Plugin kDyfwd1{"dyfwd1", 2, 2,
+                     "program requires two output arguments [LOWPASS DETAIL].",
+                     "program requires two input arguments [ARRAY_IN SCALE]",
+                     "program requires a full double matrix of two dimensions [ARRAY_IN].",
+                     "program requires a real scalar below 31 that is not NaN [SCALE].",
+                     "program could not obtain working memory."};
+const Plugin kDyfwd2{"dyfwd2", 3, 2,
+                     "dyfwd2 requires three output arguments [LOWPASS HOR_DETAIL VER_DETAIL].",
+                     "dyfwd2 requires two input arguments [ARRAY_IN SCALE]",
+                     "dyfwd2 requires a full double matrix of two dimensions [ARRAY_IN].",
+                     "dyfwd2 requires a real scalar below 31 that is not NaN [SCALE].",
+                     "dyfwd2 could not obtain working memory."};
+const Plugin kDyinv2{"dyinv2", 1, 4,
+                     "dyinv2 requires one  output argument [ARRAY_OUT].",
+                     "dyinv2 requires four input arguments [LOWPASS HOR_DETAIL VER_DETAIL SCALE]",
+                     "dyinv2 requires full double matrices of two dimensions [LOWPASS HOR_DETAIL VER_DETAIL].",
+                     "dyinv2 requires a real scalar below 31 that is not NaN [SCALE].",
+                     "dyinv2 could not obtain working memory."};
+
+std::string pathOf(const Plugin& plugin) { return std::string(DY_PLUGIN_DIR) + "/" + plugin.name + ".so"; }
+
+std::string identifierOf(const Plugin& plugin, const char* what) { return std::string(plugin.name) + ":" + what; }
+
+// The reference is literal and costs 2^j per sample: above this scale the
+// production steps stand in for it (they are held against it in their own
+// unit tests).
+constexpr int kReferenceScale = 6;
+
+Array randomMatrix(std::mt19937_64& rng, std::size_t M, std::size_t N) {
+  return testhost::matrix(M, N, awkwardSignal(rng, static_cast<int>(M * N), 5));
+}
+
+Array ofClass(ArrayClass arrayClass, std::vector<std::size_t> dims) { return testhost::filled(arrayClass, dims); }
+
+Array sparseOf(Array a) {
+  a.sparse = true;
+  return a;
+}
+
+Array complexScalar(double re, double im) {
+  Array a = testhost::scalar(re);
+  a.complex = true;
+  a.imag = {im};
+  return a;
+}
+
+Array scaleOf(ArrayClass arrayClass, double value) {
+  Array a = ofClass(arrayClass, {1, 1});
+  a.real = {value};
+  return a;
+}
+
+// Arguments that pass every check, for the plug-in's count of inputs.
+std::vector<Array> validInputs(const Plugin& plugin) {
+  std::mt19937_64 rng(7);
+  if (&plugin == &kDyinv2)
+    return {randomMatrix(rng, 8, 8), randomMatrix(rng, 8, 8), randomMatrix(rng, 8, 8), testhost::scalar(1)};
+  return {randomMatrix(rng, 8, 8), testhost::scalar(1)};
+}
+
+struct Plane {
+  std::size_t M, N;
+  std::vector<double> values;
+};
+
+std::vector<Plane> expectedOutputs(const Plugin& plugin, const std::vector<Array>& inputs, int j) {
+  const bool reference = j <= kReferenceScale;
+  const int M = static_cast<int>(inputs[0].rows());
+  const int N = static_cast<int>(inputs[0].columns());
+  const std::size_t size = static_cast<std::size_t>(M) * N;
+  if (&plugin == &kDyfwd1) {
+    // The signal is the first N elements in column-major order, rows never read.
+    const std::vector<double> x(inputs[0].real.begin(), inputs[0].real.begin() + N);
+    std::vector<Plane> out(2, Plane{1, static_cast<std::size_t>(N), std::vector<double>(N)});
+    (reference ? oracleDecompose1d : decompose1d)(x.data(), out[0].values.data(), out[1].values.data(), j, N);
+    return out;
+  }
+  if (&plugin == &kDyfwd2) {
+    TestRows X = TestRows::fromColumnMajor(inputs[0].real, M, N);
+    std::vector<Plane> out(3, Plane{inputs[0].rows(), inputs[0].columns(), std::vector<double>(size)});
+    (reference ? oracleDecompose2d : decompose2d)(X.rows(), out[0].values.data(), out[1].values.data(),
+                                                  out[2].values.data(), j, M, N);
+    return out;
+  }
+  TestRows lowpass = TestRows::fromColumnMajor(inputs[0].real, M, N);
+  TestRows horDetail = TestRows::fromColumnMajor(inputs[1].real, M, N);
+  TestRows verDetail = TestRows::fromColumnMajor(inputs[2].real, M, N);
+  std::vector<Plane> out(1, Plane{inputs[0].rows(), inputs[0].columns(), std::vector<double>(size)});
+  (reference ? oracleReconstruct2d : reconstruct2d)(out[0].values.data(), lowpass.rows(), horDetail.rows(),
+                                                    verDetail.rows(), j, M, N);
+  return out;
+}
+
+// A call that succeeded, its outputs real full double matrices equal to the
+// expected planes bit for bit, and nothing of the plug-in's left behind.
+void expectOutputs(const PluginCall& call, const std::vector<Plane>& expected) {
+  ASSERT_TRUE(call.ok) << "fault: " << call.fault << " message: " << call.message;
+  ASSERT_EQ(call.outputs.size(), expected.size());
+  for (std::size_t k = 0; k < expected.size(); ++k) {
+    SCOPED_TRACE("output " + std::to_string(k));
+    const Array& out = call.outputs[k];
+    EXPECT_EQ(out.arrayClass, ArrayClass::Double);
+    EXPECT_FALSE(out.complex);
+    EXPECT_FALSE(out.sparse);
+    EXPECT_EQ(out.dims, (std::vector<std::size_t>{expected[k].M, expected[k].N}));
+    EXPECT_TRUE(sameDoubles(out.real, expected[k].values));
+  }
+  EXPECT_EQ(call.arraysCreated, expected.size());
+  EXPECT_EQ(call.heap.liveBlocks, 0u);
+  EXPECT_EQ(testhost::liveArrayCount(), 0u);
+}
+
+// A call ended by the plug-in's error routine before it created or allocated
+// anything.
+void expectRefusal(const PluginCall& call, const std::string& identifier, const std::string& message) {
+  EXPECT_FALSE(call.ok);
+  EXPECT_EQ(call.fault, "");
+  EXPECT_EQ(call.identifier, identifier);
+  EXPECT_EQ(call.message, message);
+  EXPECT_EQ(call.arraysCreated, 0u);
+  EXPECT_EQ(call.heap.allocations, 0u);
+  EXPECT_EQ(testhost::liveArrayCount(), 0u);
+}
+
+TEST(Gateways, WrongCountsGiveTheCountMessagesOutputsFirst) {
+  struct Case {
+    const Plugin* plugin;
+    int nlhs, nrhs;
+    bool cellInputs;  // the counts are tested before any input
+    bool outputMessage;
+  } cases[] = {
+      {&kDyfwd1, 0, 2, false, true},  {&kDyfwd1, 1, 2, false, true},  {&kDyfwd1, 3, 2, false, true},
+      {&kDyfwd1, 1, 1, false, true},  {&kDyfwd1, 2, 0, false, false}, {&kDyfwd1, 2, 1, false, false},
+      {&kDyfwd1, 2, 3, false, false}, {&kDyfwd1, 0, 2, true, true},   {&kDyfwd1, 2, 3, true, false},
+      {&kDyfwd2, 0, 2, false, true},  {&kDyfwd2, 2, 2, false, true},  {&kDyfwd2, 4, 2, false, true},
+      {&kDyfwd2, 2, 1, false, true},  {&kDyfwd2, 3, 0, false, false}, {&kDyfwd2, 3, 1, false, false},
+      {&kDyfwd2, 3, 3, false, false}, {&kDyfwd2, 1, 3, true, true},   {&kDyfwd2, 3, 1, true, false},
+      {&kDyinv2, 0, 4, false, true},  {&kDyinv2, 2, 4, false, true},  {&kDyinv2, 0, 3, false, true},
+      {&kDyinv2, 1, 0, false, false}, {&kDyinv2, 1, 3, false, false}, {&kDyinv2, 1, 5, false, false},
+      {&kDyinv2, 2, 5, true, true},   {&kDyinv2, 1, 2, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.plugin->name) + " nlhs=" + std::to_string(c.nlhs) + " nrhs=" +
+                 std::to_string(c.nrhs) + (c.cellInputs ? " cells" : ""));
+    std::vector<Array> inputs = validInputs(*c.plugin);
+    inputs.resize(c.nrhs, testhost::scalar(0));
+    if (c.cellInputs)
+      for (Array& input : inputs) input = ofClass(ArrayClass::Cell, {1, 1});
+    // mexErrMsgTxt: no identifier.
+    expectRefusal(callPlugin(pathOf(*c.plugin), c.nlhs, inputs), "",
+                  c.outputMessage ? c.plugin->outputCountMessage : c.plugin->inputCountMessage);
+  }
+}
+
+TEST(Gateways, RefuseInputsThatCannotBeReadAsDoubleMatrices) {
+  std::mt19937_64 rng(11);
+  const Array ok = randomMatrix(rng, 8, 8);
+  const Array scale = testhost::scalar(1);
+  const std::size_t beyondInt = static_cast<std::size_t>(INT_MAX) + 1;
+  struct Case {
+    std::string label;
+    const Plugin* plugin;
+    std::vector<Array> inputs;
+    const char* message;  // null: the plug-in's message for a bad ARRAY_IN or plane
+  } cases[] = {
+      {"single", &kDyfwd1, {ofClass(ArrayClass::Single, {1, 8}), scale}, nullptr},
+      {"int32", &kDyfwd1, {ofClass(ArrayClass::Int32, {1, 8}), scale}, nullptr},
+      {"logical", &kDyfwd1, {ofClass(ArrayClass::Logical, {1, 8}), scale}, nullptr},
+      {"char", &kDyfwd1, {ofClass(ArrayClass::Char, {1, 8}), scale}, nullptr},
+      {"cell", &kDyfwd1, {ofClass(ArrayClass::Cell, {1, 8}), scale}, nullptr},
+      {"struct", &kDyfwd1, {ofClass(ArrayClass::Struct, {1, 1}), scale}, nullptr},
+      {"sparse", &kDyfwd1, {sparseOf(ok), scale}, nullptr},
+      {"3-d", &kDyfwd1, {ofClass(ArrayClass::Double, {1, 8, 2}), scale}, nullptr},
+      {"0x5", &kDyfwd1, {ofClass(ArrayClass::Double, {0, 5}), scale},
+       "program requires at least one row of data [ARRAY_IN]."},
+      {"0x2^31", &kDyfwd1, {ofClass(ArrayClass::Double, {0, beyondInt}), scale},
+       "program requires fewer than 2^31 rows and columns [ARRAY_IN]."},
+      {"bad input and bad scale", &kDyfwd1, {ofClass(ArrayClass::Single, {1, 8}), testhost::scalar(kNaN)},
+       nullptr},
+
+      {"single", &kDyfwd2, {ofClass(ArrayClass::Single, {8, 8}), scale}, nullptr},
+      {"int32", &kDyfwd2, {ofClass(ArrayClass::Int32, {8, 8}), scale}, nullptr},
+      {"logical", &kDyfwd2, {ofClass(ArrayClass::Logical, {8, 8}), scale}, nullptr},
+      {"char", &kDyfwd2, {ofClass(ArrayClass::Char, {8, 8}), scale}, nullptr},
+      {"cell", &kDyfwd2, {ofClass(ArrayClass::Cell, {8, 8}), scale}, nullptr},
+      {"struct", &kDyfwd2, {ofClass(ArrayClass::Struct, {1, 1}), scale}, nullptr},
+      {"sparse", &kDyfwd2, {sparseOf(ok), scale}, nullptr},
+      {"sparse logical", &kDyfwd2, {sparseOf(ofClass(ArrayClass::Logical, {8, 8})), scale}, nullptr},
+      {"RGB image", &kDyfwd2, {ofClass(ArrayClass::Double, {8, 8, 3}), scale}, nullptr},
+      {"2^31x0", &kDyfwd2, {ofClass(ArrayClass::Double, {beyondInt, 0}), scale},
+       "dyfwd2 requires fewer than 2^31 rows and columns [ARRAY_IN]."},
+
+      {"single LOWPASS", &kDyinv2, {ofClass(ArrayClass::Single, {8, 8}), ok, ok, scale}, nullptr},
+      {"int32 HOR_DETAIL", &kDyinv2, {ok, ofClass(ArrayClass::Int32, {8, 8}), ok, scale}, nullptr},
+      {"logical VER_DETAIL", &kDyinv2, {ok, ok, ofClass(ArrayClass::Logical, {8, 8}), scale}, nullptr},
+      {"char LOWPASS", &kDyinv2, {ofClass(ArrayClass::Char, {8, 8}), ok, ok, scale}, nullptr},
+      {"cell HOR_DETAIL", &kDyinv2, {ok, ofClass(ArrayClass::Cell, {8, 8}), ok, scale}, nullptr},
+      {"struct VER_DETAIL", &kDyinv2, {ok, ok, ofClass(ArrayClass::Struct, {1, 1}), scale}, nullptr},
+      {"sparse HOR_DETAIL", &kDyinv2, {ok, sparseOf(ok), ok, scale}, nullptr},
+      {"3-d VER_DETAIL", &kDyinv2, {ok, ok, ofClass(ArrayClass::Double, {8, 8, 2}), scale}, nullptr},
+      {"2^31x0 planes", &kDyinv2,
+       {ofClass(ArrayClass::Double, {beyondInt, 0}), ofClass(ArrayClass::Double, {beyondInt, 0}),
+        ofClass(ArrayClass::Double, {beyondInt, 0}), scale},
+       "dyinv2 requires fewer than 2^31 rows and columns [LOWPASS]."},
+      {"HOR_DETAIL with a row fewer", &kDyinv2, {ok, randomMatrix(rng, 7, 8), ok, scale},
+       "dyinv2 requires planes of the same size [LOWPASS HOR_DETAIL VER_DETAIL]."},
+      {"VER_DETAIL with a column fewer", &kDyinv2, {ok, ok, randomMatrix(rng, 8, 7), scale},
+       "dyinv2 requires planes of the same size [LOWPASS HOR_DETAIL VER_DETAIL]."},
+      {"HOR_DETAIL larger", &kDyinv2, {ok, randomMatrix(rng, 9, 9), ok, scale},
+       "dyinv2 requires planes of the same size [LOWPASS HOR_DETAIL VER_DETAIL]."},
+      {"VER_DETAIL transposed", &kDyinv2, {randomMatrix(rng, 4, 16), ok, randomMatrix(rng, 16, 4), scale},
+       "dyinv2 requires planes of the same size [LOWPASS HOR_DETAIL VER_DETAIL]."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.plugin->name) + " " + c.label);
+    expectRefusal(callPlugin(pathOf(*c.plugin), c.plugin->outputs, c.inputs), identifierOf(*c.plugin, "badInput"),
+                  c.message != nullptr ? c.message : c.plugin->badInputMessage);
+  }
+}
+
+TEST(Gateways, RefuseScalesThatAreNotRealNumericScalarsBelow31) {
+  const struct {
+    std::string label;
+    Array scale;
+  } scales[] = {
+      {"char", scaleOf(ArrayClass::Char, '1')},
+      {"logical", scaleOf(ArrayClass::Logical, 1)},
+      {"cell", ofClass(ArrayClass::Cell, {1, 1})},
+      {"struct", ofClass(ArrayClass::Struct, {1, 1})},
+      {"complex", complexScalar(1, 1)},
+      {"complex with zero imaginary part", complexScalar(1, 0)},
+      {"sparse", sparseOf(testhost::scalar(1))},
+      {"1x2", testhost::matrix(1, 2, {1, 1})},
+      {"0x0", testhost::matrix(0, 0, {})},
+      {"NaN", testhost::scalar(kNaN)},
+      {"31", testhost::scalar(31)},
+      {"31.5", testhost::scalar(31.5)},
+      {"2^31", testhost::scalar(2147483648.0)},
+      {"1e300", testhost::scalar(1e300)},
+      {"+Inf", testhost::scalar(kInf)},
+      {"int32 31", scaleOf(ArrayClass::Int32, 31)},
+      {"single 31", scaleOf(ArrayClass::Single, 31)},
+  };
+  for (const Plugin* plugin : {&kDyfwd1, &kDyfwd2, &kDyinv2}) {
+    for (const auto& s : scales) {
+      SCOPED_TRACE(std::string(plugin->name) + " SCALE " + s.label);
+      std::vector<Array> inputs = validInputs(*plugin);
+      inputs.back() = s.scale;
+      expectRefusal(callPlugin(pathOf(*plugin), plugin->outputs, inputs), identifierOf(*plugin, "badScale"),
+                    plugin->badScaleMessage);
+    }
+  }
+}
+
+struct ValueCase {
+  const Plugin* plugin;
+  std::size_t M, N;
+  double scale;
+  int j;  // the scale the outputs are computed at
+  ArrayClass scaleClass;
+};
+
+std::string describe(const ValueCase& c) {
+  return std::string(c.plugin->name) + " " + std::to_string(c.M) + "x" + std::to_string(c.N) + " SCALE " +
+         std::to_string(c.scale) + " j=" + std::to_string(c.j);
+}
+
+std::vector<Array> randomInputs(const ValueCase& c, std::mt19937_64& rng) {
+  std::vector<Array> inputs;
+  for (int plane = 0; plane < c.plugin->inputs - 1; ++plane) inputs.push_back(randomMatrix(rng, c.M, c.N));
+  inputs.push_back(scaleOf(c.scaleClass, c.scale));
+  return inputs;
+}
+
+const ArrayClass D = ArrayClass::Double;
+
+const ValueCase kValueCases[] = {
+    // Shapes: row, matrix (its first N elements), column, empty.
+    {&kDyfwd1, 1, 16, 0, 0, D},
+    {&kDyfwd1, 1, 16, 1, 1, D},
+    {&kDyfwd1, 3, 8, 1, 1, D},
+    {&kDyfwd1, 2, 3, 0, 0, D},
+    {&kDyfwd1, 5, 1, -1, -1, D},
+    {&kDyfwd1, 5, 1, 0, 0, D},
+    {&kDyfwd1, 1, 1, 2, 2, D},
+    {&kDyfwd1, 3, 0, 1, 1, D},
+    {&kDyfwd1, 0, 0, 1, 1, D},
+    // SCALE truncated toward zero; every SCALE of -1 or less is a negative scale.
+    {&kDyfwd1, 1, 16, 1.9, 1, D},
+    {&kDyfwd1, 1, 16, 2, 2, D},
+    {&kDyfwd1, 1, 16, -0.5, 0, D},
+    {&kDyfwd1, 1, 16, -1.5, -1, D},
+    {&kDyfwd1, 1, 16, -kInf, -1, D},
+    {&kDyfwd1, 1, 16, -1e300, -1, D},
+    {&kDyfwd1, 1, 16, 30.99, 30, D},
+    {&kDyfwd1, 1, 16, 2, 2, ArrayClass::Single},
+    {&kDyfwd1, 1, 16, 2, 2, ArrayClass::Int32},
+
+    {&kDyfwd2, 8, 8, 0, 0, D},
+    {&kDyfwd2, 16, 12, 1, 1, D},
+    {&kDyfwd2, 9, 7, 1.9, 1, D},
+    {&kDyfwd2, 16, 16, 2, 2, D},
+    {&kDyfwd2, 8, 8, -0.5, 0, D},
+    {&kDyfwd2, 8, 8, -1.5, -1, D},
+    {&kDyfwd2, 8, 8, -kInf, -1, D},
+    {&kDyfwd2, 8, 8, -1e300, -1, D},
+    {&kDyfwd2, 3, 3, 30.5, 30, D},
+    {&kDyfwd2, 8, 8, 1, 1, ArrayClass::Int32},
+    {&kDyfwd2, 1, 8, 1, 1, D},
+    {&kDyfwd2, 8, 1, 1, 1, D},
+    {&kDyfwd2, 0, 5, 1, 1, D},
+    {&kDyfwd2, 5, 0, 1, 1, D},
+    {&kDyfwd2, 0, 0, 0, 0, D},
+
+    {&kDyinv2, 12, 12, 0, 0, D},
+    {&kDyinv2, 12, 14, 1, 1, D},
+    {&kDyinv2, 13, 12, 1.9, 1, D},
+    {&kDyinv2, 12, 13, 2, 2, D},
+    {&kDyinv2, 9, 9, -0.5, 0, D},
+    {&kDyinv2, 9, 9, -1.5, -1, D},
+    {&kDyinv2, 9, 9, -kInf, -1, D},
+    {&kDyinv2, 9, 9, -1e300, -1, D},
+    {&kDyinv2, 2, 2, 30.5, 30, D},
+    {&kDyinv2, 9, 9, 1, 1, ArrayClass::Single},
+    {&kDyinv2, 1, 5, 0, 0, D},
+    {&kDyinv2, 0, 4, 1, 1, D},
+    {&kDyinv2, 4, 0, 1, 1, D},
+};
+
+TEST(Gateways, OutputsEqualTheNumericStepsBitForBit) {
+  std::mt19937_64 rng(2024);
+  for (const ValueCase& c : kValueCases) {
+    SCOPED_TRACE(describe(c));
+    const std::vector<Array> inputs = randomInputs(c, rng);
+    const std::vector<Plane> expected = expectedOutputs(*c.plugin, inputs, c.j);
+    const PluginCall first = callPlugin(pathOf(*c.plugin), c.plugin->outputs, inputs);
+    expectOutputs(first, expected);
+    // Nothing persists between calls.
+    expectOutputs(callPlugin(pathOf(*c.plugin), c.plugin->outputs, inputs), expected);
+  }
+}
+
+TEST(Gateways, Dyfwd1ReadsTheFirstElementsOfAMatrixInColumnMajorOrder) {
+  // Rows (a, b, c) and (d, e, f): the signal is (a, d, b).
+  const double a = 1, b = 2, c = 4, d = -8, e = 16, f = 32;
+  const Array matrix = testhost::matrix(2, 3, {a, d, b, e, c, f});
+  const Array signal = testhost::matrix(1, 3, {a, d, b});
+  for (double scale : {-1.0, 0.0}) {
+    const PluginCall fromMatrix = callPlugin(pathOf(kDyfwd1), 2, {matrix, testhost::scalar(scale)});
+    const PluginCall fromSignal = callPlugin(pathOf(kDyfwd1), 2, {signal, testhost::scalar(scale)});
+    ASSERT_TRUE(fromMatrix.ok && fromSignal.ok);
+    for (int k = 0; k < 2; ++k) {
+      EXPECT_EQ(fromMatrix.outputs[k].dims, (std::vector<std::size_t>{1, 3}));
+      EXPECT_TRUE(sameDoubles(fromMatrix.outputs[k].real, fromSignal.outputs[k].real)) << "output " << k;
+    }
+  }
+}
+
+TEST(Gateways, ReadOnlyTheRealPartOfComplexInputs) {
+  std::mt19937_64 rng(5);
+  for (const Plugin* plugin : {&kDyfwd1, &kDyfwd2, &kDyinv2}) {
+    SCOPED_TRACE(plugin->name);
+    const ValueCase c{plugin, 12, 12, 1, 1, D};
+    const std::vector<Array> real = randomInputs(c, rng);
+    std::vector<Array> complex = real;
+    for (int plane = 0; plane < plugin->inputs - 1; ++plane) {
+      complex[plane].complex = true;
+      complex[plane].imag = awkwardSignal(rng, 144, 5);
+    }
+    expectOutputs(callPlugin(pathOf(*plugin), plugin->outputs, complex), expectedOutputs(*plugin, real, 1));
+  }
+}
+
+TEST(Gateways, EveryFailedAllocationGivesTheOutOfMemoryErrorAndReleasesEverything) {
+  const ValueCase cases[] = {
+      {&kDyfwd1, 1, 16, 1, 1, D},
+      {&kDyfwd1, 3, 9, -1, -1, D},
+      {&kDyfwd2, 8, 6, 1, 1, D},
+      {&kDyfwd2, 1, 4, 0, 0, D},
+      {&kDyinv2, 7, 6, 1, 1, D},
+      {&kDyinv2, 2, 3, -1, -1, D},
+  };
+  std::mt19937_64 rng(99);
+  for (const ValueCase& c : cases) {
+    SCOPED_TRACE(describe(c));
+    const std::vector<Array> inputs = randomInputs(c, rng);
+    const PluginCall clean = callPlugin(pathOf(*c.plugin), c.plugin->outputs, inputs);
+    ASSERT_TRUE(clean.ok) << clean.fault << clean.message;
+    const std::size_t attempts = clean.heap.allocations;
+    ASSERT_GT(attempts, 0u);
+    for (std::size_t k = 1; k <= attempts; ++k) {
+      SCOPED_TRACE("allocation " + std::to_string(k) + " of " + std::to_string(attempts) + " fails");
+      testhost::CallOptions failing;
+      failing.failAllocation = k;
+      const PluginCall call = callPlugin(pathOf(*c.plugin), c.plugin->outputs, inputs, failing);
+      EXPECT_FALSE(call.ok);
+      EXPECT_EQ(call.fault, "");
+      EXPECT_EQ(call.identifier, identifierOf(*c.plugin, "outOfMemory"));
+      EXPECT_EQ(call.message, c.plugin->outOfMemoryMessage);
+      EXPECT_EQ(call.heap.liveBlocksAtError, 0u);  // released before the error routine
+      EXPECT_EQ(call.heap.liveBlocks, 0u);
+      EXPECT_EQ(testhost::liveArrayCount(), 0u);  // the host freed the outputs in their slots
+    }
+    testhost::CallOptions beyond;
+    beyond.failAllocation = attempts + 1;
+    expectOutputs(callPlugin(pathOf(*c.plugin), c.plugin->outputs, inputs, beyond),
+                  expectedOutputs(*c.plugin, inputs, c.j));
+  }
+}
+
+}  // namespace
