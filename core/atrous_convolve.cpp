@@ -2,51 +2,60 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <cstring>
 #include <limits>
-#include <vector>
+
+#include "core/atrous_engine.h"
+#include "core/simd_kernels.h"
 
 namespace {
 
-constexpr int kMaxSlots = 7;
+// Outputs are formed a chunk at a time, so that the samples every tap of
+// every frame reads stay in the first-level cache.
+constexpr std::int64_t kChunk = 2048;
 
-// Output samples are formed a block at a time so that the partial sums stay
-// in the first-level cache while every tap passes over them.
-constexpr int kBlock = 512;
-
-struct Tap {
-  double coefficient;
-  std::int64_t offset;  // position of the sample relative to the output
-};
-
-// Position p of the endlessly mirrored signal, folded into 0 ... 2N - 1.
 inline std::int64_t foldIntoPeriod(std::int64_t p, std::int64_t period) {
-  std::int64_t q = p % period;
+  const std::int64_t q = p % period;
   return q < 0 ? q + period : q;
 }
 
-inline double mirroredSample(const double* x, std::int64_t N, std::int64_t p) {
-  const std::int64_t q = foldIntoPeriod(p, 2 * N);
-  return q < N ? x[q] : x[2 * N - 1 - q];
-}
+inline double mirroredSample(const double* x, std::int64_t N, std::int64_t p) { return x[mirroredIndex(p, N)]; }
 
 inline bool nonFinite(double v) { return !std::isfinite(v); }
+
+// Samples p ... p + count - 1 of the mirrored signal, copied a run at a time:
+// forward inside the signal, backward inside its mirror image.
+void copyMirrored(const double* x, std::int64_t N, std::int64_t p, std::int64_t count, double* out) {
+  const std::int64_t period = 2 * N;
+  while (count > 0) {
+    const std::int64_t q = foldIntoPeriod(p, period);
+    std::int64_t run;
+    if (q < N) {
+      run = std::min(count, N - q);
+      std::memcpy(out, x + q, static_cast<std::size_t>(run) * sizeof(double));
+    } else {
+      run = std::min(count, period - q);
+      const double* from = x + (period - 1 - q);
+      for (std::int64_t i = 0; i < run; ++i) out[i] = from[-i];
+    }
+    out += run;
+    p += run;
+    count -= run;
+  }
+}
 
 // Counts of non-finite samples of the mirrored signal over any range of
 // positions, however far out, from prefix counts over one period.
 class NonFiniteCounter {
  public:
-  NonFiniteCounter(const double* x, int N) : period_(2 * static_cast<std::int64_t>(N)), prefix_(period_ + 1) {
+  NonFiniteCounter(const double* x, std::int64_t N) : period_(2 * N), prefix_(period_ + 1) {
     prefix_[0] = 0;
     for (std::int64_t q = 0; q < period_; ++q)
       prefix_[q + 1] = prefix_[q] + (nonFinite(mirroredSample(x, N, q)) ? 1 : 0);
   }
 
   // Number of non-finite samples at positions first ... last (first <= last).
-  std::int64_t inRange(std::int64_t first, std::int64_t last) const {
-    return below(last + 1) - below(first);
-  }
+  std::int64_t inRange(std::int64_t first, std::int64_t last) const { return below(last + 1) - below(first); }
 
  private:
   // Count over the positions below p, relative to position 0.
@@ -68,77 +77,99 @@ class NonFiniteCounter {
 
 int tapSpacing(int j) { return j < 0 ? 0 : (1 << j); }
 
-void atrousConvolve(const double* x, const double* F, double* y, int j, int N, int n) {
-  if (N <= 0) return;
-
-  const std::int64_t length = N;
+TapSet tapSetOf(const double* F, int j, int n) {
+  TapSet taps{};
   const std::int64_t spacing = tapSpacing(j);
   const int centre = (n - 1) / 2;
-  const std::int64_t reach = spacing * centre;  // the frame spans k - reach ... k + reach
-
-  // Only slots with a nonzero coefficient contribute: for a finite sample a
-  // zero slot adds a signed zero to a sum that starts at +0.0 and can never
-  // become -0.0, which leaves it unchanged. With spacing 0 every slot falls on
-  // the same place and only the last one counts.
-  Tap taps[kMaxSlots];
-  int tapCount = 0;
+  taps.reach = spacing * centre;
   if (spacing == 0) {
-    if (F[n - 1] != 0.0) taps[tapCount++] = {F[n - 1], 0};
-  } else {
-    for (int i = 0; i < n; ++i)
-      if (F[i] != 0.0) taps[tapCount++] = {F[i], (centre - i) * spacing};
-  }
-
-  // The mirrored samples that the taps read, laid out contiguously. Within
-  // the usual limit (reach <= N) that is positions -reach ... N - 1 + reach;
-  // beyond it every tap offset is folded into one period, and positions
-  // 0 ... 3N - 1 cover every run of N samples that starts inside the period.
-  std::int64_t firstPosition;
-  std::int64_t extendedLength;
-  if (reach <= length) {
-    firstPosition = -reach;
-    extendedLength = length + 2 * reach;
-  } else {
-    firstPosition = 0;
-    extendedLength = 3 * length;
-  }
-  std::vector<double> extended(static_cast<std::size_t>(extendedLength));
-  {
-    // Middle part copied straight, the outer parts through the mirror.
-    const std::int64_t copyFrom = -firstPosition;  // index of x[0]
-    for (std::int64_t i = 0; i < copyFrom; ++i) extended[i] = mirroredSample(x, length, firstPosition + i);
-    std::memcpy(extended.data() + copyFrom, x, static_cast<std::size_t>(length) * sizeof(double));
-    for (std::int64_t i = copyFrom + length; i < extendedLength; ++i)
-      extended[i] = mirroredSample(x, length, firstPosition + i);
-  }
-  const double* tapSource[kMaxSlots];
-  for (int t = 0; t < tapCount; ++t) {
-    std::int64_t start = reach <= length ? taps[t].offset - firstPosition : foldIntoPeriod(taps[t].offset, 2 * length);
-    tapSource[t] = extended.data() + start;
-  }
-
-  // Each output is summed in slot order; separate multiply and add, so the
-  // rounding is that of one product and one sum per term.
-  for (int k0 = 0; k0 < N; k0 += kBlock) {
-    const int blockLength = std::min(kBlock, N - k0);
-    double* out = y + k0;
-    for (int k = 0; k < blockLength; ++k) out[k] = 0.0;
-    for (int t = 0; t < tapCount; ++t) {
-      const double coefficient = taps[t].coefficient;
-      const double* in = tapSource[t] + k0;
-      for (int k = 0; k < blockLength; ++k) out[k] = coefficient * in[k] + out[k];
+    // Every slot falls on the same place and the last one written counts.
+    if (F[n - 1] != 0.0) {
+      taps.coefficient[0] = F[n - 1];
+      taps.offset[0] = 0;
+      taps.count = 1;
     }
+    return taps;
   }
+  for (int i = 0; i < n; ++i) {
+    if (F[i] == 0.0) continue;
+    taps.coefficient[taps.count] = F[i];
+    taps.offset[taps.count] = (centre - i) * spacing;
+    ++taps.count;
+  }
+  return taps;
+}
 
-  // An infinite or NaN sample on a zero slot or between the taps makes NaN.
-  if (std::none_of(x, x + N, nonFinite)) return;
+std::int64_t mirroredIndex(std::int64_t p, std::int64_t length) {
+  const std::int64_t q = foldIntoPeriod(p, 2 * length);
+  return q < length ? q : 2 * length - 1 - q;
+}
+
+void weightedSum(KernelPath path, const double* const* sources, const double* coefficients, int count, double* out,
+                 std::ptrdiff_t length) {
+  if (path == KernelPath::kAvx2)
+    avx2Kernels::weightedSum(sources, coefficients, count, out, length);
+  else
+    baselineKernels::weightedSum(sources, coefficients, count, out, length);
+}
+
+bool allFinite(KernelPath path, const double* x, std::ptrdiff_t length) {
+  return path == KernelPath::kAvx2 ? avx2Kernels::allFinite(x, length) : baselineKernels::allFinite(x, length);
+}
+
+double* ConvolutionScratch::runs(std::size_t count) {
+  if (runs_.size() < count) runs_.resize(count);
+  return runs_.data();
+}
+
+bool convolveSignal(KernelPath path, const double* x, std::int64_t N, const TapSet* sets, double* const* outputs,
+                    int setCount, ConvolutionScratch& scratch) {
+  if (N <= 0) return true;
+  const std::int64_t chunk = std::min(kChunk, N);
+  double* runs = scratch.runs(static_cast<std::size_t>(setCount * kMaxTaps * chunk));
+
+  bool finite = true;
+  const double* sources[kMaxTaps];
+  for (std::int64_t k0 = 0; k0 < N; k0 += chunk) {
+    const std::int64_t length = std::min(chunk, N - k0);
+    for (int s = 0; s < setCount; ++s) {
+      const TapSet& taps = sets[s];
+      for (int t = 0; t < taps.count; ++t) {
+        const std::int64_t first = k0 + taps.offset[t];
+        if (first >= 0 && first + length <= N) {
+          sources[t] = x + first;  // inside the signal: read in place
+        } else {
+          double* run = runs + (s * kMaxTaps + t) * chunk;
+          copyMirrored(x, N, first, length, run);
+          sources[t] = run;
+        }
+      }
+      weightedSum(path, sources, taps.coefficient, taps.count, outputs[s] + k0, length);
+    }
+    if (finite) finite = allFinite(path, x + k0, length);
+  }
+  if (!finite)
+    for (int s = 0; s < setCount; ++s) restoreNaN(x, N, sets[s], outputs[s]);
+  return finite;
+}
+
+void restoreNaN(const double* x, std::int64_t N, const TapSet& taps, double* y) {
+  if (N <= 0 || std::none_of(x, x + N, nonFinite)) return;
   const NonFiniteCounter counter(x, N);
-  for (std::int64_t k = 0; k < length; ++k) {
-    const std::int64_t inWindow = counter.inRange(k - reach, k + reach);
+  for (std::int64_t k = 0; k < N; ++k) {
+    const std::int64_t inWindow = counter.inRange(k - taps.reach, k + taps.reach);
     if (inWindow == 0) continue;
     std::int64_t onTaps = 0;
-    for (int t = 0; t < tapCount; ++t)
-      if (nonFinite(mirroredSample(x, length, k + taps[t].offset))) ++onTaps;
+    for (int t = 0; t < taps.count; ++t)
+      if (nonFinite(mirroredSample(x, N, k + taps.offset[t]))) ++onTaps;
     if (inWindow > onTaps) y[k] = std::numeric_limits<double>::quiet_NaN();
   }
+}
+
+void atrousConvolve(const double* x, const double* F, double* y, int j, int N, int n) {
+  if (N <= 0) return;
+  const TapSet taps = tapSetOf(F, j, n);
+  ConvolutionScratch scratch;
+  double* outputs[1] = {y};
+  convolveSignal(activeKernelPath(), x, N, &taps, outputs, 1, scratch);
 }

@@ -1,12 +1,14 @@
 #include "forward1d/decompose1d.h"
 
-#include "core/atrous_convolve.h"
+#include "core/atrous_engine.h"
 #include "core/filters.h"
 
 void decompose1d(const double* x, double* LOWPASS, double* DETAIL, int j, int N) {
-  // The kernel leaves its input unchanged and writes every output element, so
-  // both frames read the caller's signal directly and write straight into the
-  // outputs. DETAIL is formed before LOWPASS.
-  atrousConvolve(x, filterG5, DETAIL, j, N, kSlots5);
-  atrousConvolve(x, filterH5, LOWPASS, j, N, kSlots5);
+  if (N <= 0) return;
+  // Both frames in one sweep over the signal, so that it is read from memory
+  // once. The kernel leaves x unchanged and writes every output element.
+  const TapSet sets[2] = {tapSetOf(filterG5, j, kSlots5), tapSetOf(filterH5, j, kSlots5)};
+  double* const outputs[2] = {DETAIL, LOWPASS};
+  ConvolutionScratch scratch;
+  convolveSignal(activeKernelPath(), x, N, sets, outputs, 2, scratch);
 }

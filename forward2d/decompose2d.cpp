@@ -1,35 +1,96 @@
 #include "forward2d/decompose2d.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
-#include "core/atrous_convolve.h"
+#include "core/atrous_engine.h"
 #include "core/filters.h"
+
+namespace {
+
+// Rows filtered together before their results go to the column-major planes,
+// so that each column of a plane receives a run of contiguous doubles.
+constexpr int kTileRows = 8;
+
+// Rows r0 ... r0 + rows - 1 of a plane, held as rows of N doubles in tile,
+// written into the column-major plane (element (r, c) at r + c * M).
+void storeTransposed(const double* tile, int rows, std::int64_t N, double* plane, std::int64_t M, int r0) {
+  double* column = plane + r0;
+  if (rows == kTileRows) {
+    for (std::int64_t c = 0; c < N; ++c, column += M)
+      for (int i = 0; i < kTileRows; ++i) column[i] = tile[i * N + c];
+    return;
+  }
+  for (std::int64_t c = 0; c < N; ++c, column += M)
+    for (int i = 0; i < rows; ++i) column[i] = tile[i * N + c];
+}
+
+}  // namespace
 
 void decompose2d(const double* const* X, double* LOWPASS, double* HOR_DETAIL, double* VER_DETAIL, int j,
                  int M, int N) {
   if (M <= 0 || N <= 0) return;
-  const std::size_t rows = static_cast<std::size_t>(M);
+  const KernelPath path = activeKernelPath();
+  const std::int64_t rows = M, columns = N;
+  const TapSet detail = tapSetOf(filterG5, j, kSlots5);
+  const TapSet smooth = tapSetOf(filterH5, j, kSlots5);
 
-  std::vector<double> rowResult(static_cast<std::size_t>(N));
-  std::vector<double> columnBuffer(rows);
+  // Scratch for the whole call: three tiles of rows, one column, and a mark
+  // per column of the input that holds an infinite or NaN element.
+  const std::size_t tileSize = static_cast<std::size_t>(kTileRows) * columns;
+  std::vector<double> tiles(3 * tileSize);
+  double* horTile = tiles.data();
+  double* smoothTile = horTile + tileSize;
+  double* verTile = smoothTile + tileSize;
   std::vector<double> columnResult(rows);
+  std::vector<unsigned char> nonFiniteColumn(columns, 0);
+  bool anyNonFinite = false;
+  ConvolutionScratch scratch;
 
-  // Row pass: HOR_DETAIL, then the row-smoothed matrix T into LOWPASS.
-  for (int r = 0; r < M; ++r) {
-    atrousConvolve(X[r], filterG5, rowResult.data(), j, N, kSlots5);
-    for (int c = 0; c < N; ++c) HOR_DETAIL[r + c * rows] = rowResult[c];
-    atrousConvolve(X[r], filterH5, rowResult.data(), j, N, kSlots5);
-    for (int c = 0; c < N; ++c) LOWPASS[r + c * rows] = rowResult[c];
+  // Row pass. Each row gives HOR_DETAIL and the row-smoothed T, which waits
+  // in the LOWPASS plane for the column pass. VER_DETAIL is the column filter
+  // of X; it is formed here a whole row at a time, as the weighted sum of the
+  // rows that its taps reach (mirrored at the top and bottom): every element
+  // still sums its own taps in slot order.
+  const TapSet sets[2] = {detail, smooth};
+  for (int r0 = 0; r0 < M; r0 += kTileRows) {
+    const int tileRows = std::min(kTileRows, M - r0);
+    for (int i = 0; i < tileRows; ++i) {
+      const int r = r0 + i;
+      double* const outputs[2] = {horTile + i * columns, smoothTile + i * columns};
+      if (!convolveSignal(path, X[r], columns, sets, outputs, 2, scratch)) {
+        anyNonFinite = true;
+        for (std::int64_t c = 0; c < columns; ++c)
+          if (!(X[r][c] - X[r][c] == 0.0)) nonFiniteColumn[c] = 1;
+      }
+      const double* sources[kMaxTaps];
+      for (int t = 0; t < detail.count; ++t) sources[t] = X[mirroredIndex(r + detail.offset[t], rows)];
+      weightedSum(path, sources, detail.coefficient, detail.count, verTile + i * columns, columns);
+    }
+    storeTransposed(horTile, tileRows, columns, HOR_DETAIL, rows, r0);
+    storeTransposed(smoothTile, tileRows, columns, LOWPASS, rows, r0);
+    storeTransposed(verTile, tileRows, columns, VER_DETAIL, rows, r0);
   }
 
-  // Column pass: VER_DETAIL from the unfiltered input, then each column of T
-  // smoothed in place. Every row of T is in place before the first column.
-  for (int c = 0; c < N; ++c) {
-    for (int r = 0; r < M; ++r) columnBuffer[r] = X[r][c];
-    atrousConvolve(columnBuffer.data(), filterG5, VER_DETAIL + c * rows, j, M, kSlots5);
+  // The columns of X with an infinite or NaN element get the NaNs that the
+  // full sum would meet off the taps.
+  if (anyNonFinite) {
+    std::vector<double> column(rows);
+    for (std::int64_t c = 0; c < columns; ++c) {
+      if (!nonFiniteColumn[c]) continue;
+      for (std::int64_t r = 0; r < rows; ++r) column[r] = X[r][c];
+      restoreNaN(column.data(), rows, detail, VER_DETAIL + c * rows);
+    }
+  }
+
+  // Column pass: every row of T is in place; each column of T is smoothed
+  // whole, then written back over itself.
+  for (std::int64_t c = 0; c < columns; ++c) {
     double* lowpassColumn = LOWPASS + c * rows;
-    atrousConvolve(lowpassColumn, filterH5, columnResult.data(), j, M, kSlots5);
-    for (int r = 0; r < M; ++r) lowpassColumn[r] = columnResult[r];
+    double* const outputs[1] = {columnResult.data()};
+    convolveSignal(path, lowpassColumn, rows, &smooth, outputs, 1, scratch);
+    std::memcpy(lowpassColumn, columnResult.data(), static_cast<std::size_t>(rows) * sizeof(double));
   }
 }

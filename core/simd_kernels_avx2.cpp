@@ -1,0 +1,34 @@
+// Compiled with -mavx2 (and nothing that enables fused multiply-add); called
+// only when the processor supports AVX2 (kernel_path.h).
+#include "core/simd_kernels.h"
+
+#if defined(__AVX2__)
+#include <immintrin.h>
+
+namespace avx2Kernels {
+
+using Vec = __m256d;
+constexpr int kLanes = 4;
+inline Vec vecZero() { return _mm256_setzero_pd(); }
+inline Vec vecBroadcast(double v) { return _mm256_set1_pd(v); }
+inline Vec vecLoad(const double* p) { return _mm256_loadu_pd(p); }
+inline void vecStore(double* p, Vec v) { _mm256_storeu_pd(p, v); }
+inline Vec vecMul(Vec a, Vec b) { return _mm256_mul_pd(a, b); }
+inline Vec vecAdd(Vec a, Vec b) { return _mm256_add_pd(a, b); }
+inline Vec vecSub(Vec a, Vec b) { return _mm256_sub_pd(a, b); }
+inline bool vecHasNaN(Vec v) { return _mm256_movemask_pd(_mm256_cmp_pd(v, v, _CMP_UNORD_Q)) != 0; }
+
+#include "core/simd_kernels.inc"
+
+}  // namespace avx2Kernels
+
+#else
+// Without an AVX2 compiler the path is never selected; these keep the link whole.
+namespace avx2Kernels {
+void weightedSum(const double* const* sources, const double* coefficients, int count, double* out,
+                 std::ptrdiff_t length) {
+  baselineKernels::weightedSum(sources, coefficients, count, out, length);
+}
+bool allFinite(const double* x, std::ptrdiff_t length) { return baselineKernels::allFinite(x, length); }
+}  // namespace avx2Kernels
+#endif

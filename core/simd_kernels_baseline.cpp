@@ -1,0 +1,36 @@
+#include "core/simd_kernels.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace baselineKernels {
+
+#if defined(__SSE2__)
+using Vec = __m128d;
+constexpr int kLanes = 2;
+inline Vec vecZero() { return _mm_setzero_pd(); }
+inline Vec vecBroadcast(double v) { return _mm_set1_pd(v); }
+inline Vec vecLoad(const double* p) { return _mm_loadu_pd(p); }
+inline void vecStore(double* p, Vec v) { _mm_storeu_pd(p, v); }
+inline Vec vecMul(Vec a, Vec b) { return _mm_mul_pd(a, b); }
+inline Vec vecAdd(Vec a, Vec b) { return _mm_add_pd(a, b); }
+inline Vec vecSub(Vec a, Vec b) { return _mm_sub_pd(a, b); }
+inline bool vecHasNaN(Vec v) { return _mm_movemask_pd(_mm_cmpunord_pd(v, v)) != 0; }
+#else
+// One lane of plain doubles where no vector unit is assumed.
+using Vec = double;
+constexpr int kLanes = 1;
+inline Vec vecZero() { return 0.0; }
+inline Vec vecBroadcast(double v) { return v; }
+inline Vec vecLoad(const double* p) { return *p; }
+inline void vecStore(double* p, Vec v) { *p = v; }
+inline Vec vecMul(Vec a, Vec b) { return a * b; }
+inline Vec vecAdd(Vec a, Vec b) { return a + b; }
+inline Vec vecSub(Vec a, Vec b) { return a - b; }
+inline bool vecHasNaN(Vec v) { return v != v; }
+#endif
+
+#include "core/simd_kernels.inc"
+
+}  // namespace baselineKernels
