@@ -70,8 +70,10 @@ std::string identifierOf(const Plugin& plugin, const char* what) { return std::s
 // unit tests).
 constexpr int kReferenceScale = 6;
 
-Array randomMatrix(std::mt19937_64& rng, std::size_t M, std::size_t N) {
-  return testhost::matrix(M, N, awkwardSignal(rng, static_cast<int>(M * N), 5));
+// Awkward values, Inf and NaN among them at the given rate (a NaN spreads
+// over the reach of every frame that meets it, so the rate stays low).
+Array randomMatrix(std::mt19937_64& rng, std::size_t M, std::size_t N, int nonFinitePercent = 2) {
+  return testhost::matrix(M, N, awkwardSignal(rng, static_cast<int>(M * N), nonFinitePercent));
 }
 
 Array ofClass(ArrayClass arrayClass, std::vector<std::size_t> dims) { return testhost::filled(arrayClass, dims); }
@@ -302,6 +304,7 @@ struct ValueCase {
   double scale;
   int j;  // the scale the outputs are computed at
   ArrayClass scaleClass;
+  int nonFinitePercent = 0;
 };
 
 std::string describe(const ValueCase& c) {
@@ -311,7 +314,8 @@ std::string describe(const ValueCase& c) {
 
 std::vector<Array> randomInputs(const ValueCase& c, std::mt19937_64& rng) {
   std::vector<Array> inputs;
-  for (int plane = 0; plane < c.plugin->inputs - 1; ++plane) inputs.push_back(randomMatrix(rng, c.M, c.N));
+  for (int plane = 0; plane < c.plugin->inputs - 1; ++plane)
+    inputs.push_back(randomMatrix(rng, c.M, c.N, c.nonFinitePercent));
   inputs.push_back(scaleOf(c.scaleClass, c.scale));
   return inputs;
 }
@@ -321,6 +325,7 @@ const ArrayClass D = ArrayClass::Double;
 const ValueCase kValueCases[] = {
     // Shapes: row, matrix (its first N elements), column, empty.
     {&kDyfwd1, 1, 16, 0, 0, D},
+    {&kDyfwd1, 1, 64, 0, 0, D, 3},
     {&kDyfwd1, 1, 16, 1, 1, D},
     {&kDyfwd1, 3, 8, 1, 1, D},
     {&kDyfwd1, 2, 3, 0, 0, D},
@@ -341,6 +346,7 @@ const ValueCase kValueCases[] = {
     {&kDyfwd1, 1, 16, 2, 2, ArrayClass::Int32},
 
     {&kDyfwd2, 8, 8, 0, 0, D},
+    {&kDyfwd2, 24, 20, 1, 1, D, 1},
     {&kDyfwd2, 16, 12, 1, 1, D},
     {&kDyfwd2, 9, 7, 1.9, 1, D},
     {&kDyfwd2, 16, 16, 2, 2, D},
@@ -357,6 +363,7 @@ const ValueCase kValueCases[] = {
     {&kDyfwd2, 0, 0, 0, 0, D},
 
     {&kDyinv2, 12, 12, 0, 0, D},
+    {&kDyinv2, 40, 36, 0, 0, D, 1},
     {&kDyinv2, 12, 14, 1, 1, D},
     {&kDyinv2, 13, 12, 1.9, 1, D},
     {&kDyinv2, 12, 13, 2, 2, D},
