@@ -422,7 +422,7 @@ TEST(Gateways, ReadOnlyTheRealPartOfComplexInputs) {
   }
 }
 
-TEST(Gateways, EveryFailedAllocationGivesTheOutOfMemoryErrorAndReleasesEverything) {
+TEST(Gateways, EveryFailedAllocationEndsTheCallWithNothingHeld) {
   const ValueCase cases[] = {
       {&kDyfwd1, 1, 16, 1, 1, D},
       {&kDyfwd1, 3, 9, -1, -1, D},
@@ -451,6 +451,21 @@ TEST(Gateways, EveryFailedAllocationGivesTheOutOfMemoryErrorAndReleasesEverythin
       EXPECT_EQ(call.heap.liveBlocksAtError, 0u);  // released before the error routine
       EXPECT_EQ(call.heap.liveBlocks, 0u);
       EXPECT_EQ(testhost::liveArrayCount(), 0u);  // the host freed the outputs in their slots
+    }
+    // An output the host cannot create ends the call in the host, through
+    // the gateway's frames: it must not hold anything of its own by then.
+    for (int k = 1; k <= c.plugin->outputs; ++k) {
+      SCOPED_TRACE("output " + std::to_string(k) + " cannot be created");
+      testhost::CallOptions failing;
+      failing.failArrayCreation = k;
+      const PluginCall call = callPlugin(pathOf(*c.plugin), c.plugin->outputs, inputs, failing);
+      EXPECT_FALSE(call.ok);
+      EXPECT_EQ(call.fault, "");
+      EXPECT_EQ(call.identifier, "testhost:outOfMemory");
+      EXPECT_EQ(call.arraysCreated, static_cast<std::size_t>(k - 1));
+      EXPECT_EQ(call.heap.liveBlocksAtError, 0u);
+      EXPECT_EQ(call.heap.liveBlocks, 0u);
+      EXPECT_EQ(testhost::liveArrayCount(), 0u);
     }
     testhost::CallOptions beyond;
     beyond.failAllocation = attempts + 1;

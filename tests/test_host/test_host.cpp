@@ -9,8 +9,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <cstdlib>
 #include <map>
 #include <memory>
+#include <new>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -45,6 +47,8 @@ using heapwatch::HostScope;
 struct CallEnded {};
 
 struct CallState {
+  std::size_t failArrayCreation = 0;
+  std::size_t arrayCreations = 0;
   std::set<const mxArray*> inputs;
   std::set<mxArray*> created;
   bool errorRaised = false;
@@ -292,6 +296,7 @@ PluginCall callPlugin(const std::string& pluginPath, int nlhs, const std::vector
   }
   std::vector<const mxArray*> prhs;
   CallState call;
+  call.failArrayCreation = options.failArrayCreation;
   for (std::unique_ptr<mxArray>& handle : handles) {
     prhs.push_back(handle.get());
     call.inputs.insert(handle.get());
@@ -392,14 +397,25 @@ DY_HOST_EXPORT double mxGetScalar(const mxArray* array) {
 
 DY_HOST_EXPORT mxArray* mxCreateDoubleMatrix(mwSize m, mwSize n, mxComplexity complexity) {
   HostScope host;
-  if (testhost::currentCall == nullptr) std::abort();
-  testhost::Array shape;
-  shape.dims = {m, n};
-  shape.complex = complexity == mxCOMPLEX;
-  shape.real.assign(m * n, 0.0);
-  if (shape.complex) shape.imag.assign(m * n, 0.0);
-  mxArray* created = testhost::registered(testhost::toHost(shape));
-  testhost::currentCall->created.insert(created);
+  testhost::CallState* call = testhost::currentCall;
+  if (call == nullptr) std::abort();
+  // Like a real host's, a creation that fails ends the call and does not
+  // return to the plug-in.
+  const bool chosenToFail = ++call->arrayCreations == call->failArrayCreation;
+  if (chosenToFail || (n != 0 && m > SIZE_MAX / sizeof(double) / n))
+    testhost::raiseError("testhost:outOfMemory", "Out of memory.");
+  mxArray* created = nullptr;
+  try {
+    testhost::Array shape;
+    shape.dims = {m, n};
+    shape.complex = complexity == mxCOMPLEX;
+    shape.real.assign(m * n, 0.0);
+    if (shape.complex) shape.imag.assign(m * n, 0.0);
+    created = testhost::registered(testhost::toHost(shape));
+  } catch (const std::bad_alloc&) {
+    testhost::raiseError("testhost:outOfMemory", "Out of memory.");
+  }
+  call->created.insert(created);
   return created;
 }
 

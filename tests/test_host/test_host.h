@@ -63,6 +63,11 @@ struct CallOptions {
   // the call, of the one that fails: operator new throws std::bad_alloc, the
   // nothrow forms and the malloc family return null. 0: none fails.
   std::size_t failAllocation = 0;
+  // 1-based index, among the plug-in's calls of mxCreateDoubleMatrix, of the
+  // one that fails the way a real host's does: it does not return, the call
+  // ends with identifier "testhost:outOfMemory" and message "Out of memory.".
+  // 0: none fails.
+  std::size_t failArrayCreation = 0;
 };
 
 struct HeapReport {
