@@ -1,0 +1,57 @@
+function test_toolbox_help()
+% Each plug-in is served by its .mex while `help` prints the M-file beside
+% it; every help text names its synopsis and what a user needs to know.
+  here = fileparts(which('dyfwd2.m'));
+  plugins = {'dyfwd1', 'dyfwd2', 'dyinv1', 'dyinv2'};
+  for k = 1:numel(plugins)
+    name = plugins{k};
+    assert(exist(fullfile(here, [name '.m']), 'file') == 2, '%s.m missing', name);
+    [~, ~, ext] = fileparts(which(name));
+    assert(strcmp(ext, ['.' mexext()]), '%s resolves to %s, want the plug-in', name, which(name));
+  end
+
+  % Words each help text must hold.
+  scaleRules = {'truncated toward zero', 'tap spacing 0', 'periodically', 'SCALE >= 31 and NaN are refused', ...
+                'Example'};
+  expected = {
+    'dyfwd1', [{'[LOWPASS, DETAIL] = DYFWD1(ARRAY_IN, SCALE)', 'N >= 2*2^j'}, scaleRules];
+    'dyfwd2', [{'[LOWPASS, HOR_DETAIL, VER_DETAIL] = DYFWD2(ARRAY_IN, SCALE)', 'along the second index', ...
+                'along the first', 'M >= 2*2^j and N >= 2*2^j', 'sqrt(HOR_DETAIL.^2 + VER_DETAIL.^2)'}, scaleRules];
+    'dyinv1', [{'ARRAY_OUT = DYINV1(LOWPASS, DETAIL, SCALE)', 'N >= 3*2^j', '3*d <= k < N-2*d'}, scaleRules];
+    'dyinv2', [{'ARRAY_OUT = DYINV2(LOWPASS, HOR_DETAIL, VER_DETAIL, SCALE)', 'along the second index', ...
+                'along the first', 'M >= 3*2^j and N >= 3*2^j', '3*d <= r < M-2*d'}, scaleRules];
+    'dycascade1', {'[LOWPASS, DETAIL] = DYCASCADE1(ARRAY_IN, J)', 'Example'};
+    'dycascade2', {'[LOWPASS, HOR_DETAIL, VER_DETAIL] = DYCASCADE2(ARRAY_IN, J)', 'second index', 'Example'};
+    'dyicascade1', {'ARRAY_OUT = DYICASCADE1(LOWPASS, DETAIL)', 'a = 5*2^(J-1) - 2', 'Example'};
+    'dyicascade2', {'ARRAY_OUT = DYICASCADE2(LOWPASS, HOR_DETAIL, VER_DETAIL)', 'a = 5*2^(J-1) - 2', 'Example'};
+    'dydemo', {'DYDEMO(IMAGEFILE)', 'dydemo_planes.png'};
+    'Contents', [plugins, {'dycascade2', 'dyicascade2', 'dydemo'}];
+  };
+  for k = 1:rows(expected)
+    name = expected{k, 1};
+    text = evalc(sprintf('help %s', name));
+    words = expected{k, 2};
+    for w = 1:numel(words)
+      assert(~isempty(strfind(text, words{w})), 'help %s lacks "%s"', name, words{w});
+    end
+  end
+
+  % Every example in the plug-ins' help runs as printed.
+  for k = 1:numel(plugins)
+    run_example(plugins{k});
+  end
+  disp('test_toolbox_help: passed');
+end
+
+function run_example(name)
+  text = evalc(sprintf('help %s', name));
+  lines = strsplit(text, "\n");
+  first = find(~cellfun(@isempty, regexp(lines, '^\s*Example\s*$')), 1);
+  assert(~isempty(first), 'help %s has no Example', name);
+  code = {};
+  for k = first+1:numel(lines)
+    if isempty(strtrim(lines{k})) || ~isempty(regexp(lines{k}, '^\s*See also', 'once')), break; end
+    code{end+1} = lines{k};
+  end
+  evalc(strjoin(code, "\n"));
+end
