@@ -1,0 +1,52 @@
+// decompose1d against the literal reference, bit for bit.
+//
+// Input: scale (1 byte, -40 ... 30), length request (2 bytes), then samples
+// (fuzz_input.h). Where the literal step cannot be afforded, each output is
+// held against the gap-skipping form of its one convolution.
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/filters.h"
+#include "forward1d/decompose1d.h"
+#include "fuzz/fuzz_input.h"
+#include "fuzz/gap_reference.h"
+#include "tests/oracle.h"
+
+namespace {
+
+constexpr int kLongestSignal = 1300;
+constexpr int kLongestGapSignal = 160;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz::InputReader in(data, size);
+  const int j = fuzz::readScale(in);
+  const unsigned request = in.u16();
+
+  const long long affordable = fuzz::kReferenceBudget / (2 * fuzz::termsPerSample(j, kSlots5));
+  const bool literal = affordable >= 1;
+  const long long longest = literal ? std::min<long long>(kLongestSignal, affordable) : kLongestGapSignal;
+  const int N = static_cast<int>(request % (longest + 1));
+
+  const std::vector<double> x = fuzz::readSamples(in, N);
+  const std::vector<double> xBefore = x;
+  std::vector<double> lowpass(N, -12345.678), detail(N, -12345.678);
+  decompose1d(x.data(), lowpass.data(), detail.data(), j, N);
+
+  const std::string what = "j=" + std::to_string(j) + " N=" + std::to_string(N);
+  fuzz::requireSame(x, xBefore, what + ": input changed");
+  std::vector<double> wantLowpass(N), wantDetail(N);
+  if (literal) {
+    oracleDecompose1d(x.data(), wantLowpass.data(), wantDetail.data(), j, N);
+  } else {
+    gapReferenceConvolve(x.data(), filterH5, wantLowpass.data(), j, N, kSlots5);
+    gapReferenceConvolve(x.data(), filterG5, wantDetail.data(), j, N, kSlots5);
+  }
+  fuzz::requireSame(lowpass, wantLowpass, what + " LOWPASS");
+  fuzz::requireSame(detail, wantDetail, what + " DETAIL");
+  return 0;
+}

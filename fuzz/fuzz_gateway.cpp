@@ -1,0 +1,259 @@
+// One plug-in (DY_FUZZ_PLUGIN, a file built as DY_FUZZ_PLUGIN_PATH) called
+// through the test host with fuzzer-chosen arguments. Every call must either
+// return outputs of the right class and size, or end in one of the
+// plug-in's own messages; the test host reports any other ending (an escaped
+// exception, a bad handle, an unset output, a changed input) as a fault. No
+// call may keep a block it took, nor hold one when it calls the host's error
+// routine. A valid call must succeed, and its outputs must be those of the
+// literal reference where that can be afforded.
+//
+// Input: output count (1 byte, 0 ... 5), input count (1 byte, 0 ... 6),
+// allocation to fail (1 byte: below 200 none, else the (byte - 199)-th), then
+// each input:
+//   kind (1 byte): bits 0-2 class (0-3 double, 4 single, 5 int32, 6 logical,
+//     7 char, cell or struct after bits 3-4), bit 5 complex, bit 6 sparse,
+//     bit 7 values from the palette of SCALE values;
+//   dimension count (1 byte: 2, 3 or 4), each dimension (1 byte, see
+//   sizeFromByte);
+//   the values, real then imaginary, as samples (fuzz_input.h).
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "core/filters.h"
+#include "fuzz/fuzz_input.h"
+#include "fuzz/gap_reference.h"
+#include "fuzz/gateway_messages.h"
+#include "fuzz/matrices.h"
+#include "tests/oracle.h"
+#include "tests/test_host/test_host.h"
+
+namespace {
+
+using testhost::Array;
+using testhost::ArrayClass;
+
+constexpr std::size_t kMostElements = 6000;
+
+struct Plugin {
+  const char* name;
+  int outputs;
+  int inputs;
+  const char* outputCountMessage;
+  const char* inputCountMessage;
+};
+
+#define DY_STRINGIFY2(x) #x
+#define DY_STRINGIFY(x) DY_STRINGIFY2(x)
+
+Plugin thePlugin() {
+  const std::string name = DY_STRINGIFY(DY_FUZZ_PLUGIN);
+  if (name == "dyfwd1")
+    return {"dyfwd1", 2, 2, "program requires two output arguments [LOWPASS DETAIL].",
+            "program requires two input arguments [ARRAY_IN SCALE]"};
+  if (name == "dyfwd2")
+    return {"dyfwd2", 3, 2, "dyfwd2 requires three output arguments [LOWPASS HOR_DETAIL VER_DETAIL].",
+            "dyfwd2 requires two input arguments [ARRAY_IN SCALE]"};
+  return {"dyinv2", 1, 4, "dyinv2 requires one  output argument [ARRAY_OUT].",
+          "dyinv2 requires four input arguments [LOWPASS HOR_DETAIL VER_DETAIL SCALE]"};
+}
+
+// Sizes: mostly small, with the edges of the kernel's blocks and of the
+// scales' limits now and then.
+std::size_t sizeFromByte(std::uint8_t b) {
+  static const std::size_t large[] = {0, 1, 2, 3, 4, 6, 8, 12, 16, 24, 64, 127, 128, 511, 512, 1025};
+  return b < 224 ? b % 40 : large[b % 16];
+}
+
+// SCALE values around every boundary of the conversion to a scale.
+double scaleValue(unsigned index) {
+  const double values[] = {0.0,     -0.0,         1.0,           1.9,          -0.5,
+                           -1.5,    2.0,          5.0,           29.999,       30.0,
+                           30.99,   31.0,         31.5,          2147483648.0, -2147483648.0,
+                           -2147483649.0, 4294967296.0, 1e300,   -1e300,       std::numeric_limits<double>::infinity(),
+                           -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(),
+                           3.0,     -40.0,        std::numeric_limits<double>::denorm_min()};
+  return values[index % (sizeof values / sizeof values[0])];
+}
+
+// A value the class can hold, as the host would convert it.
+double representable(ArrayClass arrayClass, double v) {
+  switch (arrayClass) {
+    case ArrayClass::Int32:
+      if (std::isnan(v)) return 0.0;
+      return std::trunc(std::min(std::max(v, -2147483648.0), 2147483647.0));
+    case ArrayClass::Char:
+      if (std::isnan(v)) return 0.0;
+      return std::trunc(std::min(std::max(v, 0.0), 65535.0));
+    case ArrayClass::Single:
+      if (std::isfinite(v) && std::fabs(v) > std::numeric_limits<float>::max()) return std::copysign(1e38, v);
+      return v;
+    default: return v;
+  }
+}
+
+Array readArray(fuzz::InputReader& in) {
+  const std::uint8_t kind = in.byte();
+  Array a;
+  static const ArrayClass classes[] = {ArrayClass::Double, ArrayClass::Double, ArrayClass::Double,
+                                       ArrayClass::Double, ArrayClass::Single, ArrayClass::Int32,
+                                       ArrayClass::Logical};
+  static const ArrayClass others[] = {ArrayClass::Char, ArrayClass::Cell, ArrayClass::Struct, ArrayClass::Char};
+  a.arrayClass = (kind & 7) < 7 ? classes[kind & 7] : others[(kind >> 3) & 3];
+  const bool numeric = a.arrayClass == ArrayClass::Double || a.arrayClass == ArrayClass::Single ||
+                       a.arrayClass == ArrayClass::Int32;
+  const std::uint8_t dimensionByte = in.byte();
+  const int dimensions = dimensionByte % 8 < 6 ? 2 : 3 + dimensionByte % 2;
+  a.dims.clear();
+  for (int d = 0; d < dimensions; ++d) a.dims.push_back(sizeFromByte(in.byte()));
+  while (a.elements() > kMostElements) *std::max_element(a.dims.begin(), a.dims.end()) /= 2;
+  a.complex = (kind & 0x20) && numeric;
+  a.sparse = (kind & 0x40) && (a.arrayClass == ArrayClass::Double || a.arrayClass == ArrayClass::Logical) &&
+             dimensions == 2;
+  if (a.arrayClass == ArrayClass::Cell || a.arrayClass == ArrayClass::Struct) return a;
+
+  const bool scalePalette = kind & 0x80;
+  auto values = [&](std::size_t count) {
+    std::vector<double> v;
+    if (scalePalette) {
+      for (std::size_t i = 0; i < count; ++i) v.push_back(scaleValue(in.byte()));
+    } else {
+      v = fuzz::readSamples(in, count);
+    }
+    for (double& x : v) x = representable(a.arrayClass, x);
+    return v;
+  };
+  a.real = values(a.elements());
+  if (a.complex) a.imag = values(a.elements());
+  return a;
+}
+
+bool isRealFullDoubleMatrix(const Array& a) {
+  return a.arrayClass == ArrayClass::Double && !a.complex && !a.sparse && a.dims.size() == 2;
+}
+
+bool isValidScale(const Array& a) {
+  return isRealFullDoubleMatrix(a) && a.elements() == 1 && !std::isnan(a.real[0]) && a.real[0] < 31.0;
+}
+
+// The scale j of a valid SCALE, every negative value standing for -1: the
+// reference treats all negative scales alike.
+int scaleOf(const Array& a) { return a.real[0] <= -1.0 ? -1 : static_cast<int>(a.real[0]); }
+
+std::vector<double> firstElements(const Array& a, std::size_t count) {
+  return std::vector<double>(a.real.begin(), a.real.begin() + static_cast<std::ptrdiff_t>(count));
+}
+
+void requireOutput(const Array& out, std::size_t M, std::size_t N, const std::string& what) {
+  if (out.arrayClass != ArrayClass::Double || out.complex || out.sparse)
+    fuzz::fail(what + ": not a real full double matrix");
+  if (out.dims != std::vector<std::size_t>{M, N})
+    fuzz::fail(what + ": size " + std::to_string(out.rows()) + "x" + std::to_string(out.columns()) +
+               ", want " + std::to_string(M) + "x" + std::to_string(N));
+}
+
+// The outputs of a successful call: their sizes always, their values where
+// the inputs are valid and the literal reference can be afforded.
+void checkOutputs(const Plugin& plugin, const std::vector<Array>& inputs, const std::vector<Array>& outputs,
+                  bool valid) {
+  const std::string name = plugin.name;
+  if (name == "dyfwd1") {
+    const std::size_t N = inputs[0].columns();
+    requireOutput(outputs[0], 1, N, "LOWPASS");
+    requireOutput(outputs[1], 1, N, "DETAIL");
+    if (!valid) return;
+    const int j = scaleOf(inputs[1]);
+    const int n = static_cast<int>(N);
+    if (2 * (static_cast<long long>(N) + 1) * fuzz::termsPerSample(j, kSlots5) > fuzz::kReferenceBudget) return;
+    const std::vector<double> x = firstElements(inputs[0], N);
+    std::vector<double> lowpass(N), detail(N);
+    oracleDecompose1d(x.data(), lowpass.data(), detail.data(), j, n);
+    fuzz::requireSame(outputs[0].real, lowpass, "LOWPASS j=" + std::to_string(j));
+    fuzz::requireSame(outputs[1].real, detail, "DETAIL j=" + std::to_string(j));
+    return;
+  }
+  const std::size_t M = inputs[0].rows(), N = inputs[0].columns();
+  for (std::size_t k = 0; k < outputs.size(); ++k) requireOutput(outputs[k], M, N, "output " + std::to_string(k));
+  if (!valid || M == 0 || N == 0) return;
+  const int m = static_cast<int>(M), n = static_cast<int>(N);
+  const std::size_t count = M * N;
+  const std::string what = " j=" + std::to_string(scaleOf(inputs.back()));
+  if (name == "dyfwd2") {
+    const int j = scaleOf(inputs[1]);
+    if (2 * (M * (N + 1LL) + N * (M + 1LL)) * fuzz::termsPerSample(j, kSlots5) > fuzz::kReferenceBudget) return;
+    fuzz::Rows X(m, n, inputs[0].real);
+    std::vector<double> lowpass(count), horDetail(count), verDetail(count);
+    oracleDecompose2d(X.rows(), lowpass.data(), horDetail.data(), verDetail.data(), j, m, n);
+    fuzz::requireSame(outputs[0].real, lowpass, "LOWPASS" + what);
+    fuzz::requireSame(outputs[1].real, horDetail, "HOR_DETAIL" + what);
+    fuzz::requireSame(outputs[2].real, verDetail, "VER_DETAIL" + what);
+    return;
+  }
+  const int j = scaleOf(inputs[3]);
+  if (3 * (M * (N + 1LL) + N * (M + 1LL)) * fuzz::termsPerSample(j, kSlots7) > fuzz::kReferenceBudget) return;
+  fuzz::Rows lowpass(m, n, inputs[0].real), horDetail(m, n, inputs[1].real), verDetail(m, n, inputs[2].real);
+  std::vector<double> out(count);
+  oracleReconstruct2d(out.data(), lowpass.rows(), horDetail.rows(), verDetail.rows(), j, m, n);
+  fuzz::requireSame(outputs[0].real, out, "ARRAY_OUT" + what);
+}
+
+// Whether the arguments are, beyond doubt, a call the plug-in must serve:
+// the right counts, real full double matrices, equal planes, a SCALE that
+// converts to a scale, and data behind every element that is read.
+bool isValidCall(const Plugin& plugin, int nlhs, const std::vector<Array>& inputs) {
+  if (nlhs != plugin.outputs || static_cast<int>(inputs.size()) != plugin.inputs) return false;
+  for (int k = 0; k + 1 < plugin.inputs; ++k)
+    if (!isRealFullDoubleMatrix(inputs[k]) || inputs[k].dims != inputs[0].dims) return false;
+  if (!isValidScale(inputs.back())) return false;
+  return !(std::string(plugin.name) == "dyfwd1" && inputs[0].rows() == 0 && inputs[0].columns() != 0);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const Plugin plugin = thePlugin();
+  fuzz::InputReader in(data, size);
+  const int nlhs = in.byte() % 6;
+  const int nrhs = in.byte() % 7;
+  const std::uint8_t failByte = in.byte();
+  testhost::CallOptions options;
+  options.failAllocation = failByte < 200 ? 0 : failByte - 199;
+  std::vector<Array> inputs;
+  for (int k = 0; k < nrhs; ++k) inputs.push_back(readArray(in));
+
+  const testhost::PluginCall call = testhost::callPlugin(DY_FUZZ_PLUGIN_PATH, nlhs, inputs, options);
+  const std::string what = std::string(plugin.name) + " nlhs=" + std::to_string(nlhs) +
+                           " nrhs=" + std::to_string(nrhs) + " fail=" + std::to_string(options.failAllocation);
+  if (!call.fault.empty()) fuzz::fail(what + ": " + call.fault);
+  if (testhost::liveArrayCount() != 0) fuzz::fail(what + ": host arrays left alive");
+  if (call.heap.liveBlocks != 0 || call.heap.tableOverflow)
+    fuzz::fail(what + ": " + std::to_string(call.heap.liveBlocks) + " blocks kept after the call");
+
+  if (!call.ok) {
+    if (call.heap.liveBlocksAtError != 0)
+      fuzz::fail(what + ": " + std::to_string(call.heap.liveBlocksAtError) + " blocks held at the error routine");
+    if (nlhs != plugin.outputs) {
+      if (call.message != plugin.outputCountMessage) fuzz::fail(what + ": message \"" + call.message + "\"");
+      return 0;
+    }
+    if (nrhs != plugin.inputs) {
+      if (call.message != plugin.inputCountMessage) fuzz::fail(what + ": message \"" + call.message + "\"");
+      return 0;
+    }
+    if (!isGatewayMessage(plugin.name, call.message)) fuzz::fail(what + ": message \"" + call.message + "\"");
+    // Without a failed allocation a valid call has no reason to fail.
+    if (options.failAllocation == 0 && isValidCall(plugin, nlhs, inputs))
+      fuzz::fail(what + ": a valid call failed with \"" + call.message + "\"");
+    return 0;
+  }
+
+  if (nlhs != plugin.outputs || nrhs != plugin.inputs) fuzz::fail(what + ": a wrong count was served");
+  if (static_cast<int>(call.outputs.size()) != nlhs)
+    fuzz::fail(what + ": " + std::to_string(call.outputs.size()) + " outputs");
+  checkOutputs(plugin, inputs, call.outputs, isValidCall(plugin, nlhs, inputs));
+  return 0;
+}

@@ -1,0 +1,56 @@
+// reconstruct2d against the literal reference, bit for bit: the output and
+// the three planes it leaves filtered in place.
+//
+// Input: scale (1 byte, -40 ... 30), rows (1 byte), columns (1 byte), then
+// the samples of LOWPASS, HOR_DETAIL and VER_DETAIL, each in column-major
+// order (fuzz_input.h). The row and column bytes give 0 ... 79; a scale whose
+// literal step the reference cannot afford at that size is lowered to the
+// largest one it can.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/filters.h"
+#include "fuzz/fuzz_input.h"
+#include "fuzz/matrices.h"
+#include "inverse2d/reconstruct2d.h"
+#include "tests/oracle.h"
+
+namespace {
+
+// Every call of the literal kernel also lays out the whole dilated frame,
+// so a call of length 0 costs as much as one of length 1.
+long long literalCost(int j, int M, int N) {
+  return 3 * (M * (N + 1LL) + N * (M + 1LL)) * fuzz::termsPerSample(j, kSlots7);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz::InputReader in(data, size);
+  int j = fuzz::readScale(in);
+  const int M = in.byte() % 80;
+  const int N = in.byte() % 80;
+  // An empty matrix has no element to compare and keeps its scale.
+  if (M > 0 && N > 0)
+    while (j > 0 && literalCost(j, M, N) > fuzz::kReferenceBudget) --j;
+
+  const std::size_t count = static_cast<std::size_t>(M) * N;
+  fuzz::Rows lowpass(M, N, fuzz::readSamples(in, count));
+  fuzz::Rows horDetail(M, N, fuzz::readSamples(in, count));
+  fuzz::Rows verDetail(M, N, fuzz::readSamples(in, count));
+  fuzz::Rows wantLowpass = lowpass, wantHorDetail = horDetail, wantVerDetail = verDetail;
+
+  std::vector<double> out(count, -12345.678), want(count);
+  reconstruct2d(out.data(), lowpass.rows(), horDetail.rows(), verDetail.rows(), j, M, N);
+  if (count == 0) return 0;
+  oracleReconstruct2d(want.data(), wantLowpass.rows(), wantHorDetail.rows(), wantVerDetail.rows(), j, M, N);
+
+  const std::string what = "j=" + std::to_string(j) + " M=" + std::to_string(M) + " N=" + std::to_string(N);
+  fuzz::requireSame(out, want, what + " ARRAY_OUT");
+  fuzz::requireSame(lowpass.columnMajor(), wantLowpass.columnMajor(), what + " LOWPASS left in place");
+  fuzz::requireSame(horDetail.columnMajor(), wantHorDetail.columnMajor(), what + " HOR_DETAIL left in place");
+  fuzz::requireSame(verDetail.columnMajor(), wantVerDetail.columnMajor(), what + " VER_DETAIL left in place");
+  return 0;
+}

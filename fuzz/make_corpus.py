@@ -1,0 +1,205 @@
+#!/usr/bin/env python3
+"""Writes the seed corpus of every harness into fuzz/corpus/<harness>/.
+
+Each seed is one hand-picked case in the input layout that its harness
+states at its top: the worked examples, the edges of the scales' limits,
+infinities and NaN, empty shapes, wrong counts, classes and SCALE values,
+and failed allocations. Run it after a harness changes its layout; the
+fuzzer finds the rest.
+"""
+import os
+import random
+import shutil
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+rng = random.Random(20261222)
+
+# Palette indices of fuzz_input.h and scale palette of fuzz_gateway.cpp.
+ZERO, NEG_ZERO, ONE, MINUS_ONE, INF, NEG_INF, NAN, SNAN, DENORM = 0, 1, 2, 3, 6, 7, 8, 9, 10
+SCALE = {"0": 0, "-0": 1, "1": 2, "1.9": 3, "-0.5": 4, "-1.5": 5, "2": 6, "5": 7, "29.999": 8, "30": 9,
+         "30.99": 10, "31": 11, "31.5": 12, "2^31": 13, "-2^31": 14, "-2^31-1": 15, "2^32": 16, "1e300": 17,
+         "-1e300": 18, "inf": 19, "-inf": 20, "nan": 21, "3": 22, "-40": 23, "denorm": 24}
+
+
+def raw(v):
+    return b"\x80" + struct.pack("<d", v)
+
+
+def tags(*indices):
+    return bytes(indices)
+
+
+def randoms(count):
+    return b"".join(raw(rng.uniform(-10, 10)) for _ in range(count))
+
+
+def ramp(count):
+    return b"".join(raw(float(i)) for i in range(count))
+
+
+def scale_byte(j):
+    return bytes([j + 40])
+
+
+def u16(v):
+    return struct.pack("<H", v)
+
+
+def write(harness, name, data):
+    folder = os.path.join(HERE, "corpus", harness)
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(data)
+
+
+def impulse_with_inf(count, at):
+    return b"".join(tags(INF) if i == at else tags(ZERO) for i in range(count))
+
+
+def kernel():
+    frames = ["h5", "g5", "h7", "k7", "l7"]
+    for f, frame in enumerate(frames):
+        write("fuzz_kernel", f"{frame}_worked_j0", bytes([f]) + scale_byte(0) + u16(4) +
+              b"".join(raw(v) for v in (1.0, 2.0, 3.0, 4.0)))
+        write("fuzz_kernel", f"{frame}_worked_j1", bytes([f]) + scale_byte(1) + u16(4) +
+              b"".join(raw(v) for v in (1.0, 2.0, 3.0, 4.0)))
+        write("fuzz_kernel", f"{frame}_inf_sample", bytes([f]) + scale_byte(0) + u16(10) + impulse_with_inf(10, 5))
+        write("fuzz_kernel", f"{frame}_negative_scale", bytes([f]) + scale_byte(-1) + u16(3) +
+              b"".join(raw(v) for v in (-1.0, -2.0, 3.0)))
+        write("fuzz_kernel", f"{frame}_beyond_limit", bytes([f]) + scale_byte(4) + u16(5) + randoms(5))
+        write("fuzz_kernel", f"{frame}_largest_scale", bytes([f]) + scale_byte(30) + u16(3) +
+              tags(ONE, NAN, MINUS_ONE))
+    write("fuzz_kernel", "h5_blocks_of_outputs", bytes([0]) + scale_byte(2) + u16(1100) + randoms(16))
+    write("fuzz_kernel", "k7_specials", bytes([3]) + scale_byte(1) + u16(12) +
+          tags(ZERO, NEG_ZERO, DENORM, SNAN, 13, 14, 15, 16, NEG_INF, 18, 11, 12))
+    write("fuzz_kernel", "h5_empty", bytes([0]) + scale_byte(0) + u16(0))
+    write("fuzz_kernel", "h5_lowest_scale", bytes([0]) + scale_byte(-40) + u16(6) + randoms(6))
+    # A chosen frame of 7 slots (selector 5 + 8 * 3) and one of a single slot.
+    write("fuzz_kernel", "chosen_frame_7", bytes([5 + 24]) + tags(ONE, ZERO, NEG_ZERO, INF, ONE, 4, MINUS_ONE) +
+          scale_byte(1) + u16(9) + randoms(9))
+    write("fuzz_kernel", "chosen_frame_1", bytes([5]) + raw(0.5) + scale_byte(3) + u16(4) + randoms(4))
+
+
+def decompose1d():
+    write("fuzz_decompose1d", "worked_j0", scale_byte(0) + u16(4) + b"".join(raw(v) for v in (1.0, 2.0, 3.0, 4.0)))
+    write("fuzz_decompose1d", "worked_j1", scale_byte(1) + u16(4) + b"".join(raw(v) for v in (1.0, 2.0, 3.0, 4.0)))
+    write("fuzz_decompose1d", "ramp_j3", scale_byte(3) + u16(64) + ramp(64))
+    write("fuzz_decompose1d", "inf_sample", scale_byte(0) + u16(10) + impulse_with_inf(10, 5))
+    write("fuzz_decompose1d", "negative_scale", scale_byte(-2) + u16(5) + tags(ONE, INF, NAN, MINUS_ONE, NEG_ZERO))
+    write("fuzz_decompose1d", "single_sample_scale_0", scale_byte(0) + u16(1) + raw(3.5))
+    write("fuzz_decompose1d", "largest_scale", scale_byte(30) + u16(7) + randoms(7))
+    write("fuzz_decompose1d", "empty", scale_byte(5) + u16(0))
+    write("fuzz_decompose1d", "long", scale_byte(1) + u16(1300) + randoms(20))
+
+
+def matrix_case(j, M, N, samples):
+    return scale_byte(j) + bytes([M, N]) + samples
+
+
+def decompose2d():
+    product = b"".join(raw(float(r * c)) for c in (1, 2, 3, 4) for r in (1, 2, 3, 4))
+    write("fuzz_decompose2d", "worked_j0", matrix_case(0, 4, 4, product))
+    write("fuzz_decompose2d", "worked_j1", matrix_case(1, 4, 4, product))
+    write("fuzz_decompose2d", "row_vector", matrix_case(2, 1, 9, randoms(9)))
+    write("fuzz_decompose2d", "column_vector", matrix_case(2, 9, 1, randoms(9)))
+    write("fuzz_decompose2d", "no_rows", matrix_case(30, 0, 7, b""))
+    write("fuzz_decompose2d", "no_columns", matrix_case(30, 7, 0, b""))
+    write("fuzz_decompose2d", "non_finite", matrix_case(0, 5, 6, tags(ZERO, INF, NAN, ONE, NEG_INF, DENORM)))
+    write("fuzz_decompose2d", "negative_scale", matrix_case(-7, 3, 3, tags(ONE, INF, NAN, NEG_ZERO)))
+    write("fuzz_decompose2d", "wide", matrix_case(3, 20, 79, randoms(30)))
+
+
+def reconstruct2d():
+    lowpass = b"".join(raw(float(v)) for v in (1, 4, 7, 2, 5, 8, 3, 6, 9))
+    zeros = tags(*([ZERO] * 9))
+    write("fuzz_reconstruct2d", "worked_j0", matrix_case(0, 3, 3, lowpass + zeros + zeros))
+    write("fuzz_reconstruct2d", "ones_lowpass", matrix_case(1, 8, 8, tags(*([ONE] * 64)) + tags(*([ZERO] * 128))))
+    write("fuzz_reconstruct2d", "impulse_hor_detail",
+          matrix_case(0, 7, 7, tags(*([ZERO] * 49)) + tags(*([ZERO] * 24 + [ONE] + [ZERO] * 24)) +
+                      tags(*([ZERO] * 49))))
+    write("fuzz_reconstruct2d", "non_finite", matrix_case(1, 6, 5, tags(INF, ZERO, NAN, ONE, NEG_INF)))
+    write("fuzz_reconstruct2d", "negative_scale", matrix_case(-1, 4, 3, randoms(36)))
+    write("fuzz_reconstruct2d", "no_rows", matrix_case(30, 0, 5, b""))
+    write("fuzz_reconstruct2d", "row_vector", matrix_case(2, 1, 12, randoms(36)))
+    write("fuzz_reconstruct2d", "largest_affordable", matrix_case(12, 2, 2, randoms(12)))
+
+
+# Gateway inputs: kind byte, dimension-count byte (0: two), dimension bytes, values.
+def double_matrix(M, N, values):
+    return bytes([0, 0, M, N]) + values
+
+
+def scale_input(name):
+    return bytes([0x80, 0, 1, 1, SCALE[name]])
+
+
+def array_of(kind, dims, values=b""):
+    dimension_byte = {2: 0, 3: 6, 4: 7}[len(dims)]
+    return bytes([kind, dimension_byte] + list(dims)) + values
+
+
+def call(nlhs, inputs, fail=0):
+    return bytes([nlhs, len(inputs), fail]) + b"".join(inputs)
+
+
+def gateways():
+    shapes = {"dyfwd1": [(1, 8), (3, 4), (5, 1), (1, 0), (0, 0), (0, 5)],
+              "dyfwd2": [(4, 4), (1, 8), (8, 1), (0, 5), (5, 0), (6, 9)],
+              "dyinv2": [(3, 3), (6, 6), (1, 7), (7, 1), (0, 4), (4, 0)]}
+    counts = {"dyfwd1": (2, 2), "dyfwd2": (3, 2), "dyinv2": (1, 4)}
+    for plugin, (nlhs, nrhs) in counts.items():
+        harness = "fuzz_" + plugin
+        planes = nrhs - 1
+
+        def valid(M, N, scale="1", fail=0, values=None):
+            data = values if values is not None else randoms(M * N)
+            return call(nlhs, [double_matrix(M, N, data)] * planes + [scale_input(scale)], fail)
+
+        for M, N in shapes[plugin]:
+            write(harness, f"valid_{M}x{N}", valid(M, N, "0" if min(M, N) <= 1 else "1"))
+        for name in ("-0", "1.9", "-0.5", "-1.5", "30", "30.99", "31", "2^31", "-2^31", "-2^31-1", "1e300",
+                     "-1e300", "inf", "-inf", "nan", "denorm"):
+            write(harness, f"scale_{name}", valid(4, 4, name))
+        write(harness, "non_finite_samples", valid(4, 6, "0", values=tags(INF, ZERO, NAN, ONE, NEG_INF, DENORM)))
+        for wrong in (0, 1, 2, 3, 4, 5):
+            if wrong != nlhs:
+                write(harness, f"outputs_{wrong}", call(wrong, [double_matrix(2, 2, randoms(4))] * planes +
+                                                          [scale_input("0")]))
+        for wrong in (0, 1, 2, 3, 5, 6):
+            if wrong != nrhs:
+                inputs = ([double_matrix(2, 2, randoms(4))] * nrhs)[:wrong]
+                write(harness, f"inputs_{wrong}", bytes([nlhs, wrong, 0]) + b"".join(inputs))
+        write(harness, "both_counts_wrong", bytes([nlhs + 1, nrhs + 1, 0]))
+        kinds = {"single": 4, "int32": 5, "logical": 6, "char": 7, "cell": 7 | 8, "struct": 7 | 16,
+                 "complex": 0x20, "sparse": 0x40}
+        for name, kind in kinds.items():
+            values = b"" if name in ("cell", "struct") else randoms(4 * (2 if name == "complex" else 1))
+            wrong_array = array_of(kind, (2, 2), values)
+            write(harness, f"array_{name}", call(nlhs, [wrong_array] * planes + [scale_input("0")]))
+            scale_values = b"" if name in ("cell", "struct") else raw(1.0) * (2 if name == "complex" else 1)
+            write(harness, f"scale_{name}", call(nlhs, [double_matrix(4, 4, randoms(16))] * planes +
+                                                 [array_of(kind, (1, 1), scale_values)]))
+        write(harness, "array_3d", call(nlhs, [array_of(0, (2, 3, 2), randoms(12))] * planes + [scale_input("0")]))
+        write(harness, "scale_not_scalar", call(nlhs, [double_matrix(4, 4, randoms(16))] * planes +
+                                                [double_matrix(1, 2, raw(1.0) + raw(2.0))]))
+        write(harness, "scale_empty", call(nlhs, [double_matrix(4, 4, randoms(16))] * planes +
+                                           [double_matrix(0, 0, b"")]))
+        if planes == 3:
+            write(harness, "planes_differ", call(nlhs, [double_matrix(3, 3, randoms(9)), double_matrix(3, 4,
+                                                 randoms(12)), double_matrix(3, 3, randoms(9)), scale_input("0")]))
+        for k in (1, 2, 3, 5, 8):
+            write(harness, f"fail_allocation_{k}", valid(6, 6, "1", fail=199 + k))
+
+
+def main():
+    shutil.rmtree(os.path.join(HERE, "corpus"), ignore_errors=True)
+    kernel()
+    decompose1d()
+    decompose2d()
+    reconstruct2d()
+    gateways()
+
+
+if __name__ == "__main__":
+    main()
