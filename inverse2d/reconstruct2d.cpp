@@ -10,43 +10,10 @@
 
 namespace {
 
-// Columns filtered together in the column pass: a tile of kTileColumns
-// columns is gathered from the rows, filtered down its length as one flat
-// array (each lane one column), and written back.
-constexpr int kTileColumns = 8;
-
-// Scratch of the column pass, taken once per call.
-struct ColumnTiles {
-  std::int64_t M;
-  std::int64_t firstPosition;  // mirrored position of the first row of the extended tile
-  std::int64_t extendedRows;
-  std::vector<double> extended;  // extendedRows x width: the columns with their mirrored ends
-  std::vector<double> result;    // M x width: one plane filtered
-  std::vector<double> sum;       // M x width: (HOR_DETAIL + LOWPASS) + VER_DETAIL
-  std::vector<double> column, columnResult;
-
-  ColumnTiles(std::int64_t rows, std::int64_t reach) : M(rows) {
-    // Within the usual limit (reach <= M) the taps read positions -reach ...
-    // M - 1 + reach; beyond it every tap offset is folded into one period,
-    // and positions 0 ... 3M - 1 cover every window.
-    if (reach <= M) {
-      firstPosition = -reach;
-      extendedRows = M + 2 * reach;
-    } else {
-      firstPosition = 0;
-      extendedRows = 3 * M;
-    }
-    extended.resize(static_cast<std::size_t>(extendedRows) * kTileColumns);
-    result.resize(static_cast<std::size_t>(M) * kTileColumns);
-    sum.resize(result.size());
-    column.resize(static_cast<std::size_t>(M));
-    columnResult.resize(column.size());
-  }
-
-  std::int64_t tapStart(std::int64_t offset) const {
-    return firstPosition < 0 ? offset - firstPosition : (offset % (2 * M) + 2 * M) % (2 * M);
-  }
-};
+// Columns filtered together in the column pass: a strip of kStripColumns
+// columns is filtered down its whole length, each output row of the strip a
+// weighted sum of the row segments its taps reach, read in place.
+constexpr int kStripColumns = 256;
 
 void filterRowsInPlace(KernelPath path, double* const* plane, const TapSet& taps, double* rowResult, int M,
                        std::int64_t N, ConvolutionScratch& scratch) {
@@ -57,35 +24,43 @@ void filterRowsInPlace(KernelPath path, double* const* plane, const TapSet& taps
   }
 }
 
-// Columns c0 ... c0 + width - 1 of the plane filtered with the taps into out
-// (M rows of width doubles), and written back into the plane's rows.
-void filterColumnTile(KernelPath path, double* const* plane, const TapSet& taps, std::int64_t c0, int width,
-                      ColumnTiles& tiles, double* out) {
-  const std::int64_t M = tiles.M;
-  double* extended = tiles.extended.data();
-  const std::size_t bytes = static_cast<std::size_t>(width) * sizeof(double);
-  for (std::int64_t e = 0; e < tiles.extendedRows; ++e)
-    std::memcpy(extended + e * width, plane[mirroredIndex(tiles.firstPosition + e, M)] + c0, bytes);
-
-  // Row r of the tile reads extended row r + tapStart(offset) for each tap,
-  // so the whole tile is one weighted sum over M * width doubles.
+// Columns c0 ... c0 + width - 1 of the plane filtered with the taps into strip
+// (M rows of width doubles), then written back over the plane's rows.
+// column and columnResult are M doubles each, for the columns that hold an
+// infinite or NaN element.
+void filterColumnStrip(KernelPath path, double* const* plane, const TapSet& taps, std::int64_t M, std::int64_t c0,
+                       int width, double* strip, double* column, double* columnResult) {
+  bool finite = true;
   const double* sources[kMaxTaps];
-  for (int t = 0; t < taps.count; ++t) sources[t] = extended + tiles.tapStart(taps.offset[t]) * width;
-  weightedSum(path, sources, taps.coefficient, taps.count, out, M * width);
-
-  // The rows 0 ... M - 1 themselves lie in the extended tile from row
-  // -firstPosition on (within the limit) or from row 0 (beyond it).
-  const double* own = extended + (tiles.firstPosition < 0 ? -tiles.firstPosition : 0) * width;
-  if (!allFinite(path, own, M * width)) {
+  for (std::int64_t r = 0; r < M; ++r) {
+    for (int t = 0; t < taps.count; ++t) sources[t] = plane[mirroredIndex(r + taps.offset[t], M)] + c0;
+    weightedSum(path, sources, taps.coefficient, taps.count, strip + r * width, width);
+    if (finite) finite = allFinite(path, plane[r] + c0, width);
+  }
+  if (!finite) {
     for (int i = 0; i < width; ++i) {
-      for (std::int64_t r = 0; r < M; ++r) tiles.column[r] = own[r * width + i];
-      for (std::int64_t r = 0; r < M; ++r) tiles.columnResult[r] = out[r * width + i];
-      restoreNaN(tiles.column.data(), M, taps, tiles.columnResult.data());
-      for (std::int64_t r = 0; r < M; ++r) out[r * width + i] = tiles.columnResult[r];
+      for (std::int64_t r = 0; r < M; ++r) column[r] = plane[r][c0 + i];
+      if (allFinite(path, column, M)) continue;
+      for (std::int64_t r = 0; r < M; ++r) columnResult[r] = strip[r * width + i];
+      restoreNaN(column, M, taps, columnResult);
+      for (std::int64_t r = 0; r < M; ++r) strip[r * width + i] = columnResult[r];
     }
   }
+  const std::size_t bytes = static_cast<std::size_t>(width) * sizeof(double);
+  for (std::int64_t r = 0; r < M; ++r) std::memcpy(plane[r] + c0, strip + r * width, bytes);
+}
 
-  for (std::int64_t r = 0; r < M; ++r) std::memcpy(plane[r] + c0, out + r * width, bytes);
+// Strip rows (M rows of width doubles) into the columns c0 ... of the
+// column-major output, a few columns at a time so that the writes stream.
+void storeStripTransposed(const double* strip, std::int64_t M, int width, double* out) {
+  constexpr int kGroup = 8;
+  for (int i0 = 0; i0 < width; i0 += kGroup) {
+    const int group = std::min(kGroup, width - i0);
+    for (std::int64_t r = 0; r < M; ++r) {
+      const double* from = strip + r * width + i0;
+      for (int i = 0; i < group; ++i) out[r + (i0 + i) * M] = from[i];
+    }
+  }
 }
 
 }  // namespace
@@ -100,29 +75,25 @@ void reconstruct2d(double* ARRAY_OUT, double* const* LOWPASS, double* const* HOR
   const TapSet h7 = tapSetOf(filterH7, j, kSlots7);
 
   std::vector<double> rowResult(static_cast<std::size_t>(columns));
+  const std::size_t stripSize = static_cast<std::size_t>(rows) * std::min<std::int64_t>(kStripColumns, columns);
+  std::vector<double> sum(stripSize), result(stripSize), column(rows), columnResult(rows);
   ConvolutionScratch scratch;
-  ColumnTiles tiles(rows, k7.reach);
 
   filterRowsInPlace(path, HOR_DETAIL, k7, rowResult.data(), M, columns, scratch);
   filterRowsInPlace(path, VER_DETAIL, l7, rowResult.data(), M, columns, scratch);
   filterRowsInPlace(path, LOWPASS, h7, rowResult.data(), M, columns, scratch);
 
   // The column pass reads each plane as the row pass left it. Columns are
-  // independent, so each tile of output columns is summed as soon as its
+  // independent, so each strip of output columns is summed as soon as its
   // three planes are done: (HOR_DETAIL + LOWPASS) + VER_DETAIL, in that order.
-  double* sum = tiles.sum.data();
-  double* result = tiles.result.data();
-  for (std::int64_t c0 = 0; c0 < columns; c0 += kTileColumns) {
-    const int width = static_cast<int>(std::min<std::int64_t>(kTileColumns, columns - c0));
+  for (std::int64_t c0 = 0; c0 < columns; c0 += kStripColumns) {
+    const int width = static_cast<int>(std::min<std::int64_t>(kStripColumns, columns - c0));
     const std::int64_t count = rows * width;
-    filterColumnTile(path, HOR_DETAIL, l7, c0, width, tiles, sum);
-    filterColumnTile(path, LOWPASS, h7, c0, width, tiles, result);
+    filterColumnStrip(path, HOR_DETAIL, l7, rows, c0, width, sum.data(), column.data(), columnResult.data());
+    filterColumnStrip(path, LOWPASS, h7, rows, c0, width, result.data(), column.data(), columnResult.data());
     for (std::int64_t k = 0; k < count; ++k) sum[k] = sum[k] + result[k];
-    filterColumnTile(path, VER_DETAIL, k7, c0, width, tiles, result);
+    filterColumnStrip(path, VER_DETAIL, k7, rows, c0, width, result.data(), column.data(), columnResult.data());
     for (std::int64_t k = 0; k < count; ++k) sum[k] = sum[k] + result[k];
-
-    double* outColumns = ARRAY_OUT + c0 * rows;
-    for (std::int64_t r = 0; r < rows; ++r)
-      for (int i = 0; i < width; ++i) outColumns[r + i * rows] = sum[r * width + i];
+    storeStripTransposed(sum.data(), rows, width, ARRAY_OUT + c0 * rows);
   }
 }
