@@ -22,8 +22,8 @@ extern "C" DY_EXPORT void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const
   const mxArray* arrayIn = prhs[IN_ARRAY];
   if (!isFullDoubleMatrix(arrayIn))
     mexErrMsgIdAndTxt("dyfwd1:badInput", "program requires a full double matrix of two dimensions [ARRAY_IN].");
-  if (!sizesFitInt(arrayIn))
-    mexErrMsgIdAndTxt("dyfwd1:badInput", "program requires fewer than 2^31 rows and columns [ARRAY_IN].");
+  if (mxGetN(arrayIn) > static_cast<std::size_t>(INT_MAX))  // the row count is never used
+    mexErrMsgIdAndTxt("dyfwd1:badInput", "program requires fewer than 2^31 columns [ARRAY_IN].");
   if (mxGetM(arrayIn) == 0 && mxGetN(arrayIn) != 0)
     mexErrMsgIdAndTxt("dyfwd1:badInput", "program requires at least one row of data [ARRAY_IN].");
   int j = 0;

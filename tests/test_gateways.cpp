@@ -220,7 +220,7 @@ TEST(Gateways, RefuseInputsThatCannotBeReadAsDoubleMatrices) {
       {"0x5", &kDyfwd1, {ofClass(ArrayClass::Double, {0, 5}), scale},
        "program requires at least one row of data [ARRAY_IN]."},
       {"0x2^31", &kDyfwd1, {ofClass(ArrayClass::Double, {0, beyondInt}), scale},
-       "program requires fewer than 2^31 rows and columns [ARRAY_IN]."},
+       "program requires fewer than 2^31 columns [ARRAY_IN]."},
       {"bad input and bad scale", &kDyfwd1, {ofClass(ArrayClass::Single, {1, 8}), testhost::scalar(kNaN)},
        nullptr},
 
