@@ -12,7 +12,7 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$top"
 seconds=${DY_FUZZ_SECONDS:-60}
-build=build-fuzz
+build=${DY_FUZZ_BUILD:-build-fuzz}
 harnesses=(fuzz_kernel fuzz_decompose1d fuzz_decompose2d fuzz_reconstruct2d fuzz_dyfwd1 fuzz_dyfwd2 fuzz_dyinv2)
 
 mkdir -p "$build"
