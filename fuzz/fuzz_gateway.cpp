@@ -8,8 +8,9 @@
 // literal reference where that can be afforded.
 //
 // Input: output count (1 byte, 0 ... 5), input count (1 byte, 0 ... 6),
-// allocation to fail (1 byte: below 200 none, else the (byte - 199)-th), then
-// each input:
+// failure (1 byte: below 200 none; 200 ... 239 the (byte - 199)-th allocation
+// of the plug-in fails; 240 ... 255 its (byte - 239)-th mxCreateDoubleMatrix
+// fails, ending the call in the host), then each input:
 //   kind (1 byte): bits 0-2 class (0-3 double, 4 single, 5 int32, 6 logical,
 //     7 char, cell or struct after bits 3-4), bit 5 complex, bit 6 sparse,
 //     bit 7 values from the palette of SCALE values;
@@ -221,13 +222,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int nrhs = in.byte() % 7;
   const std::uint8_t failByte = in.byte();
   testhost::CallOptions options;
-  options.failAllocation = failByte < 200 ? 0 : failByte - 199;
+  if (failByte >= 200 && failByte < 240) options.failAllocation = failByte - 199;
+  if (failByte >= 240) options.failArrayCreation = failByte - 239;
   std::vector<Array> inputs;
   for (int k = 0; k < nrhs; ++k) inputs.push_back(readArray(in));
 
   const testhost::PluginCall call = testhost::callPlugin(DY_FUZZ_PLUGIN_PATH, nlhs, inputs, options);
   const std::string what = std::string(plugin.name) + " nlhs=" + std::to_string(nlhs) +
-                           " nrhs=" + std::to_string(nrhs) + " fail=" + std::to_string(options.failAllocation);
+                           " nrhs=" + std::to_string(nrhs) + " failAllocation=" +
+                           std::to_string(options.failAllocation) +
+                           " failArrayCreation=" + std::to_string(options.failArrayCreation);
   if (!call.fault.empty()) fuzz::fail(what + ": " + call.fault);
   if (testhost::liveArrayCount() != 0) fuzz::fail(what + ": host arrays left alive");
   if (call.heap.liveBlocks != 0 || call.heap.tableOverflow)
@@ -244,9 +248,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (call.message != plugin.inputCountMessage) fuzz::fail(what + ": message \"" + call.message + "\"");
       return 0;
     }
-    if (!isGatewayMessage(plugin.name, call.message)) fuzz::fail(what + ": message \"" + call.message + "\"");
-    // Without a failed allocation a valid call has no reason to fail.
-    if (options.failAllocation == 0 && isValidCall(plugin, nlhs, inputs))
+    // An output the host cannot create ends the call in the host, with the
+    // host's own message.
+    const bool hostEnded = options.failArrayCreation != 0 && call.identifier == "testhost:outOfMemory";
+    if (!hostEnded && !isGatewayMessage(plugin.name, call.message))
+      fuzz::fail(what + ": message \"" + call.message + "\"");
+    // Without a failure a valid call has no reason to fail.
+    if (options.failAllocation == 0 && options.failArrayCreation == 0 && isValidCall(plugin, nlhs, inputs))
       fuzz::fail(what + ": a valid call failed with \"" + call.message + "\"");
     return 0;
   }

@@ -190,6 +190,8 @@ def gateways():
                                                  randoms(12)), double_matrix(3, 3, randoms(9)), scale_input("0")]))
         for k in (1, 2, 3, 5, 8):
             write(harness, f"fail_allocation_{k}", valid(6, 6, "1", fail=199 + k))
+        for k in range(1, nlhs + 1):
+            write(harness, f"fail_output_{k}", valid(6, 6, "1", fail=239 + k))
 
 
 def main():
