@@ -1,0 +1,108 @@
+"""Joins the Octave and the peer measurements of one run of tools/run-bench:
+prints a table of medians and ratios per size and scale, writes it as CSV, and
+plots time against scale, one line per system."""
+import csv
+import os
+import sys
+from collections import defaultdict
+
+PLUGIN = {"fwd1": "dyfwd1", "fwd2": "dyfwd2", "inv2": "dyinv2"}
+PYWT = {"fwd1": "PyWavelets swt", "fwd2": "PyWavelets swt2", "inv2": "PyWavelets iswt2"}
+SCIPY = "SciPy correlate1d"
+
+
+def load(*files):
+    t = {}
+    for name in files:
+        with open(name) as f:
+            for row in csv.DictReader(f):
+                t[(row["system"], row["operation"], row["size"], int(row["j"]))] = float(row["median_ms"])
+    return t
+
+
+def main(octave_csv, peers_csv, out_dir):
+    t = load(octave_csv, peers_csv)
+    keys = sorted({(op, size, j) for (_, op, size, j) in t}, key=lambda k: (k[0], int(k[1].split("x")[0]) *
+                                                                             int(k[1].split("x")[1]), k[2]))
+    header = ["operation", "size", "j", "whole_ms", "host_floor_ms", "own_ms", "pywt_ms", "scipy_ms",
+              "own_over_pywt", "own_over_scipy", "whole_over_whole_j0"]
+    table = []
+    for op, size, j in keys:
+        whole = t.get((PLUGIN[op], op, size, j))
+        floor = t.get(("host floor", op, size, j))
+        pywt_ms = t.get((PYWT[op], op, size, j))
+        scipy_ms = t.get((SCIPY, op, size, j))
+        whole0 = t.get((PLUGIN[op], op, size, 0))
+        if whole is None or floor is None:
+            continue
+        own = max(whole - floor, 0.0)
+        table.append([op, size, j, whole, floor, own, pywt_ms, scipy_ms,
+                      own / pywt_ms if pywt_ms else None, own / scipy_ms if scipy_ms else None,
+                      whole / whole0 if whole0 else None])
+
+    def fmt(v):
+        if v is None:
+            return "-"
+        return "%.3f" % v if isinstance(v, float) else str(v)
+
+    os.makedirs(out_dir, exist_ok=True)
+    with open(os.path.join(out_dir, "results.csv"), "w", newline="") as f:
+        w = csv.writer(f)
+        w.writerow(header)
+        for row in table:
+            w.writerow([fmt(v) for v in row])
+
+    print("| plug-in | size | j | whole call ms | host floor ms | own cost ms | PyWavelets ms | SciPy ms |"
+          " own / PyWavelets | own / SciPy | whole / whole at j=0 |")
+    print("|---|---|---|---|---|---|---|---|---|---|---|")
+    for op, size, j, whole, floor, own, pw, sp, r_pw, r_sp, r_j in table:
+        print("| %s | %s | %d | %.1f | %.1f | %.1f | %s | %s | %s | %s | %s |" % (
+            PLUGIN[op], size, j, whole, floor, own, fmt1(pw), fmt1(sp), fmt2(r_pw), fmt2(r_sp), fmt2(r_j)))
+
+    try:
+        import matplotlib
+        matplotlib.use("Agg")
+        import matplotlib.pyplot as plt
+    except ImportError:
+        print("matplotlib is missing: no plot", file=sys.stderr)
+        return
+    sizes = defaultdict(set)
+    for op, size, _ in keys:
+        sizes[op].add(size)
+    panels = [(op, size) for op in ("fwd1", "fwd2", "inv2") for size in sorted(sizes[op], key=area)]
+    fig, axes = plt.subplots(1, len(panels), figsize=(4.2 * len(panels), 4.2), squeeze=False)
+    for ax, (op, size) in zip(axes[0], panels):
+        rows = [r for r in table if r[0] == op and r[1] == size]
+        js = [r[2] for r in rows]
+        for label, column, style in ((PLUGIN[op] + " whole call", 3, "o-"), ("host floor", 4, "k--"),
+                                     (PLUGIN[op] + " own cost", 5, "s-"), (PYWT[op], 6, "^-"),
+                                     (SCIPY, 7, "v-")):
+            values = [r[column] for r in rows]
+            if all(v is not None for v in values):
+                ax.plot(js, values, style, label=label)
+        ax.set_yscale("log")
+        ax.set_xlabel("scale j")
+        ax.set_ylabel("median time per call (ms)")
+        ax.set_title("%s %s" % (PLUGIN[op], size))
+        ax.grid(True, which="both", alpha=0.3)
+        ax.legend(fontsize=7)
+    fig.tight_layout()
+    fig.savefig(os.path.join(out_dir, "bench.png"), dpi=110)
+    print("wrote %s and %s" % (os.path.join(out_dir, "results.csv"), os.path.join(out_dir, "bench.png")))
+
+
+def area(size):
+    m, n = size.split("x")
+    return int(m) * int(n)
+
+
+def fmt1(v):
+    return "-" if v is None else "%.1f" % v
+
+
+def fmt2(v):
+    return "-" if v is None else "%.2f" % v
+
+
+if __name__ == "__main__":
+    main(sys.argv[1], sys.argv[2], sys.argv[3])
