@@ -1,7 +1,9 @@
 // Writes the outputs of the kernel and of every numeric step, on fixed
 // pseudo-random inputs with infinities, NaN, signed zeros and subnormals, as
-// raw bits to the file named by its one argument. Builds of different
-// optimisation levels and instruction sets must write the same file.
+// raw bits to the file named by its first argument, on the widest kernel path
+// of this processor or, given "baseline" as second argument, on the baseline
+// one. Builds of different optimisation levels and instruction sets, on
+// either path, must write the same file.
 // Each case is also computed twice in the run; a difference between the two
 // ends the program with a failure.
 
@@ -16,6 +18,7 @@
 
 #include "core/atrous_convolve.h"
 #include "core/filters.h"
+#include "core/kernel_path.h"
 #include "forward1d/decompose1d.h"
 #include "forward2d/decompose2d.h"
 #include "inverse2d/reconstruct2d.h"
@@ -152,10 +155,12 @@ void inverse2dCases(Samples& samples) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s OUTPUT_FILE\n", argv[0]);
+  const bool baseline = argc == 3 && std::strcmp(argv[2], "baseline") == 0;
+  if (argc < 2 || argc > 3 || (argc == 3 && !baseline)) {
+    std::fprintf(stderr, "usage: %s OUTPUT_FILE [baseline]\n", argv[0]);
     return 2;
   }
+  if (baseline) setKernelPath(KernelPath::kBaseline);
   out = std::fopen(argv[1], "wb");
   if (out == nullptr) {
     std::perror(argv[1]);

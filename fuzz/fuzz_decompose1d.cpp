@@ -13,6 +13,7 @@
 #include "forward1d/decompose1d.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/gap_reference.h"
+#include "fuzz/kernel_paths.h"
 #include "tests/oracle.h"
 
 namespace {
@@ -33,12 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int N = static_cast<int>(request % (longest + 1));
 
   const std::vector<double> x = fuzz::readSamples(in, N);
-  const std::vector<double> xBefore = x;
-  std::vector<double> lowpass(N, -12345.678), detail(N, -12345.678);
-  decompose1d(x.data(), lowpass.data(), detail.data(), j, N);
-
   const std::string what = "j=" + std::to_string(j) + " N=" + std::to_string(N);
-  fuzz::requireSame(x, xBefore, what + ": input changed");
   std::vector<double> wantLowpass(N), wantDetail(N);
   if (literal) {
     oracleDecompose1d(x.data(), wantLowpass.data(), wantDetail.data(), j, N);
@@ -46,7 +42,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     gapReferenceConvolve(x.data(), filterH5, wantLowpass.data(), j, N, kSlots5);
     gapReferenceConvolve(x.data(), filterG5, wantDetail.data(), j, N, kSlots5);
   }
-  fuzz::requireSame(lowpass, wantLowpass, what + " LOWPASS");
-  fuzz::requireSame(detail, wantDetail, what + " DETAIL");
+
+  fuzz::onEveryKernelPath([&](const std::string& path) {
+    const std::vector<double> xBefore = x;
+    std::vector<double> lowpass(N, -12345.678), detail(N, -12345.678);
+    decompose1d(x.data(), lowpass.data(), detail.data(), j, N);
+    fuzz::requireSame(x, xBefore, what + path + ": input changed");
+    fuzz::requireSame(lowpass, wantLowpass, what + path + " LOWPASS");
+    fuzz::requireSame(detail, wantDetail, what + path + " DETAIL");
+  });
   return 0;
 }

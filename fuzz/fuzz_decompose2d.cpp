@@ -13,6 +13,7 @@
 #include "core/filters.h"
 #include "forward2d/decompose2d.h"
 #include "fuzz/fuzz_input.h"
+#include "fuzz/kernel_paths.h"
 #include "fuzz/matrices.h"
 #include "tests/oracle.h"
 
@@ -36,18 +37,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (j > 0 && literalCost(j, M, N) > fuzz::kReferenceBudget) --j;
 
   fuzz::Rows X(M, N, fuzz::readSamples(in, static_cast<std::size_t>(M) * N));
-  const fuzz::Rows XBefore = X;
+  const std::vector<double> XBefore = X.columnMajor();
   const std::size_t count = static_cast<std::size_t>(M) * N;
-  std::vector<double> lowpass(count, -12345.678), horDetail(count, -12345.678), verDetail(count, -12345.678);
-  decompose2d(X.rows(), lowpass.data(), horDetail.data(), verDetail.data(), j, M, N);
-
   const std::string what = "j=" + std::to_string(j) + " M=" + std::to_string(M) + " N=" + std::to_string(N);
-  fuzz::requireSame(X.columnMajor(), XBefore.columnMajor(), what + ": input changed");
-  if (count == 0) return 0;
   std::vector<double> wantLowpass(count), wantHorDetail(count), wantVerDetail(count);
-  oracleDecompose2d(X.rows(), wantLowpass.data(), wantHorDetail.data(), wantVerDetail.data(), j, M, N);
-  fuzz::requireSame(lowpass, wantLowpass, what + " LOWPASS");
-  fuzz::requireSame(horDetail, wantHorDetail, what + " HOR_DETAIL");
-  fuzz::requireSame(verDetail, wantVerDetail, what + " VER_DETAIL");
+  if (count != 0)
+    oracleDecompose2d(X.rows(), wantLowpass.data(), wantHorDetail.data(), wantVerDetail.data(), j, M, N);
+
+  fuzz::onEveryKernelPath([&](const std::string& path) {
+    std::vector<double> lowpass(count, -12345.678), horDetail(count, -12345.678), verDetail(count, -12345.678);
+    decompose2d(X.rows(), lowpass.data(), horDetail.data(), verDetail.data(), j, M, N);
+    fuzz::requireSame(X.columnMajor(), XBefore, what + path + ": input changed");
+    fuzz::requireSame(lowpass, wantLowpass, what + path + " LOWPASS");
+    fuzz::requireSame(horDetail, wantHorDetail, what + path + " HOR_DETAIL");
+    fuzz::requireSame(verDetail, wantVerDetail, what + path + " VER_DETAIL");
+  });
   return 0;
 }

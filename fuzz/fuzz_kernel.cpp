@@ -15,6 +15,7 @@
 #include "fuzz/frames.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/gap_reference.h"
+#include "fuzz/kernel_paths.h"
 #include "tests/oracle.h"
 
 namespace {
@@ -37,23 +38,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int N = static_cast<int>(request % (longest + 1));
 
   const std::vector<double> x = fuzz::readSamples(in, N);
-  const std::vector<double> xBefore = x;
-  std::vector<double> y(N, -12345.678);
-  atrousConvolve(x.data(), frame.slots.data(), y.data(), j, N, n);
-
   const std::string what = std::string(frame.name) + " n=" + std::to_string(n) + " j=" + std::to_string(j) +
                            " N=" + std::to_string(N);
-  fuzz::requireSame(x, xBefore, what + ": input changed");
 
-  std::vector<double> gap(N);
-  gapReferenceConvolve(x.data(), frame.slots.data(), gap.data(), j, N, n);
+  std::vector<double> want(N);
+  gapReferenceConvolve(x.data(), frame.slots.data(), want.data(), j, N, n);
   if (literal) {
-    std::vector<double> want(N);
-    oracleAtrousConvolve(x.data(), frame.slots.data(), want.data(), j, N, n);
-    fuzz::requireSame(gap, want, what + ": gap-skipping reference against the literal one");
-    fuzz::requireSame(y, want, what);
-  } else {
-    fuzz::requireSame(y, gap, what + " (gap-skipping reference)");
+    std::vector<double> literalWant(N);
+    oracleAtrousConvolve(x.data(), frame.slots.data(), literalWant.data(), j, N, n);
+    fuzz::requireSame(want, literalWant, what + ": gap-skipping reference against the literal one");
   }
+
+  fuzz::onEveryKernelPath([&](const std::string& path) {
+    const std::vector<double> xBefore = x;
+    std::vector<double> y(N, -12345.678);
+    atrousConvolve(x.data(), frame.slots.data(), y.data(), j, N, n);
+    fuzz::requireSame(x, xBefore, what + path + ": input changed");
+    fuzz::requireSame(y, want, what + path + (literal ? "" : " (gap-skipping reference)"));
+  });
   return 0;
 }

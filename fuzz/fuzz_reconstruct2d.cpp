@@ -13,6 +13,7 @@
 
 #include "core/filters.h"
 #include "fuzz/fuzz_input.h"
+#include "fuzz/kernel_paths.h"
 #include "fuzz/matrices.h"
 #include "inverse2d/reconstruct2d.h"
 #include "tests/oracle.h"
@@ -37,20 +38,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (j > 0 && literalCost(j, M, N) > fuzz::kReferenceBudget) --j;
 
   const std::size_t count = static_cast<std::size_t>(M) * N;
-  fuzz::Rows lowpass(M, N, fuzz::readSamples(in, count));
-  fuzz::Rows horDetail(M, N, fuzz::readSamples(in, count));
-  fuzz::Rows verDetail(M, N, fuzz::readSamples(in, count));
-  fuzz::Rows wantLowpass = lowpass, wantHorDetail = horDetail, wantVerDetail = verDetail;
-
-  std::vector<double> out(count, -12345.678), want(count);
-  reconstruct2d(out.data(), lowpass.rows(), horDetail.rows(), verDetail.rows(), j, M, N);
-  if (count == 0) return 0;
-  oracleReconstruct2d(want.data(), wantLowpass.rows(), wantHorDetail.rows(), wantVerDetail.rows(), j, M, N);
-
+  const fuzz::Rows lowpass(M, N, fuzz::readSamples(in, count));
+  const fuzz::Rows horDetail(M, N, fuzz::readSamples(in, count));
+  const fuzz::Rows verDetail(M, N, fuzz::readSamples(in, count));
   const std::string what = "j=" + std::to_string(j) + " M=" + std::to_string(M) + " N=" + std::to_string(N);
-  fuzz::requireSame(out, want, what + " ARRAY_OUT");
-  fuzz::requireSame(lowpass.columnMajor(), wantLowpass.columnMajor(), what + " LOWPASS left in place");
-  fuzz::requireSame(horDetail.columnMajor(), wantHorDetail.columnMajor(), what + " HOR_DETAIL left in place");
-  fuzz::requireSame(verDetail.columnMajor(), wantVerDetail.columnMajor(), what + " VER_DETAIL left in place");
+  fuzz::Rows wantLowpass = lowpass, wantHorDetail = horDetail, wantVerDetail = verDetail;
+  std::vector<double> want(count);
+  if (count != 0)
+    oracleReconstruct2d(want.data(), wantLowpass.rows(), wantHorDetail.rows(), wantVerDetail.rows(), j, M, N);
+
+  fuzz::onEveryKernelPath([&](const std::string& path) {
+    fuzz::Rows gotLowpass = lowpass, gotHorDetail = horDetail, gotVerDetail = verDetail;
+    std::vector<double> out(count, -12345.678);
+    reconstruct2d(out.data(), gotLowpass.rows(), gotHorDetail.rows(), gotVerDetail.rows(), j, M, N);
+    fuzz::requireSame(out, want, what + path + " ARRAY_OUT");
+    fuzz::requireSame(gotLowpass.columnMajor(), wantLowpass.columnMajor(), what + path + " LOWPASS left in place");
+    fuzz::requireSame(gotHorDetail.columnMajor(), wantHorDetail.columnMajor(),
+                      what + path + " HOR_DETAIL left in place");
+    fuzz::requireSame(gotVerDetail.columnMajor(), wantVerDetail.columnMajor(),
+                      what + path + " VER_DETAIL left in place");
+  });
   return 0;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Determinism: the kernel and every numeric step give the same bits in
 # repeated calls and in builds at -O0, at -O3, and at -O3 for this machine's
-# own instruction set (-march=native) with GCC and with clang. Each build
+# own instruction set (-march=native) with GCC and with clang, each on the
+# kernels' widest instruction-set path and on the baseline one. Each build
 # writes its outputs on fixed inputs (fuzz/dump_outputs.cpp) and the files
 # must match byte for byte (every NaN written as one pattern). Where the processor has fused multiply-add, the
 # native builds must not contain a single FMA instruction, and a build that
@@ -31,11 +32,14 @@ for v in "${variants[@]}"; do
   "$out/$v/fuzz/dy_dump_outputs" "$out/outputs/$v.bin"
   "$out/$v/fuzz/dy_dump_outputs" "$out/outputs/$v.again.bin"
   cmp "$out/outputs/$v.bin" "$out/outputs/$v.again.bin"
+  "$out/$v/fuzz/dy_dump_outputs" "$out/outputs/$v-baseline.bin" baseline
 done
 
 failed=0
 reference=$out/outputs/${variants[0]}.bin
-for v in "${variants[@]:1}"; do
+compared=("${variants[@]:1}")
+for v in "${variants[@]}"; do compared+=("$v-baseline"); done
+for v in "${compared[@]}"; do
   if cmp "$reference" "$out/outputs/$v.bin"; then
     echo "$v: same bits as ${variants[0]} ($(stat -c %s "$reference") bytes)"
   else
