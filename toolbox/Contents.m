@@ -14,7 +14,7 @@
 %
 % Demonstration and building
 %   dydemo        - cascade of an image and of a signal, error table and PNG figures
-%   build_plugins - compile the plug-ins with this host's mex
+%   build_plugins - compile the plug-ins with this host's mex (project folder only)
 %
 % Every output has the size of its input; nothing is subsampled. HOR_DETAIL
 % is the difference along the rows (the second index), VER_DETAIL along the
