@@ -1,0 +1,11 @@
+function out = call_plugin(fn, nout, args)
+%CALL_PLUGIN  Calls FN with the inputs ARGS (a cell) and NOUT outputs, as a
+%   user would write it: NOUT = 0 is a call as a statement. Returns the
+%   outputs in a cell.
+  out = cell(1, nout);
+  if nout == 0
+    fn(args{:});
+  else
+    [out{:}] = fn(args{:});
+  end
+end

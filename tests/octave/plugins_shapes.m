@@ -1,0 +1,60 @@
+function plugins_shapes(ctx)
+% Shapes and empty inputs. dyfwd1 reads the first N elements (N the number
+% of columns) in column-major order and returns 1-by-N rows; the 2D plug-ins
+% return planes of the size of their input. Empty inputs give empty outputs
+% of the right size; sizes below the length limit of a scale are served.
+  a = 1.5; b = -2.25; c = 4; d = 8.5; e = -0.75; f = 3;
+  signal = sample_matrix(1, 40, 11);
+  wide = sample_matrix(3, 24, 12);
+
+  % dyfwd1: ARRAY_IN, SCALE, the signal it must read.
+  fwd1 = {
+    signal,                     1,  signal
+    wide,                       2,  wide(1:24)
+    [a b c; d e f],             0,  [a d b]
+    wide(:, 1),                 -1, wide(1)
+    wide(:, 1),                 0,  wide(1)
+    7.25,                       0,  7.25
+  };
+  for k = 1:size(fwd1, 1)
+    [x, j, read] = fwd1{k, :};
+    [lowpass, detail] = dyfwd1(x, j);
+    want = reference_step(ctx, 'fwd1', 'oracle', j, {read});
+    check_bits(lowpass, want{1}, 'dyfwd1 LOWPASS of a %s ARRAY_IN at scale %d', mat2str(size(x)), j);
+    check_bits(detail, want{2}, 'dyfwd1 DETAIL of a %s ARRAY_IN at scale %d', mat2str(size(x)), j);
+  end
+  for shape = {[1 0], [4 0], [0 0]}
+    [lowpass, detail] = dyfwd1(zeros(shape{1}), 1);
+    check_true(isequal(size(lowpass), [1 0]) && isequal(size(detail), [1 0]) && isa(lowpass, 'double') ...
+               && isa(detail, 'double'), 'dyfwd1 of a %s ARRAY_IN gives %s and %s, want 1x0', ...
+               mat2str(shape{1}), mat2str(size(lowpass)), mat2str(size(detail)));
+  end
+
+  % The 2D plug-ins on every kind of shape, the small ones below the limit.
+  shapes = {[1 17], [17 1], [1 1], [2 3], [12 12], [9 26], [26 9]};
+  for k = 1:numel(shapes)
+    [M, N] = deal(shapes{k}(1), shapes{k}(2));
+    X = sample_matrix(M, N, 20 + k);
+    for j = [0 1]
+      [L, H, V] = dyfwd2(X, j);
+      want = reference_step(ctx, 'fwd2', 'oracle', j, {X});
+      check_bits(L, want{1}, 'dyfwd2 LOWPASS of %dx%d at scale %d', M, N, j);
+      check_bits(H, want{2}, 'dyfwd2 HOR_DETAIL of %dx%d at scale %d', M, N, j);
+      check_bits(V, want{3}, 'dyfwd2 VER_DETAIL of %dx%d at scale %d', M, N, j);
+      planes = {sample_matrix(M, N, 40 + k), sample_matrix(M, N, 50 + k), sample_matrix(M, N, 60 + k)};
+      Y = dyinv2(planes{:}, j);
+      want = reference_step(ctx, 'inv2', 'oracle', j, planes);
+      check_bits(Y, want{1}, 'dyinv2 of %dx%d at scale %d', M, N, j);
+    end
+  end
+  for shape = {[0 5], [4 0], [0 0]}
+    E = zeros(shape{1});
+    [L, H, V] = dyfwd2(E, 1);
+    check_true(isequal(size(L), shape{1}) && isequal(size(H), shape{1}) && isequal(size(V), shape{1}), ...
+               'dyfwd2 of a %s ARRAY_IN gives %s, %s, %s', mat2str(shape{1}), mat2str(size(L)), ...
+               mat2str(size(H)), mat2str(size(V)));
+    Y = dyinv2(E, E, E, 1);
+    check_true(isequal(size(Y), shape{1}) && isa(Y, 'double') && isreal(Y), ...
+               'dyinv2 of %s planes gives %s', mat2str(shape{1}), mat2str(size(Y)));
+  end
+end

@@ -1,0 +1,44 @@
+function failed = run_octave_suite(toolbox, reference)
+%RUN_OCTAVE_SUITE  Calls the plug-ins in TOOLBOX as a user does and holds
+%   them against the numeric steps, computed by the program REFERENCE.
+%   Runs every plugins_*.m beside this file with a context struct; an error
+%   that escapes a test file counts as one failed check and the suite goes
+%   on. Returns the number of failed checks.
+%
+%   octave --no-gui --eval "exit(run_octave_suite(TOOLBOX, REFERENCE) > 0)"
+  here = fileparts(mfilename('fullpath'));
+  addpath(here);
+  addpath(toolbox, '-begin');
+  ctx.toolbox = toolbox;
+  ctx.reference = reference;
+  ctx.scratch = tempname();
+  mkdir(ctx.scratch);
+  cleanup = onCleanup(@() rmdir(ctx.scratch, 's'));
+  % The plug-ins present; dyinv1 only where it was built.
+  ctx.plugins = {};
+  for name = {'dyfwd1', 'dyfwd2', 'dyinv2', 'dyinv1'}
+    if exist(fullfile(toolbox, [name{1} '.mex']), 'file')
+      ctx.plugins{end + 1} = name{1};
+    end
+  end
+
+  check_record('reset');
+  tests = dir(fullfile(here, 'plugins_*.m'));
+  for k = 1:numel(tests)
+    [~, name] = fileparts(tests(k).name);
+    check_record('context', name);
+    started = tic();
+    try
+      feval(name, ctx);
+    catch err
+      check_record('fail', sprintf('stopped by an error: %s (%s)', err.message, err.identifier));
+    end
+    fprintf('%-24s %6.2f s\n', name, toc(started));
+  end
+  [checks, failures] = check_record('tally');
+  failed = numel(failures);
+  fprintf('%d checks, %d failed\n', checks, failed);
+  for k = 1:failed
+    fprintf('  %s\n', failures{k});
+  end
+end

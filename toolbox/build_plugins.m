@@ -1,0 +1,244 @@
+function built = build_plugins(varargin)
+%BUILD_PLUGINS  Compile the plug-ins with the running host's own mex.
+%   BUILD_PLUGINS compiles dyfwd1, dyfwd2 and dyinv2 (and dyinv1, when its
+%   sources are present) with the mex of the host it runs in, GNU Octave
+%   (mkoctfile --mex) or MATLAB (mex), into the folder that holds this file.
+%   BUILD_PLUGINS(FOLDER) puts them into FOLDER instead, creating it.
+%   BUILD_PLUGINS(..., 'verbose') also prints every compiler and linker
+%   command as the host's build tool runs it.
+%   BUILT = BUILD_PLUGINS(...) returns the paths of the plug-ins built.
+%
+%   From the project folder:   addpath toolbox; build_plugins
+%   From a shell:              tools/build-octave [FOLDER]
+%
+%   Octave writes dyfwd1.mex and so on; MATLAB uses its own extension
+%   (mexext: .mexa64, .mexw64, .mexmaci64, ...).
+%
+%   Compiler settings. Every source is compiled as C++17 against the host's
+%   own mex.h (-DDY_HOST_MEX_H) without floating-point contraction, on which
+%   the bit-exact results rest:
+%     GCC, Clang (Octave everywhere; MATLAB on Linux and macOS; MinGW):
+%         -ffp-contract=off, so that no multiply and add fuse into an FMA.
+%     Microsoft Visual C++ (MATLAB on Windows): /fp:precise. From Visual
+%         Studio 2022 17.0 on it forms no contraction; older versions emit
+%         FMA instructions only under /arch:AVX2, which is never given.
+%   Never a fast-math option. Only mexFunction is exported: on Linux through
+%   the version script host/exports.map (MATLAB's mex applies its own export
+%   map instead, which adds its API-version marker), on macOS through
+%   -exported_symbol, on Windows through the dllexport of mexFunction alone.
+%   On Windows the plug-in's string table (NAME.rc beside its gateway) is
+%   compiled in when windres (MinGW) or rc (Visual C++) is on the PATH.
+%
+%   See also MKOCTFILE, MEX, MEXEXT.
+
+  % The plug-ins: name, sources besides the core (from the project folder),
+  % and whether the build goes on without it while its sources are absent.
+  plugins = {
+    'dyfwd1', {'forward1d/decompose1d.cpp',   'forward1d/dyfwd1_gateway.cpp'}, false
+    'dyfwd2', {'forward2d/decompose2d.cpp',   'forward2d/dyfwd2_gateway.cpp'}, false
+    'dyinv2', {'inverse2d/reconstruct2d.cpp', 'inverse2d/dyinv2_gateway.cpp'}, false
+    'dyinv1', {'inverse1d/reconstruct1d.cpp', 'inverse1d/dyinv1_gateway.cpp'}, true
+  };
+  % Sources of the core that take options of their own with GCC and Clang on
+  % x86 (as core/CMakeLists.txt gives them). AVX2 comes without FMA: every
+  % product and every sum stays rounded on its own.
+  x86SourceFlags = {
+    'core/simd_kernels_avx2.cpp', {'-mavx2', '-mno-fma'}
+  };
+
+  toolboxDir = fileparts(mfilename('fullpath'));
+  root = fileparts(toolboxDir);
+  [outDir, verbose] = parseArguments(toolboxDir, varargin);
+  if ~exist(outDir, 'dir') && ~mkdir(outDir)
+    error('build_plugins:badFolder', 'build_plugins cannot create the folder %s', outDir);
+  end
+
+  host = describeHost(root);
+  coreList = dir(fullfile(root, 'core', '*.cpp'));
+  coreSources = sort(strcat('core/', {coreList.name}));
+  if isempty(coreSources)
+    error('build_plugins:missingSource', 'build_plugins finds no core sources in %s', fullfile(root, 'core'));
+  end
+
+  objDir = tempname();
+  mkdir(objDir);
+  removeObjects = onCleanup(@() rmdir(objDir, 's'));
+
+  % The core is compiled once and linked into every plug-in.
+  coreObjects = compileAll(host, root, coreSources, x86SourceFlags, objDir, verbose);
+  built = {};
+  for p = 1:size(plugins, 1)
+    [name, sources, optional] = plugins{p, :};
+    missing = sources(~cellfun(@(s) exist(fullfile(root, s), 'file') == 2, sources));
+    if ~isempty(missing)
+      if optional
+        fprintf('build_plugins: %s skipped, %s not present\n', name, strjoin(missing, ', '));
+        continue;
+      end
+      error('build_plugins:missingSource', 'build_plugins cannot find %s for %s', strjoin(missing, ', '), name);
+    end
+    objects = [coreObjects, compileAll(host, root, sources, x86SourceFlags, objDir, verbose)];
+    objects = [objects, compileResource(host, fullfile(root, fileparts(sources{end}), [name '.rc']), objDir)];
+    target = fullfile(outDir, [name '.' host.extension]);
+    link(host, root, objects, target, verbose);
+    fprintf('build_plugins: %s\n', target);
+    built{end + 1} = target; %#ok<AGROW>
+  end
+  if nargout == 0
+    clear built;
+  end
+end
+
+function [outDir, verbose] = parseArguments(toolboxDir, args)
+  outDir = toolboxDir;
+  verbose = false;
+  for k = 1:numel(args)
+    arg = args{k};
+    if ~ischar(arg)
+      error('build_plugins:badInput', 'build_plugins takes a folder name and the option ''verbose''');
+    elseif strcmpi(arg, 'verbose')
+      verbose = true;
+    else
+      outDir = arg;
+    end
+  end
+  outDir = absolutePath(outDir);
+end
+
+function path = absolutePath(path)
+  isAbsolute = strncmp(path, filesep, 1) || strncmp(path, '/', 1) || ...
+               (ispc() && numel(path) >= 2 && path(2) == ':');
+  if ~isAbsolute
+    path = fullfile(pwd(), path);
+  end
+end
+
+% What the build needs to know of the running host and its compiler.
+function host = describeHost(root)
+  host.isOctave = exist('OCTAVE_VERSION', 'builtin') ~= 0;
+  host.isMsvc = false;
+  if host.isOctave
+    host.extension = 'mex';
+  else
+    host.extension = mexext();
+    if ispc()
+      compiler = mex.getCompilerConfigurations('C++', 'Selected');
+      host.isMsvc = ~isempty(compiler) && ~isempty(strfind(lower(compiler(1).ShortName), 'msvc'));
+    end
+  end
+  arch = lower(computer());
+  host.isX86 = ~isempty(regexp(arch, 'x86_64|i.86|win64|glnxa64|maci64|pcwin', 'once'));
+  host.includeFlag = ['-I' root];
+end
+
+function objects = compileAll(host, root, sources, x86SourceFlags, objDir, verbose)
+  objects = cell(1, numel(sources));
+  for k = 1:numel(sources)
+    extra = {};
+    row = find(strcmp(x86SourceFlags(:, 1), sources{k}));
+    if ~isempty(row) && host.isX86 && ~host.isMsvc
+      extra = x86SourceFlags{row, 2};
+    end
+    objects{k} = compileOne(host, fullfile(root, sources{k}), sources{k}, extra, objDir, verbose);
+  end
+end
+
+function object = compileOne(host, source, relative, extra, objDir, verbose)
+  % One object per source, named after its path so that equal file names in
+  % different folders cannot collide.
+  stem = regexprep(relative, '[/\\.]', '_');
+  if host.isOctave
+    object = fullfile(objDir, [stem '.o']);
+    % mkoctfile hands an option it does not know (-std, -f, -m) to the
+    % compiler together with the next argument unless that starts with a
+    % dash: such options come first, followed by -D, -I and -o, the source last.
+    args = [{'--mex', '-c', '-std=c++17', '-Wall', '-Wextra', '-ffp-contract=off'}, extra, ...
+            {'-DDY_HOST_MEX_H', host.includeFlag, '-o', object, source}];
+    runOctaveBuild(args, verbose, ['compiling ' relative]);
+  else
+    stemDir = fullfile(objDir, stem);
+    mkdir(stemDir);
+    if host.isMsvc
+      flags = {'COMPFLAGS=$COMPFLAGS /std:c++17 /W4 /fp:precise'};
+    else
+      flags = {['CXXFLAGS=$CXXFLAGS -std=c++17 -Wall -Wextra -ffp-contract=off ' strjoin(extra, ' ')]};
+    end
+    args = [{'-R2017b', '-c', '-DDY_HOST_MEX_H', host.includeFlag}, flags, {source, '-outdir', stemDir}];
+    runMatlabBuild(args, verbose);
+    found = dir(fullfile(stemDir, '*.o*'));
+    object = fullfile(stemDir, found(1).name);
+  end
+end
+
+function link(host, root, objects, target, verbose)
+  if host.isOctave
+    args = [{'--mex'}, objects, exportFlags(root), {'-o', target}];
+    runOctaveBuild(args, verbose, ['linking ' target]);
+  else
+    [folder, name] = fileparts(target);
+    args = [{'-R2017b'}, objects, {'-outdir', folder, '-output', name}];
+    if host.isMsvc
+      resources = objects(~cellfun(@isempty, regexp(objects, '\.res$', 'once')));
+      args = [args(~ismember(args, resources)), {['LINKFLAGS=$LINKFLAGS ' strjoin(resources, ' ')]}];
+    end
+    runMatlabBuild(args, verbose);
+  end
+end
+
+% Linker options that leave mexFunction the only symbol of ours exported.
+function flags = exportFlags(root)
+  if ismac()
+    flags = {'-Wl,-exported_symbol,_mexFunction'};
+  elseif ispc()
+    flags = {};
+  else
+    flags = {['-Wl,--version-script=' fullfile(root, 'host', 'exports.map')]};
+  end
+end
+
+% The string table of a Windows build, as an object to link in; nothing
+% elsewhere (on ELF it sits in a section of the gateway's own object).
+function objects = compileResource(host, script, objDir)
+  objects = {};
+  if ~ispc() || exist(script, 'file') ~= 2
+    return;
+  end
+  [~, name] = fileparts(script);
+  if host.isMsvc
+    object = fullfile(objDir, [name '.res']);
+    command = sprintf('rc /nologo /fo "%s" "%s"', object, script);
+  else
+    object = fullfile(objDir, [name '_rc.o']);
+    command = sprintf('windres "%s" -O coff -o "%s"', script, object);
+  end
+  [status, output] = system(command);
+  if status ~= 0
+    warning('build_plugins:noResource', 'build_plugins leaves the string table out of %s: %s', name, output);
+    return;
+  end
+  objects = {object};
+end
+
+function runOctaveBuild(args, verbose, what)
+  if verbose
+    args = [args(1), {'-v'}, args(2:end)];
+  end
+  % mkoctfile returns what it prints on standard output (with -v, the
+  % commands); the compiler's diagnostics go to standard error directly.
+  [output, status] = mkoctfile(args{:});
+  if verbose && ~isempty(output)
+    fprintf('%s\n', strtrim(output));
+  end
+  if status ~= 0
+    error('build_plugins:buildFailed', 'build_plugins failed %s\n%s', what, output);
+  end
+end
+
+function runMatlabBuild(args, verbose)
+  if verbose
+    args = [{'-v'}, args];
+  else
+    args = [{'-silent'}, args];
+  end
+  mex(args{:});
+end
