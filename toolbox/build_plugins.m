@@ -80,7 +80,7 @@ function built = build_plugins(varargin)
     objects = [coreObjects, compileAll(host, root, sources, x86SourceFlags, objDir, verbose)];
     objects = [objects, compileResource(host, fullfile(root, fileparts(sources{end}), [name '.rc']), objDir)];
     target = fullfile(outDir, [name '.' host.extension]);
-    link(host, root, objects, target, verbose);
+    link(host, root, objects, target, objDir, verbose);
     fprintf('build_plugins: %s\n', target);
     built{end + 1} = target; %#ok<AGROW>
   end
@@ -170,10 +170,19 @@ function object = compileOne(host, source, relative, extra, objDir, verbose)
   end
 end
 
-function link(host, root, objects, target, verbose)
+function link(host, root, objects, target, objDir, verbose)
   if host.isOctave
-    args = [{'--mex'}, objects, exportFlags(root), {'-o', target}];
+    % mkoctfile quotes the sources and -I, but not the output or -Wl, on the
+    % shell command line: both stay inside the object folder, whose name
+    % holds no blank, and the plug-in is moved to its folder afterwards.
+    [~, name, extension] = fileparts(target);
+    linked = fullfile(objDir, [name extension]);
+    args = [{'--mex'}, objects, exportFlags(root, objDir), {'-o', linked}];
     runOctaveBuild(args, verbose, ['linking ' target]);
+    [moved, message] = movefile(linked, target, 'f');
+    if ~moved
+      error('build_plugins:badFolder', 'build_plugins cannot write %s: %s', target, message);
+    end
   else
     [folder, name] = fileparts(target);
     args = [{'-R2017b'}, objects, {'-outdir', folder, '-output', name}];
@@ -186,13 +195,18 @@ function link(host, root, objects, target, verbose)
 end
 
 % Linker options that leave mexFunction the only symbol of ours exported.
-function flags = exportFlags(root)
+function flags = exportFlags(root, objDir)
   if ismac()
     flags = {'-Wl,-exported_symbol,_mexFunction'};
   elseif ispc()
     flags = {};
   else
-    flags = {['-Wl,--version-script=' fullfile(root, 'host', 'exports.map')]};
+    script = fullfile(root, 'host', 'exports.map');
+    if any(isspace(script))
+      copyfile(script, objDir);
+      script = fullfile(objDir, 'exports.map');
+    end
+    flags = {['-Wl,--version-script=' script]};
   end
 end
 
