@@ -73,6 +73,28 @@ class NonFiniteCounter {
   std::vector<std::int64_t> prefix_;
 };
 
+// Outputs k0 ... k0 + length - 1 of each tap set. A tap whose samples lie
+// inside the signal reads them in place; any other reads a mirrored run
+// copied into runs (chunk doubles for each set and tap).
+void convolveChunk(KernelPath path, const double* x, std::int64_t N, const TapSet* sets, double* const* outputs,
+                   int setCount, std::int64_t k0, std::int64_t length, double* runs, std::int64_t chunk) {
+  const double* sources[kMaxTaps];
+  for (int s = 0; s < setCount; ++s) {
+    const TapSet& taps = sets[s];
+    for (int t = 0; t < taps.count; ++t) {
+      const std::int64_t first = k0 + taps.offset[t];
+      if (first >= 0 && first + length <= N) {
+        sources[t] = x + first;
+      } else {
+        double* run = runs + (s * kMaxTaps + t) * chunk;
+        copyMirrored(x, N, first, length, run);
+        sources[t] = run;
+      }
+    }
+    weightedSum(path, sources, taps.coefficient, taps.count, outputs[s] + k0, length);
+  }
+}
+
 }  // namespace
 
 int tapSpacing(int j) { return j < 0 ? 0 : (1 << j); }
@@ -128,25 +150,22 @@ bool convolveSignal(KernelPath path, const double* x, std::int64_t N, const TapS
   const std::int64_t chunk = std::min(kChunk, N);
   double* runs = scratch.runs(static_cast<std::size_t>(setCount * kMaxTaps * chunk));
 
+  // The outputs within the largest reach of each border are chunked apart
+  // from the rest, so that only they copy mirrored runs; the others read
+  // every tap in place.
+  std::int64_t reach = 0;
+  for (int s = 0; s < setCount; ++s) reach = std::max(reach, sets[s].reach);
+  const std::int64_t interiorFirst = std::min(reach, N);
+  const std::int64_t interiorEnd = std::max(interiorFirst, N - reach);
+  const std::int64_t bounds[4] = {0, interiorFirst, interiorEnd, N};
+
   bool finite = true;
-  const double* sources[kMaxTaps];
-  for (std::int64_t k0 = 0; k0 < N; k0 += chunk) {
-    const std::int64_t length = std::min(chunk, N - k0);
-    for (int s = 0; s < setCount; ++s) {
-      const TapSet& taps = sets[s];
-      for (int t = 0; t < taps.count; ++t) {
-        const std::int64_t first = k0 + taps.offset[t];
-        if (first >= 0 && first + length <= N) {
-          sources[t] = x + first;  // inside the signal: read in place
-        } else {
-          double* run = runs + (s * kMaxTaps + t) * chunk;
-          copyMirrored(x, N, first, length, run);
-          sources[t] = run;
-        }
-      }
-      weightedSum(path, sources, taps.coefficient, taps.count, outputs[s] + k0, length);
+  for (int zone = 0; zone < 3; ++zone) {
+    for (std::int64_t k0 = bounds[zone]; k0 < bounds[zone + 1]; k0 += chunk) {
+      const std::int64_t length = std::min(chunk, bounds[zone + 1] - k0);
+      convolveChunk(path, x, N, sets, outputs, setCount, k0, length, runs, chunk);
+      if (finite) finite = allFinite(path, x + k0, length);
     }
-    if (finite) finite = allFinite(path, x + k0, length);
   }
   if (!finite)
     for (int s = 0; s < setCount; ++s) restoreNaN(x, N, sets[s], outputs[s]);
