@@ -13,7 +13,7 @@ namespace {
 // Columns filtered together in the column pass: a strip of kStripColumns
 // columns is filtered down its whole length, each output row of the strip a
 // weighted sum of the row segments its taps reach, read in place.
-constexpr int kStripColumns = 256;
+constexpr int kStripColumns = 64;
 
 void filterRowsInPlace(KernelPath path, double* const* plane, const TapSet& taps, double* rowResult, int M,
                        std::int64_t N, ConvolutionScratch& scratch) {
