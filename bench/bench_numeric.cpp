@@ -14,8 +14,10 @@
 
 #include "bench/bench_data.h"
 #include "core/atrous_convolve.h"
+#include "bench/block_copy.h"
 #include "core/filters.h"
 #include "core/kernel_path.h"
+#include "core/row_table.h"
 #include "forward1d/decompose1d.h"
 #include "forward2d/decompose2d.h"
 #include "inverse2d/reconstruct2d.h"
@@ -204,6 +206,45 @@ void floorReconstruct2d(benchmark::State& state, MatrixSize s) {
   setFloorBytes(state, 4.0 * size * sizeof(double));
 }
 
+// The gateways' copy of a host matrix into a row table (outside the numeric
+// steps, inside every 2D call), beside a plain copy of the same bytes.
+void rowTableFill(benchmark::State& state, MatrixSize s) {
+  const std::size_t size = static_cast<std::size_t>(s.M) * s.N;
+  const std::vector<double> values = bench::randomDoubles(size, 12);
+  for (auto _ : state) {
+    RowTable table(s.M, s.N);
+    table.fillFromColumnMajor(values.data());
+    benchmark::DoNotOptimize(table.rows());
+    benchmark::ClobberMemory();
+  }
+  setFloorBytes(state, 2.0 * size * sizeof(double));
+}
+
+// The same copy a block of columns at a time (core/block_copy.h).
+void rowTableBlockFill(benchmark::State& state, MatrixSize s) {
+  const std::size_t size = static_cast<std::size_t>(s.M) * s.N;
+  const std::vector<double> values = bench::randomDoubles(size, 12);
+  for (auto _ : state) {
+    RowTable table(s.M, s.N);
+    copyColumnMajorIntoRows(values.data(), table.rows(), s.M, s.N);
+    benchmark::DoNotOptimize(table.rows());
+    benchmark::ClobberMemory();
+  }
+  setFloorBytes(state, 2.0 * size * sizeof(double));
+}
+
+void floorRowTableFill(benchmark::State& state, MatrixSize s) {
+  const std::size_t size = static_cast<std::size_t>(s.M) * s.N;
+  const std::vector<double> values = bench::randomDoubles(size, 12);
+  std::vector<double> copy(size);
+  for (auto _ : state) {
+    std::memcpy(copy.data(), values.data(), size * sizeof(double));
+    benchmark::DoNotOptimize(copy.data());
+    benchmark::ClobberMemory();
+  }
+  setFloorBytes(state, 2.0 * size * sizeof(double));
+}
+
 template <class F>
 void add(const std::string& benchmarkName, F f) {
   benchmark::RegisterBenchmark(benchmarkName.c_str(), f)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -248,6 +289,11 @@ void registerAll() {
         add(name("literal_decompose2d", sizeOf(size), j),
             [size, j](benchmark::State& s) { decompose2dOnce(s, size, j, true); });
     }
+  }
+  for (const MatrixSize& size : bench::matrixSizes()) {
+    add(name("floor_rowTableFill", sizeOf(size)), [size](benchmark::State& s) { floorRowTableFill(s, size); });
+    add(name("rowTableFill", sizeOf(size)), [size](benchmark::State& s) { rowTableFill(s, size); });
+    add(name("rowTableBlockFill", sizeOf(size)), [size](benchmark::State& s) { rowTableBlockFill(s, size); });
   }
   for (const MatrixSize& size : bench::matrixSizes()) {
     const long long shorter = std::min(size.M, size.N);
