@@ -1,0 +1,62 @@
+function cases = plugin_call_cases(n, m)
+%PLUGIN_CALL_CASES  Calls of the plug-ins that succeed and calls that end in
+%   one of their messages, for the memory checks, on signals of N samples
+%   and M x M matrices. Returns a cell of structs with the fields name, run
+%   (a function of no arguments that makes the call and returns its outputs
+%   in a cell) and fails (whether it must end in an error).
+  signal = sin(1:n) .* (1:n);
+  matrix = reshape(cos(1:m * m), m, m);
+  withNaN = matrix;
+  withNaN(3, 5) = NaN;
+  withNaN(7, 2) = Inf;
+  [L, H, V] = dyfwd2(matrix, 1);
+
+  cases = {
+    % Calls that succeed, within and beyond the scales' limits.
+    ok('dyfwd1 signal', @() outputs(2, @dyfwd1, signal, 2))
+    ok('dyfwd1 matrix', @() outputs(2, @dyfwd1, matrix, 0))
+    ok('dyfwd1 beyond the limit', @() outputs(2, @dyfwd1, signal(1:5), 30))
+    ok('dyfwd1 negative scale', @() outputs(2, @dyfwd1, signal, -1e300))
+    ok('dyfwd2 matrix', @() outputs(3, @dyfwd2, matrix, 1))
+    ok('dyfwd2 non-finite', @() outputs(3, @dyfwd2, withNaN, 2))
+    ok('dyfwd2 row beyond the limit', @() outputs(3, @dyfwd2, signal, 4))
+    ok('dyfwd2 empty', @() outputs(3, @dyfwd2, zeros(0, 5), 3))
+    ok('dyfwd2 complex', @() outputs(3, @dyfwd2, matrix + 1i, 0))
+    ok('dyinv2 planes', @() outputs(1, @dyinv2, L, H, V, 1))
+    ok('dyinv2 beyond the limit', @() outputs(1, @dyinv2, L, H, V, 29.5))
+    ok('dyinv2 column', @() outputs(1, @dyinv2, signal', signal', signal', -0.5))
+    % Calls that end in a message: counts, classes, shapes and scales.
+    bad('dyfwd1 no output', @() outputs(0, @dyfwd1, signal, 1))
+    bad('dyfwd1 one input', @() outputs(2, @dyfwd1, signal))
+    bad('dyfwd1 single', @() outputs(2, @dyfwd1, single(signal), 1))
+    bad('dyfwd1 sparse', @() outputs(2, @dyfwd1, sparse(signal), 1))
+    bad('dyfwd1 scale 31', @() outputs(2, @dyfwd1, signal, 31))
+    bad('dyfwd2 four outputs', @() outputs(4, @dyfwd2, matrix, 1))
+    bad('dyfwd2 text', @() outputs(3, @dyfwd2, 'not a matrix', 1))
+    bad('dyfwd2 cell', @() outputs(3, @dyfwd2, {matrix}, 1))
+    bad('dyfwd2 three dimensions', @() outputs(3, @dyfwd2, ones(4, 4, 2), 1))
+    bad('dyfwd2 scale NaN', @() outputs(3, @dyfwd2, matrix, NaN))
+    bad('dyfwd2 scale not a scalar', @() outputs(3, @dyfwd2, matrix, [1 2]))
+    bad('dyinv2 three inputs', @() outputs(1, @dyinv2, L, H, V))
+    bad('dyinv2 planes differ', @() outputs(1, @dyinv2, L, H(1:end - 1, :), V, 1))
+    bad('dyinv2 logical plane', @() outputs(1, @dyinv2, L, H > 0, V, 1))
+    bad('dyinv2 scale Inf', @() outputs(1, @dyinv2, L, H, V, Inf))
+  };
+end
+
+function c = ok(name, run)
+  c = struct('name', name, 'run', run, 'fails', false);
+end
+
+function c = bad(name, run)
+  c = struct('name', name, 'run', run, 'fails', true);
+end
+
+function out = outputs(nout, fn, varargin)
+  out = cell(1, nout);
+  if nout == 0
+    fn(varargin{:});
+  else
+    [out{:}] = fn(varargin{:});
+  end
+end

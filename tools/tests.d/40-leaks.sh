@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Leaks and memory faults of the plug-ins in a real host and in the test host:
+#  1. GNU Octave: ten thousand calls, failing and succeeding in turn, after a
+#     warm-up; the resident memory of the Octave process must stay flat.
+#  2. GNU Octave under Valgrind's memcheck: the Octave suite (tests/octave)
+#     and a script of every kind of call (fuzz/octave/memcheck_calls.m). No
+#     invalid read or write and no use of an uninitialised value anywhere,
+#     and no definitely lost block taken during a plug-in call (Octave's own
+#     known leaks are suppressed in fuzz/octave/octave.supp).
+#  3. The gateway tests of the test host (every refusal, every failed
+#     allocation in turn, every output the host cannot create) under
+#     memcheck, which sees uninitialised reads that the sanitizers do not.
+# About two minutes.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/../.." && pwd)
+cd "$top"
+jobs=$(nproc 2>/dev/null || echo 2)
+out=build-leaks
+mkdir -p "$out"
+octave=(octave-cli --no-history --norc)
+
+# Octave's build of the plug-ins, and the test host's.
+bash tools/build-octave "$out/toolbox" >"$out/build-octave.log" 2>&1 || { cat "$out/build-octave.log"; exit 1; }
+cmake -S . -B "$out/cmake" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDY_BUILD_BENCH=OFF >"$out/configure.log" 2>&1 ||
+  { cat "$out/configure.log"; exit 1; }
+cmake --build "$out/cmake" -j"$jobs" --target dy_octave_reference test_gateways >"$out/build.log" 2>&1 ||
+  { cat "$out/build.log"; exit 1; }
+toolbox=$top/$out/toolbox
+reference=$top/$out/cmake/tests/dy_octave_reference
+
+echo "-- resident memory of Octave over 10000 calls"
+"${octave[@]}" --eval "addpath('$top/fuzz/octave'); memory_flat('$toolbox', 10000, 1024);"
+
+# Records of a memcheck log that are faults of ours: any invalid access or
+# use of an uninitialised value, and any definitely lost block allocated
+# inside a plug-in call (below Octave's call_mex). Prints them; exits 1 if any.
+faults_in() {
+  sed 's/^==[0-9]*== \{0,1\}//' "$1" | awk '
+    BEGIN { RS = "" }
+    /^(Invalid (read|write|free)|Mismatched free|Conditional jump|Use of uninitialised|Syscall param|Source and destination overlap)/ { print; print ""; n++ }
+    /definitely lost in loss record/ && /call_mex|mexFunction/ { print; print ""; n++ }
+    END { exit n > 0 }'
+}
+
+memcheck=(valgrind --tool=memcheck --leak-check=full --show-leak-kinds=definite --keep-debuginfo=yes
+          --num-callers=40 --suppressions="$top/fuzz/octave/octave.supp")
+failed=0
+run_memcheck() {
+  local name=$1
+  shift
+  echo "-- memcheck: $name"
+  if ! "${memcheck[@]}" --log-file="$out/memcheck-$name.log" "$@" >"$out/memcheck-$name.out" 2>&1; then
+    tail -20 "$out/memcheck-$name.out"
+    echo "$name: the run itself failed" >&2
+    failed=1
+  fi
+  if ! faults_in "$out/memcheck-$name.log"; then
+    echo "$name: memcheck found faults (log: $out/memcheck-$name.log)" >&2
+    failed=1
+  else
+    grep -E 'ERROR SUMMARY|definitely lost:' "$out/memcheck-$name.log" | sed 's/^==[0-9]*== */   /'
+    echo "   none of them in a plug-in call"
+  fi
+}
+
+run_memcheck octave-suite "${octave[@]}" --eval \
+  "addpath('$top/tests/octave'); exit(run_octave_suite('$toolbox', '$reference') > 0)"
+run_memcheck octave-calls "${octave[@]}" --eval "addpath('$top/fuzz/octave'); memcheck_calls('$toolbox', 3);"
+# The test host counts the heap by replacing the allocation functions of its
+# executable: memcheck must leave those to it and watch glibc's beneath.
+memcheck+=(--soname-synonyms=somalloc=nouserintercepts --errors-for-leak-kinds=definite --error-exitcode=99)
+run_memcheck test-host-gateways "$out/cmake/tests/test_gateways"
+
+[ "$failed" -eq 0 ] || exit 1
+echo "leaks and memory faults: none"
