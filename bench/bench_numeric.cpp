@@ -245,6 +245,32 @@ void floorRowTableFill(benchmark::State& state, MatrixSize s) {
   setFloorBytes(state, 2.0 * size * sizeof(double));
 }
 
+// reconstruct2d also leaves each plane filtered in its row table: the three
+// planes read once, written back once, and the output written once.
+void floorReconstruct2dWithPlanes(benchmark::State& state, MatrixSize s) {
+  const std::size_t size = static_cast<std::size_t>(s.M) * s.N;
+  Rows L(bench::randomDoubles(size, 4), s.M, s.N), H(bench::randomDoubles(size, 5), s.M, s.N),
+      V(bench::randomDoubles(size, 6), s.M, s.N);
+  std::vector<double> out(size);
+  for (auto _ : state) {
+    double* o = out.data();
+    for (int r = 0; r < s.M; ++r) {
+      double *l = L.pointers[r], *h = H.pointers[r], *v = V.pointers[r];
+      const std::size_t base = static_cast<std::size_t>(r) * s.N;
+      for (int i = 0; i < s.N; ++i) {
+        const double a = h[i], b = l[i], c = v[i];
+        o[base + i] = (a + b) + c;
+        h[i] = b;  // each value stays in its plane's bytes, moved one plane over
+        l[i] = c;
+        v[i] = a;
+      }
+    }
+    benchmark::DoNotOptimize(o);
+    benchmark::ClobberMemory();
+  }
+  setFloorBytes(state, 4.0 * size * sizeof(double));
+}
+
 template <class F>
 void add(const std::string& benchmarkName, F f) {
   benchmark::RegisterBenchmark(benchmarkName.c_str(), f)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -298,6 +324,8 @@ void registerAll() {
   for (const MatrixSize& size : bench::matrixSizes()) {
     const long long shorter = std::min(size.M, size.N);
     add(name("floor_reconstruct2d", sizeOf(size)), [size](benchmark::State& s) { floorReconstruct2d(s, size); });
+    add(name("floor_reconstruct2d_with_planes", sizeOf(size)),
+        [size](benchmark::State& s) { floorReconstruct2dWithPlanes(s, size); });
     for (int j : bench::scalesFor(shorter, 3)) {
       add(name("reconstruct2d", sizeOf(size), j),
           [size, j](benchmark::State& s) { reconstruct2dOnce(s, size, j, false); });

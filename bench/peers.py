@@ -66,7 +66,10 @@ def scipy_inv2(L, Hd, Vd, j):
 
 
 def median_ms(call, reps):
+    start = time.perf_counter()
     call()
+    if time.perf_counter() - start > 1.0:
+        reps = min(reps, 3)  # calls of seconds: three are enough for a median
     times = []
     for _ in range(reps):
         start = time.perf_counter()
