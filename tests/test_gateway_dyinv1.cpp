@@ -14,6 +14,7 @@
 #include "tests/bits.h"
 #include "tests/oracle.h"
 #include "tests/samples.h"
+#include "tests/gateway_expect.h"
 #include "tests/test_host/test_host.h"
 
 namespace {
@@ -38,12 +39,6 @@ const std::string kPlugin = std::string(DY_PLUGIN_DIR) + "/dyinv1.so";
 // Above this scale the literal reference takes too long; the production
 // step, held against it in its own tests, stands in for it.
 constexpr int kReferenceScale = 6;
-
-Array randomMatrix(std::mt19937_64& rng, std::size_t M, std::size_t N, int nonFinitePercent = 2) {
-  return testhost::matrix(M, N, awkwardSignal(rng, static_cast<int>(M * N), nonFinitePercent));
-}
-
-Array ofClass(ArrayClass arrayClass, std::vector<std::size_t> dims) { return testhost::filled(arrayClass, dims); }
 
 Array withScaleClass(ArrayClass arrayClass, double value) {
   Array a = ofClass(arrayClass, {1, 1});
@@ -79,17 +74,6 @@ void expectOutput(const PluginCall& call, const std::vector<double>& expected) {
   EXPECT_TRUE(sameDoubles(out.real, expected));
   EXPECT_EQ(call.arraysCreated, 1u);
   EXPECT_EQ(call.heap.liveBlocks, 0u);
-  EXPECT_EQ(testhost::liveArrayCount(), 0u);
-}
-
-// Ended by the plug-in's error routine before it created or allocated anything.
-void expectRefusal(const PluginCall& call, const std::string& identifier, const std::string& message) {
-  EXPECT_FALSE(call.ok);
-  EXPECT_EQ(call.fault, "");
-  EXPECT_EQ(call.identifier, identifier);
-  EXPECT_EQ(call.message, message);
-  EXPECT_EQ(call.arraysCreated, 0u);
-  EXPECT_EQ(call.heap.allocations, 0u);
   EXPECT_EQ(testhost::liveArrayCount(), 0u);
 }
 

@@ -19,6 +19,7 @@
 #include "tests/bits.h"
 #include "tests/oracle.h"
 #include "tests/samples.h"
+#include "tests/gateway_expect.h"
 #include "tests/test_host/test_host.h"
 
 namespace {
@@ -72,12 +73,6 @@ constexpr int kReferenceScale = 6;
 
 // Awkward values, Inf and NaN among them at the given rate (a NaN spreads
 // over the reach of every frame that meets it, so the rate stays low).
-Array randomMatrix(std::mt19937_64& rng, std::size_t M, std::size_t N, int nonFinitePercent = 2) {
-  return testhost::matrix(M, N, awkwardSignal(rng, static_cast<int>(M * N), nonFinitePercent));
-}
-
-Array ofClass(ArrayClass arrayClass, std::vector<std::size_t> dims) { return testhost::filled(arrayClass, dims); }
-
 Array sparseOf(Array a) {
   a.sparse = true;
   return a;
@@ -153,18 +148,6 @@ void expectOutputs(const PluginCall& call, const std::vector<Plane>& expected) {
   }
   EXPECT_EQ(call.arraysCreated, expected.size());
   EXPECT_EQ(call.heap.liveBlocks, 0u);
-  EXPECT_EQ(testhost::liveArrayCount(), 0u);
-}
-
-// A call ended by the plug-in's error routine before it created or allocated
-// anything.
-void expectRefusal(const PluginCall& call, const std::string& identifier, const std::string& message) {
-  EXPECT_FALSE(call.ok);
-  EXPECT_EQ(call.fault, "");
-  EXPECT_EQ(call.identifier, identifier);
-  EXPECT_EQ(call.message, message);
-  EXPECT_EQ(call.arraysCreated, 0u);
-  EXPECT_EQ(call.heap.allocations, 0u);
   EXPECT_EQ(testhost::liveArrayCount(), 0u);
 }
 
