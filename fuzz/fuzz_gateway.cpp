@@ -1,4 +1,5 @@
-// One plug-in (DY_FUZZ_PLUGIN, a file built as DY_FUZZ_PLUGIN_PATH) called
+// One plug-in (DY_FUZZ_PLUGIN: dyfwd1, dyfwd2, dyinv2 or dyinv1, a file built
+// as DY_FUZZ_PLUGIN_PATH) called
 // through the test host with fuzzer-chosen arguments. Every call must either
 // return outputs of the right class and size, or end in one of the
 // plug-in's own messages; the test host reports any other ending (an escaped
@@ -56,6 +57,9 @@ Plugin thePlugin() {
   if (name == "dyfwd1")
     return {"dyfwd1", 2, 2, "program requires two output arguments [LOWPASS DETAIL].",
             "program requires two input arguments [ARRAY_IN SCALE]"};
+  if (name == "dyinv1")
+    return {"dyinv1", 1, 3, "dyinv1 requires one output argument [ARRAY_OUT].",
+            "dyinv1 requires three input arguments [LOWPASS DETAIL SCALE]"};
   if (name == "dyfwd2")
     return {"dyfwd2", 3, 2, "dyfwd2 requires three output arguments [LOWPASS HOR_DETAIL VER_DETAIL].",
             "dyfwd2 requires two input arguments [ARRAY_IN SCALE]"};
@@ -177,6 +181,23 @@ void checkOutputs(const Plugin& plugin, const std::vector<Array>& inputs, const 
     fuzz::requireSame(outputs[1].real, detail, "DETAIL j=" + std::to_string(j));
     return;
   }
+  if (name == "dyinv1") {
+    // The signals are the first N elements of each plane, as dyfwd1 reads
+    // its input; the output is K7 on DETAIL plus H7 on LOWPASS.
+    const std::size_t N = inputs[0].columns();
+    requireOutput(outputs[0], 1, N, "ARRAY_OUT");
+    if (!valid) return;
+    const int j = scaleOf(inputs[2]);
+    const int n = static_cast<int>(N);
+    if (2 * (static_cast<long long>(N) + 1) * fuzz::termsPerSample(j, kSlots7) > fuzz::kReferenceBudget) return;
+    const std::vector<double> lowpass = firstElements(inputs[0], N), detail = firstElements(inputs[1], N);
+    std::vector<double> fromDetail(N), fromLowpass(N), want(N);
+    oracleAtrousConvolve(detail.data(), filterK7, fromDetail.data(), j, n, kSlots7);
+    oracleAtrousConvolve(lowpass.data(), filterH7, fromLowpass.data(), j, n, kSlots7);
+    for (std::size_t k = 0; k < N; ++k) want[k] = fromDetail[k] + fromLowpass[k];
+    fuzz::requireSame(outputs[0].real, want, "ARRAY_OUT j=" + std::to_string(j));
+    return;
+  }
   const std::size_t M = inputs[0].rows(), N = inputs[0].columns();
   for (std::size_t k = 0; k < outputs.size(); ++k) requireOutput(outputs[k], M, N, "output " + std::to_string(k));
   if (!valid || M == 0 || N == 0) return;
@@ -210,7 +231,8 @@ bool isValidCall(const Plugin& plugin, int nlhs, const std::vector<Array>& input
   for (int k = 0; k + 1 < plugin.inputs; ++k)
     if (!isRealFullDoubleMatrix(inputs[k]) || inputs[k].dims != inputs[0].dims) return false;
   if (!isValidScale(inputs.back())) return false;
-  return !(std::string(plugin.name) == "dyfwd1" && inputs[0].rows() == 0 && inputs[0].columns() != 0);
+  const bool readsFirstElements = std::string(plugin.name) == "dyfwd1" || std::string(plugin.name) == "dyinv1";
+  return !(readsFirstElements && inputs[0].rows() == 0 && inputs[0].columns() != 0);
 }
 
 }  // namespace

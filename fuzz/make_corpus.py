@@ -146,8 +146,9 @@ def call(nlhs, inputs, fail=0):
 def gateways():
     shapes = {"dyfwd1": [(1, 8), (3, 4), (5, 1), (1, 0), (0, 0), (0, 5)],
               "dyfwd2": [(4, 4), (1, 8), (8, 1), (0, 5), (5, 0), (6, 9)],
-              "dyinv2": [(3, 3), (6, 6), (1, 7), (7, 1), (0, 4), (4, 0)]}
-    counts = {"dyfwd1": (2, 2), "dyfwd2": (3, 2), "dyinv2": (1, 4)}
+              "dyinv2": [(3, 3), (6, 6), (1, 7), (7, 1), (0, 4), (4, 0)],
+              "dyinv1": [(1, 8), (1, 30), (3, 4), (5, 1), (1, 0), (0, 5)]}
+    counts = {"dyfwd1": (2, 2), "dyfwd2": (3, 2), "dyinv2": (1, 4), "dyinv1": (1, 3)}
     for plugin, (nlhs, nrhs) in counts.items():
         harness = "fuzz_" + plugin
         planes = nrhs - 1
@@ -185,9 +186,10 @@ def gateways():
                                                 [double_matrix(1, 2, raw(1.0) + raw(2.0))]))
         write(harness, "scale_empty", call(nlhs, [double_matrix(4, 4, randoms(16))] * planes +
                                            [double_matrix(0, 0, b"")]))
-        if planes == 3:
-            write(harness, "planes_differ", call(nlhs, [double_matrix(3, 3, randoms(9)), double_matrix(3, 4,
-                                                 randoms(12)), double_matrix(3, 3, randoms(9)), scale_input("0")]))
+        if planes >= 2:
+            differing = [double_matrix(3, 3, randoms(9)), double_matrix(3, 4, randoms(12)),
+                         double_matrix(3, 3, randoms(9))][:planes]
+            write(harness, "planes_differ", call(nlhs, differing + [scale_input("0")]))
         for k in (1, 2, 3, 5, 8):
             write(harness, f"fail_allocation_{k}", valid(6, 6, "1", fail=199 + k))
         for k in range(1, nlhs + 1):

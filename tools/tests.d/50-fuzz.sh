@@ -14,6 +14,7 @@ cd "$top"
 seconds=${DY_FUZZ_SECONDS:-60}
 build=${DY_FUZZ_BUILD:-build-fuzz}
 harnesses=(fuzz_kernel fuzz_decompose1d fuzz_decompose2d fuzz_reconstruct2d fuzz_dyfwd1 fuzz_dyfwd2 fuzz_dyinv2)
+[ -e inverse1d/dyinv1_gateway.cpp ] && harnesses+=(fuzz_dyinv1)
 
 mkdir -p "$build"
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
