@@ -22,6 +22,9 @@
 #include "forward1d/decompose1d.h"
 #include "forward2d/decompose2d.h"
 #include "inverse2d/reconstruct2d.h"
+#if defined(DY_HAVE_INVERSE1D)
+#include "inverse1d/reconstruct1d.h"
+#endif
 
 namespace {
 
@@ -119,6 +122,20 @@ void forward1dCases(Samples& samples) {
     }
 }
 
+void inverse1dCases(Samples& samples) {
+#if defined(DY_HAVE_INVERSE1D)
+  for (int N : {1, 3, 64, 1000, 1025})
+    for (int j : {-1, 0, 1, 3, 6, 11}) {
+      const std::vector<double> lowpass = samples.signal(N), detail = samples.signal(N);
+      std::vector<double> out[2] = {std::vector<double>(N), std::vector<double>(N)};
+      for (int k = 0; k < 2; ++k) reconstruct1d(out[k].data(), lowpass.data(), detail.data(), j, N);
+      emit(out[0], out[1], "reconstruct1d", j);
+    }
+#else
+  (void)samples;
+#endif
+}
+
 void forward2dCases(Samples& samples) {
   for (auto [M, N] : {std::pair{1, 1}, {5, 7}, {33, 64}, {100, 37}})
     for (int j : {-1, 0, 1, 3, 5}) {
@@ -169,6 +186,7 @@ int main(int argc, char** argv) {
   Samples samples;
   kernelCases(samples);
   forward1dCases(samples);
+  inverse1dCases(samples);
   forward2dCases(samples);
   inverse2dCases(samples);
   if (std::fclose(out) != 0) {

@@ -42,6 +42,15 @@ function cases = plugin_call_cases(n, m)
     bad('dyinv2 logical plane', @() outputs(1, @dyinv2, L, H > 0, V, 1))
     bad('dyinv2 scale Inf', @() outputs(1, @dyinv2, L, H, V, Inf))
   };
+  if exist('dyinv1') == 3
+    [lowpass, detail] = dyfwd1(signal, 2);
+    cases = [cases
+      {ok('dyinv1 signal', @() outputs(1, @dyinv1, lowpass, detail, 2))
+       ok('dyinv1 beyond the limit', @() outputs(1, @dyinv1, lowpass(1:3), detail(1:3), 12))
+       bad('dyinv1 two outputs', @() outputs(2, @dyinv1, lowpass, detail, 2))
+       bad('dyinv1 sizes differ', @() outputs(1, @dyinv1, lowpass, detail(1:end - 1), 2))
+       bad('dyinv1 scale NaN', @() outputs(1, @dyinv1, lowpass, detail, NaN))}];
+  end
 end
 
 function c = ok(name, run)

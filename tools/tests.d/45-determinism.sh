@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Determinism: the kernel and every numeric step give the same bits in
+# Determinism: the kernel and every numeric step (dyinv1's too) give the same bits in
 # repeated calls and in builds at -O0, at -O3, and at -O3 for this machine's
 # own instruction set (-march=native) with GCC and with clang, each on the
 # kernels' widest instruction-set path and on the baseline one. Each build
@@ -59,9 +59,10 @@ if grep -qw fma /proc/cpuinfo; then
     fi
   done
   # The control: the same sources allowed to contract must differ.
-  if g++ -std=c++17 -O3 -march=native -ffp-contract=fast -I. core/*.cpp forward1d/decompose1d.cpp \
-      forward2d/decompose2d.cpp inverse2d/reconstruct2d.cpp fuzz/dump_outputs.cpp -o "$out/contracting" \
-      2>"$out/contracting.log"; then
+  sources=(core/*.cpp forward1d/decompose1d.cpp forward2d/decompose2d.cpp inverse2d/reconstruct2d.cpp)
+  [ -e inverse1d/reconstruct1d.cpp ] && sources+=(inverse1d/reconstruct1d.cpp -DDY_HAVE_INVERSE1D)
+  if g++ -std=c++17 -O3 -march=native -ffp-contract=fast -I. "${sources[@]}" fuzz/dump_outputs.cpp \
+      -o "$out/contracting" 2>"$out/contracting.log"; then
     "$out/contracting" "$out/outputs/contracting.bin" >/dev/null 2>&1 || true
     if cmp -s "$reference" "$out/outputs/contracting.bin"; then
       echo "control: a build with fused multiply-add gave the same bits; the inputs cannot tell" >&2
