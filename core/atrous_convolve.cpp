@@ -122,7 +122,7 @@ TapSet tapSetOf(const double* F, int j, int n) {
   return taps;
 }
 
-std::int64_t mirroredIndex(std::int64_t p, std::int64_t length) {
+std::int64_t mirroredIndexOutside(std::int64_t p, std::int64_t length) {
   const std::int64_t q = foldIntoPeriod(p, 2 * length);
   return q < length ? q : 2 * length - 1 - q;
 }
@@ -182,6 +182,34 @@ void restoreNaN(const double* x, std::int64_t N, const TapSet& taps, double* y) 
     for (int t = 0; t < taps.count; ++t)
       if (nonFinite(mirroredSample(x, N, k + taps.offset[t]))) ++onTaps;
     if (inWindow > onTaps) y[k] = std::numeric_limits<double>::quiet_NaN();
+  }
+}
+
+void storeRunsAsRows(const double* tile, int count, std::int64_t length, double* columnMajor, std::int64_t M,
+                     std::int64_t first) {
+  const std::int64_t stride = tileStride(length);
+  double* column = columnMajor + first;
+  if (count == kTileRuns) {
+    for (std::int64_t c = 0; c < length; ++c, column += M)
+      for (int i = 0; i < kTileRuns; ++i) column[i] = tile[i * stride + c];
+    return;
+  }
+  for (std::int64_t c = 0; c < length; ++c, column += M)
+    for (int i = 0; i < count; ++i) column[i] = tile[i * stride + c];
+}
+
+void storeRunsAsColumns(const double* tile, int count, std::int64_t M, double* const* rows, std::int64_t first) {
+  const std::int64_t stride = tileStride(M);
+  if (count == kTileRuns) {
+    for (std::int64_t r = 0; r < M; ++r) {
+      double* row = rows[r] + first;
+      for (int i = 0; i < kTileRuns; ++i) row[i] = tile[i * stride + r];
+    }
+    return;
+  }
+  for (std::int64_t r = 0; r < M; ++r) {
+    double* row = rows[r] + first;
+    for (int i = 0; i < count; ++i) row[i] = tile[i * stride + r];
   }
 }
 

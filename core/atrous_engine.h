@@ -30,7 +30,10 @@ TapSet tapSetOf(const double* F, int j, int n);
 
 // Index of position p in the mirrored signal of the given length, continued
 // with period 2 * length (length >= 1).
-std::int64_t mirroredIndex(std::int64_t p, std::int64_t length);
+std::int64_t mirroredIndexOutside(std::int64_t p, std::int64_t length);
+inline std::int64_t mirroredIndex(std::int64_t p, std::int64_t length) {
+  return p >= 0 && p < length ? p : mirroredIndexOutside(p, length);
+}
 
 // out[k] = sum over the taps t, in order, of coefficient[t] * sources[t][k],
 // from +0.0, for 0 <= k < length (simd_kernels.h), on the given path.
@@ -58,3 +61,18 @@ bool convolveSignal(KernelPath path, const double* x, std::int64_t N, const TapS
 // infinite or NaN sample of x on a zero slot or between the taps; y holds the
 // sums over the taps. Cost O(N * taps), whatever the scale.
 void restoreNaN(const double* x, std::int64_t N, const TapSet& taps, double* y);
+
+// Transposed stores between a tile of short runs and a large array, a tile
+// at a time so that both sides stream. A tile holds `count` runs of `length`
+// doubles, run i starting at tile + i * tileStride(length); the padding keeps
+// the runs, read across, out of each other's cache sets.
+constexpr int kTileRuns = 16;
+inline std::int64_t tileStride(std::int64_t length) { return length + 8; }
+
+// Run i of the tile becomes row first + i of the column-major M x length
+// array (element (r, c) at r + c * M).
+void storeRunsAsRows(const double* tile, int count, std::int64_t length, double* columnMajor, std::int64_t M,
+                     std::int64_t first);
+
+// Run i of the tile (M doubles) becomes column first + i of the row table.
+void storeRunsAsColumns(const double* tile, int count, std::int64_t M, double* const* rows, std::int64_t first);

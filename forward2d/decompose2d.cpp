@@ -8,32 +8,6 @@
 #include "core/atrous_engine.h"
 #include "core/filters.h"
 
-namespace {
-
-// Rows filtered together before their results go to the column-major planes,
-// so that each column of a plane receives a run of contiguous doubles.
-constexpr int kTileRows = 16;
-
-// Distance between the rows of a tile: N doubles and a cache line more, so
-// that the rows of a tile, read down a column, do not all fall into the same
-// cache sets when N * 8 bytes is a multiple of the page size.
-std::int64_t tileStride(std::int64_t N) { return N + 8; }
-
-// Rows r0 ... r0 + rows - 1 of a plane, held as tile rows, written into the
-// column-major plane (element (r, c) at r + c * M).
-void storeTransposed(const double* tile, int rows, std::int64_t N, double* plane, std::int64_t M, int r0) {
-  const std::int64_t stride = tileStride(N);
-  double* column = plane + r0;
-  if (rows == kTileRows) {
-    for (std::int64_t c = 0; c < N; ++c, column += M)
-      for (int i = 0; i < kTileRows; ++i) column[i] = tile[i * stride + c];
-    return;
-  }
-  for (std::int64_t c = 0; c < N; ++c, column += M)
-    for (int i = 0; i < rows; ++i) column[i] = tile[i * stride + c];
-}
-
-}  // namespace
 
 void decompose2d(const double* const* X, double* LOWPASS, double* HOR_DETAIL, double* VER_DETAIL, int j,
                  int M, int N) {
@@ -46,7 +20,7 @@ void decompose2d(const double* const* X, double* LOWPASS, double* HOR_DETAIL, do
   // Scratch for the whole call: three tiles of rows, one column, and a mark
   // per column of the input that holds an infinite or NaN element.
   const std::int64_t stride = tileStride(columns);
-  const std::size_t tileSize = static_cast<std::size_t>(kTileRows * stride);
+  const std::size_t tileSize = static_cast<std::size_t>(kTileRuns * stride);
   std::vector<double> tiles(3 * tileSize);
   double* horTile = tiles.data();
   double* smoothTile = horTile + tileSize;
@@ -62,8 +36,8 @@ void decompose2d(const double* const* X, double* LOWPASS, double* HOR_DETAIL, do
   // rows that its taps reach (mirrored at the top and bottom): every element
   // still sums its own taps in slot order.
   const TapSet sets[2] = {detail, smooth};
-  for (int r0 = 0; r0 < M; r0 += kTileRows) {
-    const int tileRows = std::min(kTileRows, M - r0);
+  for (int r0 = 0; r0 < M; r0 += kTileRuns) {
+    const int tileRows = std::min(kTileRuns, M - r0);
     for (int i = 0; i < tileRows; ++i) {
       const int r = r0 + i;
       double* const outputs[2] = {horTile + i * stride, smoothTile + i * stride};
@@ -76,9 +50,9 @@ void decompose2d(const double* const* X, double* LOWPASS, double* HOR_DETAIL, do
       for (int t = 0; t < detail.count; ++t) sources[t] = X[mirroredIndex(r + detail.offset[t], rows)];
       weightedSum(path, sources, detail.coefficient, detail.count, verTile + i * stride, columns);
     }
-    storeTransposed(horTile, tileRows, columns, HOR_DETAIL, rows, r0);
-    storeTransposed(smoothTile, tileRows, columns, LOWPASS, rows, r0);
-    storeTransposed(verTile, tileRows, columns, VER_DETAIL, rows, r0);
+    storeRunsAsRows(horTile, tileRows, columns, HOR_DETAIL, rows, r0);
+    storeRunsAsRows(smoothTile, tileRows, columns, LOWPASS, rows, r0);
+    storeRunsAsRows(verTile, tileRows, columns, VER_DETAIL, rows, r0);
   }
 
   // The columns of X with an infinite or NaN element get the NaNs that the
