@@ -135,6 +135,14 @@ void weightedSum(KernelPath path, const double* const* sources, const double* co
     baselineKernels::weightedSum(sources, coefficients, count, out, length);
 }
 
+void transposeRuns16(KernelPath path, const double* runs, std::ptrdiff_t stride, std::ptrdiff_t length, double* out,
+                     std::ptrdiff_t outStride) {
+  if (path == KernelPath::kAvx2)
+    avx2Kernels::transposeRuns16(runs, stride, length, out, outStride);
+  else
+    baselineKernels::transposeRuns16(runs, stride, length, out, outStride);
+}
+
 bool allFinite(KernelPath path, const double* x, std::ptrdiff_t length) {
   return path == KernelPath::kAvx2 ? avx2Kernels::allFinite(x, length) : baselineKernels::allFinite(x, length);
 }
@@ -190,27 +198,11 @@ void storeRunsAsRows(const double* tile, int count, std::int64_t length, double*
   const std::int64_t stride = tileStride(length);
   double* column = columnMajor + first;
   if (count == kTileRuns) {
-    for (std::int64_t c = 0; c < length; ++c, column += M)
-      for (int i = 0; i < kTileRuns; ++i) column[i] = tile[i * stride + c];
+    transposeRuns16(activeKernelPath(), tile, stride, length, column, M);
     return;
   }
   for (std::int64_t c = 0; c < length; ++c, column += M)
     for (int i = 0; i < count; ++i) column[i] = tile[i * stride + c];
-}
-
-void storeRunsAsColumns(const double* tile, int count, std::int64_t M, double* const* rows, std::int64_t first) {
-  const std::int64_t stride = tileStride(M);
-  if (count == kTileRuns) {
-    for (std::int64_t r = 0; r < M; ++r) {
-      double* row = rows[r] + first;
-      for (int i = 0; i < kTileRuns; ++i) row[i] = tile[i * stride + r];
-    }
-    return;
-  }
-  for (std::int64_t r = 0; r < M; ++r) {
-    double* row = rows[r] + first;
-    for (int i = 0; i < count; ++i) row[i] = tile[i * stride + r];
-  }
 }
 
 void atrousConvolve(const double* x, const double* F, double* y, int j, int N, int n) {

@@ -40,6 +40,8 @@ inline std::int64_t mirroredIndex(std::int64_t p, std::int64_t length) {
 void weightedSum(KernelPath path, const double* const* sources, const double* coefficients, int count, double* out,
                  std::ptrdiff_t length);
 bool allFinite(KernelPath path, const double* x, std::ptrdiff_t length);
+void transposeRuns16(KernelPath path, const double* runs, std::ptrdiff_t stride, std::ptrdiff_t length, double* out,
+                     std::ptrdiff_t outStride);
 
 // Mirrored runs of samples for the outputs near the borders; reused across
 // the rows and columns of one call.
@@ -73,6 +75,3 @@ inline std::int64_t tileStride(std::int64_t length) { return length + 8; }
 // array (element (r, c) at r + c * M).
 void storeRunsAsRows(const double* tile, int count, std::int64_t length, double* columnMajor, std::int64_t M,
                      std::int64_t first);
-
-// Run i of the tile (M doubles) becomes column first + i of the row table.
-void storeRunsAsColumns(const double* tile, int count, std::int64_t M, double* const* rows, std::int64_t first);
