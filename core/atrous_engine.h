@@ -64,6 +64,16 @@ bool convolveSignal(KernelPath path, const double* x, std::int64_t N, const TapS
 // sums over the taps. Cost O(N * taps), whatever the scale.
 void restoreNaN(const double* x, std::int64_t N, const TapSet& taps, double* y);
 
+// Asks for the cache line holding p ahead of its use; nothing where the
+// compiler has no such hint.
+inline void prefetchLine(const void* p) {
+#if defined(__GNUC__) || defined(__clang__)
+  __builtin_prefetch(p);
+#else
+  (void)p;
+#endif
+}
+
 // Transposed stores between a tile of short runs and a large array, a tile
 // at a time so that both sides stream. A tile holds `count` runs of `length`
 // doubles, run i starting at tile + i * tileStride(length); the padding keeps

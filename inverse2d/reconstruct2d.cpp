@@ -39,7 +39,7 @@ void filterColumnStrip(KernelPath path, double* const* plane, const TapSet& taps
   constexpr std::int64_t kAhead = 8;
   for (std::int64_t r = 0; r < M; ++r) {
     const double* ahead = plane[mirroredIndex(r + lead + kAhead, M)] + c0;
-    for (int i = 0; i < width; i += 8) __builtin_prefetch(ahead + i);
+    for (int i = 0; i < width; i += 8) prefetchLine(ahead + i);
     for (int t = 0; t < taps.count; ++t) sources[t] = plane[mirroredIndex(r + taps.offset[t], M)] + c0;
     weightedSum(path, sources, taps.coefficient, taps.count, strip + r * width, width);
     if (finite) finite = allFinite(path, plane[r] + c0, width);
