@@ -35,7 +35,7 @@ def main(octave_csv, peers_csv, out_dir):
         whole0 = t.get((PLUGIN[op], op, size, 0))
         if whole is None or floor is None:
             continue
-        own = max(whole - floor, 0.0)
+        own = t.get(("own cost", op, size, j), whole - floor)
         table.append([op, size, j, whole, floor, own, pywt_ms, scipy_ms,
                       own / pywt_ms if pywt_ms else None, own / scipy_ms if scipy_ms else None,
                       whole / whole0 if whole0 else None])
@@ -77,8 +77,8 @@ def main(octave_csv, peers_csv, out_dir):
         for label, column, style in ((PLUGIN[op] + " whole call", 3, "o-"), ("host floor", 4, "k--"),
                                      (PLUGIN[op] + " own cost", 5, "s-"), (PYWT[op], 6, "^-"),
                                      (SCIPY, 7, "v-")):
-            values = [r[column] for r in rows]
-            if all(v is not None for v in values):
+            values = [r[column] if r[column] is not None and r[column] > 0 else float("nan") for r in rows]
+            if any(v == v for v in values):
                 ax.plot(js, values, style, label=label)
         ax.set_yscale("log")
         ax.set_xlabel("scale j")
