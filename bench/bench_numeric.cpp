@@ -220,7 +220,21 @@ void rowTableFill(benchmark::State& state, MatrixSize s) {
   setFloorBytes(state, 2.0 * size * sizeof(double));
 }
 
-// The same copy a block of columns at a time (core/block_copy.h).
+// The fill alone, into a table taken once: without the first touch of the
+// fresh pages that a new table brings.
+void rowTableRefill(benchmark::State& state, MatrixSize s) {
+  const std::size_t size = static_cast<std::size_t>(s.M) * s.N;
+  const std::vector<double> values = bench::randomDoubles(size, 12);
+  RowTable table(s.M, s.N);
+  for (auto _ : state) {
+    table.fillFromColumnMajor(values.data());
+    benchmark::DoNotOptimize(table.rows());
+    benchmark::ClobberMemory();
+  }
+  setFloorBytes(state, 2.0 * size * sizeof(double));
+}
+
+// The same copy a block of columns at a time (bench/block_copy.h).
 void rowTableBlockFill(benchmark::State& state, MatrixSize s) {
   const std::size_t size = static_cast<std::size_t>(s.M) * s.N;
   const std::vector<double> values = bench::randomDoubles(size, 12);
@@ -319,6 +333,7 @@ void registerAll() {
   for (const MatrixSize& size : bench::matrixSizes()) {
     add(name("floor_rowTableFill", sizeOf(size)), [size](benchmark::State& s) { floorRowTableFill(s, size); });
     add(name("rowTableFill", sizeOf(size)), [size](benchmark::State& s) { rowTableFill(s, size); });
+    add(name("rowTableRefill", sizeOf(size)), [size](benchmark::State& s) { rowTableRefill(s, size); });
     add(name("rowTableBlockFill", sizeOf(size)), [size](benchmark::State& s) { rowTableBlockFill(s, size); });
   }
   for (const MatrixSize& size : bench::matrixSizes()) {

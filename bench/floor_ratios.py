@@ -12,6 +12,7 @@ FLOORS = {
     "reconstruct2d": ["floor_reconstruct2d", "floor_reconstruct2d_with_planes"],
     "rowTableFill": ["floor_rowTableFill"],
     "rowTableBlockFill": ["floor_rowTableFill"],
+    "rowTableRefill": ["floor_rowTableFill"],
 }
 
 
