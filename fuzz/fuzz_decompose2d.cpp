@@ -2,10 +2,12 @@
 //
 // Input: scale (1 byte, -40 ... 30), rows (1 byte), columns (1 byte), then
 // the samples of the matrix in column-major order (fuzz_input.h). The row and
-// column bytes give 0 ... 79; a scale whose literal step the reference cannot
-// afford at that size is lowered to the largest one it can. An empty matrix
-// (no rows or no columns) keeps its scale and the reference is not called.
+// column bytes give 0 ... 79. Where the literal step cannot be afforded at
+// that scale and size, rows and columns are cut to kLargestGapSide and the
+// step is held against its gap-skipping form (gap_steps.h), which is itself
+// held against the literal step wherever that runs.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,11 +15,14 @@
 #include "core/filters.h"
 #include "forward2d/decompose2d.h"
 #include "fuzz/fuzz_input.h"
+#include "fuzz/gap_steps.h"
 #include "fuzz/kernel_paths.h"
 #include "fuzz/matrices.h"
 #include "tests/oracle.h"
 
 namespace {
+
+constexpr int kLargestGapSide = 24;
 
 // Every call of the literal kernel also lays out the whole dilated frame,
 // so a call of length 0 costs as much as one of length 1.
@@ -29,20 +34,31 @@ long long literalCost(int j, int M, int N) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::InputReader in(data, size);
-  int j = fuzz::readScale(in);
-  const int M = in.byte() % 80;
-  const int N = in.byte() % 80;
-  // An empty matrix has no element to compare and keeps its scale.
-  if (M > 0 && N > 0)
-    while (j > 0 && literalCost(j, M, N) > fuzz::kReferenceBudget) --j;
+  const int j = fuzz::readScale(in);
+  int M = in.byte() % 80;
+  int N = in.byte() % 80;
+  const bool literal = literalCost(j, M, N) <= fuzz::kReferenceBudget;
+  if (!literal) {
+    M = std::min(M, kLargestGapSide);
+    N = std::min(N, kLargestGapSide);
+  }
 
   fuzz::Rows X(M, N, fuzz::readSamples(in, static_cast<std::size_t>(M) * N));
   const std::vector<double> XBefore = X.columnMajor();
   const std::size_t count = static_cast<std::size_t>(M) * N;
   const std::string what = "j=" + std::to_string(j) + " M=" + std::to_string(M) + " N=" + std::to_string(N);
   std::vector<double> wantLowpass(count), wantHorDetail(count), wantVerDetail(count);
-  if (count != 0)
-    oracleDecompose2d(X.rows(), wantLowpass.data(), wantHorDetail.data(), wantVerDetail.data(), j, M, N);
+  if (count != 0) {
+    gapDecompose2d(X.rows(), wantLowpass.data(), wantHorDetail.data(), wantVerDetail.data(), j, M, N);
+    if (literal) {
+      std::vector<double> lowpass(count), horDetail(count), verDetail(count);
+      oracleDecompose2d(X.rows(), lowpass.data(), horDetail.data(), verDetail.data(), j, M, N);
+      const std::string gap = what + ": gap-skipping reference against the literal one";
+      fuzz::requireSame(wantLowpass, lowpass, gap + " LOWPASS");
+      fuzz::requireSame(wantHorDetail, horDetail, gap + " HOR_DETAIL");
+      fuzz::requireSame(wantVerDetail, verDetail, gap + " VER_DETAIL");
+    }
+  }
 
   fuzz::onEveryKernelPath([&](const std::string& path) {
     std::vector<double> lowpass(count, -12345.678), horDetail(count, -12345.678), verDetail(count, -12345.678);

@@ -6,7 +6,7 @@
 // exception, a bad handle, an unset output, a changed input) as a fault. No
 // call may keep a block it took, nor hold one when it calls the host's error
 // routine. A valid call must succeed, and its outputs must be those of the
-// literal reference where that can be afforded.
+// reference where that can be afforded.
 //
 // Input: output count (1 byte, 0 ... 5), input count (1 byte, 0 ... 6),
 // failure (1 byte: below 200 none; 200 ... 239 the (byte - 199)-th allocation
@@ -29,9 +29,9 @@
 #include "core/filters.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/gap_reference.h"
+#include "fuzz/gap_steps.h"
 #include "fuzz/gateway_messages.h"
 #include "fuzz/matrices.h"
-#include "tests/oracle.h"
 #include "tests/test_host/test_host.h"
 
 namespace {
@@ -161,65 +161,63 @@ void requireOutput(const Array& out, std::size_t M, std::size_t N, const std::st
                ", want " + std::to_string(M) + "x" + std::to_string(N));
 }
 
-// The outputs of a successful call: their sizes always, their values where
-// the inputs are valid and the literal reference can be afforded.
+// Work of the gap-skipping reference on `samples` outputs of signals of
+// `length` with n-slot frames, and the most that a check may spend.
+long long gapCost(long long samples, long long length, int j, int n) {
+  return samples * n * std::min<long long>(fuzz::spacingOf(j) + 1, 2 * length + 1);
+}
+constexpr long long kGapBudget = 4 * fuzz::kReferenceBudget;
+
+// The outputs of a successful call: their sizes always, and their values
+// where the inputs are valid and the reference can be afforded. The values
+// come from the gap-skipping reference (gap_reference.h, gap_steps.h), which
+// the numeric harnesses hold against the literal one.
 void checkOutputs(const Plugin& plugin, const std::vector<Array>& inputs, const std::vector<Array>& outputs,
                   bool valid) {
   const std::string name = plugin.name;
-  if (name == "dyfwd1") {
+  const int j = valid ? scaleOf(inputs.back()) : 0;
+  const std::string what = " j=" + std::to_string(j);
+  if (name == "dyfwd1" || name == "dyinv1") {
+    // The signals are the first N elements of ARRAY_IN (of each plane).
     const std::size_t N = inputs[0].columns();
-    requireOutput(outputs[0], 1, N, "LOWPASS");
-    requireOutput(outputs[1], 1, N, "DETAIL");
-    if (!valid) return;
-    const int j = scaleOf(inputs[1]);
     const int n = static_cast<int>(N);
-    if (2 * (static_cast<long long>(N) + 1) * fuzz::termsPerSample(j, kSlots5) > fuzz::kReferenceBudget) return;
-    const std::vector<double> x = firstElements(inputs[0], N);
-    std::vector<double> lowpass(N), detail(N);
-    oracleDecompose1d(x.data(), lowpass.data(), detail.data(), j, n);
-    fuzz::requireSame(outputs[0].real, lowpass, "LOWPASS j=" + std::to_string(j));
-    fuzz::requireSame(outputs[1].real, detail, "DETAIL j=" + std::to_string(j));
-    return;
-  }
-  if (name == "dyinv1") {
-    // The signals are the first N elements of each plane, as dyfwd1 reads
-    // its input; the output is K7 on DETAIL plus H7 on LOWPASS.
-    const std::size_t N = inputs[0].columns();
-    requireOutput(outputs[0], 1, N, "ARRAY_OUT");
-    if (!valid) return;
-    const int j = scaleOf(inputs[2]);
-    const int n = static_cast<int>(N);
-    if (2 * (static_cast<long long>(N) + 1) * fuzz::termsPerSample(j, kSlots7) > fuzz::kReferenceBudget) return;
+    for (std::size_t k = 0; k < outputs.size(); ++k) requireOutput(outputs[k], 1, N, "output " + std::to_string(k));
+    if (!valid || gapCost(2 * n, n, j, kSlots7) > kGapBudget) return;
+    if (name == "dyfwd1") {
+      const std::vector<double> x = firstElements(inputs[0], N);
+      std::vector<double> lowpass(N), detail(N);
+      gapReferenceConvolve(x.data(), filterH5, lowpass.data(), j, n, kSlots5);
+      gapReferenceConvolve(x.data(), filterG5, detail.data(), j, n, kSlots5);
+      fuzz::requireSame(outputs[0].real, lowpass, "LOWPASS" + what);
+      fuzz::requireSame(outputs[1].real, detail, "DETAIL" + what);
+      return;
+    }
+    // dyinv1: filterK7 on DETAIL plus filterH7 on LOWPASS, in that order.
     const std::vector<double> lowpass = firstElements(inputs[0], N), detail = firstElements(inputs[1], N);
     std::vector<double> fromDetail(N), fromLowpass(N), want(N);
-    oracleAtrousConvolve(detail.data(), filterK7, fromDetail.data(), j, n, kSlots7);
-    oracleAtrousConvolve(lowpass.data(), filterH7, fromLowpass.data(), j, n, kSlots7);
+    gapReferenceConvolve(detail.data(), filterK7, fromDetail.data(), j, n, kSlots7);
+    gapReferenceConvolve(lowpass.data(), filterH7, fromLowpass.data(), j, n, kSlots7);
     for (std::size_t k = 0; k < N; ++k) want[k] = fromDetail[k] + fromLowpass[k];
-    fuzz::requireSame(outputs[0].real, want, "ARRAY_OUT j=" + std::to_string(j));
+    fuzz::requireSame(outputs[0].real, want, "ARRAY_OUT" + what);
     return;
   }
   const std::size_t M = inputs[0].rows(), N = inputs[0].columns();
   for (std::size_t k = 0; k < outputs.size(); ++k) requireOutput(outputs[k], M, N, "output " + std::to_string(k));
-  if (!valid || M == 0 || N == 0) return;
   const int m = static_cast<int>(M), n = static_cast<int>(N);
-  const std::size_t count = M * N;
-  const std::string what = " j=" + std::to_string(scaleOf(inputs.back()));
+  const long long count = static_cast<long long>(M) * N;
+  if (!valid || count == 0 || gapCost(6 * count, std::max(m, n), j, kSlots7) > kGapBudget) return;
   if (name == "dyfwd2") {
-    const int j = scaleOf(inputs[1]);
-    if (2 * (M * (N + 1LL) + N * (M + 1LL)) * fuzz::termsPerSample(j, kSlots5) > fuzz::kReferenceBudget) return;
     fuzz::Rows X(m, n, inputs[0].real);
     std::vector<double> lowpass(count), horDetail(count), verDetail(count);
-    oracleDecompose2d(X.rows(), lowpass.data(), horDetail.data(), verDetail.data(), j, m, n);
+    gapDecompose2d(X.rows(), lowpass.data(), horDetail.data(), verDetail.data(), j, m, n);
     fuzz::requireSame(outputs[0].real, lowpass, "LOWPASS" + what);
     fuzz::requireSame(outputs[1].real, horDetail, "HOR_DETAIL" + what);
     fuzz::requireSame(outputs[2].real, verDetail, "VER_DETAIL" + what);
     return;
   }
-  const int j = scaleOf(inputs[3]);
-  if (3 * (M * (N + 1LL) + N * (M + 1LL)) * fuzz::termsPerSample(j, kSlots7) > fuzz::kReferenceBudget) return;
   fuzz::Rows lowpass(m, n, inputs[0].real), horDetail(m, n, inputs[1].real), verDetail(m, n, inputs[2].real);
   std::vector<double> out(count);
-  oracleReconstruct2d(out.data(), lowpass.rows(), horDetail.rows(), verDetail.rows(), j, m, n);
+  gapReconstruct2d(out.data(), lowpass.rows(), horDetail.rows(), verDetail.rows(), j, m, n);
   fuzz::requireSame(outputs[0].real, out, "ARRAY_OUT" + what);
 }
 

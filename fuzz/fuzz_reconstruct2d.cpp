@@ -7,18 +7,22 @@
 // literal step the reference cannot afford at that size is lowered to the
 // largest one it can.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "core/filters.h"
 #include "fuzz/fuzz_input.h"
+#include "fuzz/gap_steps.h"
 #include "fuzz/kernel_paths.h"
 #include "fuzz/matrices.h"
 #include "inverse2d/reconstruct2d.h"
 #include "tests/oracle.h"
 
 namespace {
+
+constexpr int kLargestGapSide = 24;
 
 // Every call of the literal kernel also lays out the whole dilated frame,
 // so a call of length 0 costs as much as one of length 1.
@@ -30,12 +34,14 @@ long long literalCost(int j, int M, int N) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::InputReader in(data, size);
-  int j = fuzz::readScale(in);
-  const int M = in.byte() % 80;
-  const int N = in.byte() % 80;
-  // An empty matrix has no element to compare and keeps its scale.
-  if (M > 0 && N > 0)
-    while (j > 0 && literalCost(j, M, N) > fuzz::kReferenceBudget) --j;
+  const int j = fuzz::readScale(in);
+  int M = in.byte() % 80;
+  int N = in.byte() % 80;
+  const bool literal = literalCost(j, M, N) <= fuzz::kReferenceBudget;
+  if (!literal) {
+    M = std::min(M, kLargestGapSide);
+    N = std::min(N, kLargestGapSide);
+  }
 
   const std::size_t count = static_cast<std::size_t>(M) * N;
   const fuzz::Rows lowpass(M, N, fuzz::readSamples(in, count));
@@ -44,8 +50,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string what = "j=" + std::to_string(j) + " M=" + std::to_string(M) + " N=" + std::to_string(N);
   fuzz::Rows wantLowpass = lowpass, wantHorDetail = horDetail, wantVerDetail = verDetail;
   std::vector<double> want(count);
-  if (count != 0)
-    oracleReconstruct2d(want.data(), wantLowpass.rows(), wantHorDetail.rows(), wantVerDetail.rows(), j, M, N);
+  if (count != 0) {
+    gapReconstruct2d(want.data(), wantLowpass.rows(), wantHorDetail.rows(), wantVerDetail.rows(), j, M, N);
+    if (literal) {
+      fuzz::Rows literalLowpass = lowpass, literalHorDetail = horDetail, literalVerDetail = verDetail;
+      std::vector<double> literalOut(count);
+      oracleReconstruct2d(literalOut.data(), literalLowpass.rows(), literalHorDetail.rows(),
+                          literalVerDetail.rows(), j, M, N);
+      const std::string gap = what + ": gap-skipping reference against the literal one";
+      fuzz::requireSame(want, literalOut, gap + " ARRAY_OUT");
+      fuzz::requireSame(wantLowpass.columnMajor(), literalLowpass.columnMajor(), gap + " LOWPASS");
+      fuzz::requireSame(wantHorDetail.columnMajor(), literalHorDetail.columnMajor(), gap + " HOR_DETAIL");
+      fuzz::requireSame(wantVerDetail.columnMajor(), literalVerDetail.columnMajor(), gap + " VER_DETAIL");
+    }
+  }
 
   fuzz::onEveryKernelPath([&](const std::string& path) {
     fuzz::Rows gotLowpass = lowpass, gotHorDetail = horDetail, gotVerDetail = verDetail;

@@ -8,6 +8,8 @@
 #
 # A longer campaign is the same script with a longer time, e.g. an hour:
 #   DY_FUZZ_SECONDS=3600 bash tools/tests.d/50-fuzz.sh
+# DY_FUZZ_BUILD names another build folder, so that a long campaign can run
+# beside the usual one.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$top"
@@ -15,6 +17,8 @@ seconds=${DY_FUZZ_SECONDS:-60}
 build=${DY_FUZZ_BUILD:-build-fuzz}
 harnesses=(fuzz_kernel fuzz_decompose1d fuzz_decompose2d fuzz_reconstruct2d fuzz_dyfwd1 fuzz_dyfwd2 fuzz_dyinv2)
 [ -e inverse1d/dyinv1_gateway.cpp ] && harnesses+=(fuzz_dyinv1)
+# DY_FUZZ_HARNESSES="fuzz_kernel fuzz_dyfwd2" runs only those.
+[ -n "${DY_FUZZ_HARNESSES:-}" ] && read -r -a harnesses <<<"$DY_FUZZ_HARNESSES"
 
 mkdir -p "$build"
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
