@@ -1,13 +1,12 @@
 // decompose2d against the literal reference, bit for bit.
 //
-// Input: scale (1 byte, -40 ... 30), rows (1 byte), columns (1 byte), then
+// Input: scale, rows and columns (3 bytes, see readMatrixCase), then
 // the samples of the matrix in column-major order (fuzz_input.h). The row and
 // column bytes give 0 ... 79. Where the literal step cannot be afforded at
-// that scale and size, rows and columns are cut to kLargestGapSide and the
-// step is held against its gap-skipping form (gap_steps.h), which is itself
+// that scale and size, the matrix is cut (matrices.h) and the step is held
+// against its gap-skipping form (gap_steps.h), which is itself
 // held against the literal step wherever that runs.
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,33 +19,16 @@
 #include "fuzz/matrices.h"
 #include "tests/oracle.h"
 
-namespace {
-
-constexpr int kLargestGapSide = 24;
-
-// Every call of the literal kernel also lays out the whole dilated frame,
-// so a call of length 0 costs as much as one of length 1.
-long long literalCost(int j, int M, int N) {
-  return 2 * (M * (N + 1LL) + N * (M + 1LL)) * fuzz::termsPerSample(j, kSlots5);
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::InputReader in(data, size);
-  const int j = fuzz::readScale(in);
-  int M = in.byte() % 80;
-  int N = in.byte() % 80;
-  const bool literal = literalCost(j, M, N) <= fuzz::kReferenceBudget;
-  if (!literal) {
-    M = std::min(M, kLargestGapSide);
-    N = std::min(N, kLargestGapSide);
-  }
+  const fuzz::MatrixCase c = fuzz::readMatrixCase(in, 2, kSlots5);
+  const int j = c.j, M = c.M, N = c.N;
+  const bool literal = c.literal;
 
   fuzz::Rows X(M, N, fuzz::readSamples(in, static_cast<std::size_t>(M) * N));
   const std::vector<double> XBefore = X.columnMajor();
   const std::size_t count = static_cast<std::size_t>(M) * N;
-  const std::string what = "j=" + std::to_string(j) + " M=" + std::to_string(M) + " N=" + std::to_string(N);
+  const std::string what = c.what();
   std::vector<double> wantLowpass(count), wantHorDetail(count), wantVerDetail(count);
   if (count != 0) {
     gapDecompose2d(X.rows(), wantLowpass.data(), wantHorDetail.data(), wantVerDetail.data(), j, M, N);

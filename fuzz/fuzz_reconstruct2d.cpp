@@ -1,13 +1,13 @@
 // reconstruct2d against the literal reference, bit for bit: the output and
 // the three planes it leaves filtered in place.
 //
-// Input: scale (1 byte, -40 ... 30), rows (1 byte), columns (1 byte), then
+// Input: scale, rows and columns (3 bytes, see readMatrixCase), then
 // the samples of LOWPASS, HOR_DETAIL and VER_DETAIL, each in column-major
-// order (fuzz_input.h). The row and column bytes give 0 ... 79; a scale whose
-// literal step the reference cannot afford at that size is lowered to the
-// largest one it can.
+// order (fuzz_input.h). Where the literal step cannot be afforded at that
+// scale and size, the matrix is cut (matrices.h) and the step is held against
+// its gap-skipping form (gap_steps.h), which is itself held against the
+// literal step wherever that runs.
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,34 +20,17 @@
 #include "inverse2d/reconstruct2d.h"
 #include "tests/oracle.h"
 
-namespace {
-
-constexpr int kLargestGapSide = 24;
-
-// Every call of the literal kernel also lays out the whole dilated frame,
-// so a call of length 0 costs as much as one of length 1.
-long long literalCost(int j, int M, int N) {
-  return 3 * (M * (N + 1LL) + N * (M + 1LL)) * fuzz::termsPerSample(j, kSlots7);
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::InputReader in(data, size);
-  const int j = fuzz::readScale(in);
-  int M = in.byte() % 80;
-  int N = in.byte() % 80;
-  const bool literal = literalCost(j, M, N) <= fuzz::kReferenceBudget;
-  if (!literal) {
-    M = std::min(M, kLargestGapSide);
-    N = std::min(N, kLargestGapSide);
-  }
+  const fuzz::MatrixCase c = fuzz::readMatrixCase(in, 3, kSlots7);
+  const int j = c.j, M = c.M, N = c.N;
+  const bool literal = c.literal;
 
   const std::size_t count = static_cast<std::size_t>(M) * N;
   const fuzz::Rows lowpass(M, N, fuzz::readSamples(in, count));
   const fuzz::Rows horDetail(M, N, fuzz::readSamples(in, count));
   const fuzz::Rows verDetail(M, N, fuzz::readSamples(in, count));
-  const std::string what = "j=" + std::to_string(j) + " M=" + std::to_string(M) + " N=" + std::to_string(N);
+  const std::string what = c.what();
   fuzz::Rows wantLowpass = lowpass, wantHorDetail = horDetail, wantVerDetail = verDetail;
   std::vector<double> want(count);
   if (count != 0) {
