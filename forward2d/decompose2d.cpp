@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/atrous_engine.h"
+#include "core/row_table.h"
 #include "core/filters.h"
 
 
@@ -73,5 +74,40 @@ void decompose2d(const double* const* X, double* LOWPASS, double* HOR_DETAIL, do
     double* const outputs[1] = {columnResult.data()};
     convolveSignal(path, lowpassColumn, rows, &smooth, outputs, 1, scratch);
     std::memcpy(lowpassColumn, columnResult.data(), static_cast<std::size_t>(rows) * sizeof(double));
+  }
+}
+
+void decompose2dColumnMajor(const double* X, double* LOWPASS, double* HOR_DETAIL, double* VER_DETAIL, int j,
+                            int M, int N) {
+  if (M <= 0 || N <= 0) return;
+  const KernelPath path = activeKernelPath();
+  const std::int64_t rows = M, columns = N;
+  if (!allFinite(path, X, rows * columns)) {
+    RowTable table(M, N);
+    table.fillFromColumnMajor(X);
+    decompose2d(table.rows(), LOWPASS, HOR_DETAIL, VER_DETAIL, j, M, N);
+    return;
+  }
+
+  const TapSet detail = tapSetOf(filterG5, j, kSlots5);
+  const TapSet smooth = tapSetOf(filterH5, j, kSlots5);
+  std::vector<double> rowSmoothed(static_cast<std::size_t>(rows));
+  ConvolutionScratch scratch;
+  const double* sources[kMaxTaps];
+  for (std::int64_t c = 0; c < columns; ++c) {
+    const std::int64_t at = c * rows;
+    // Along the rows: with X finite, the sums over the nonzero taps are the
+    // whole result (no sample off the taps can make NaN).
+    for (int t = 0; t < detail.count; ++t) sources[t] = X + mirroredIndex(c + detail.offset[t], columns) * rows;
+    weightedSum(path, sources, detail.coefficient, detail.count, HOR_DETAIL + at, rows);
+    for (int t = 0; t < smooth.count; ++t) sources[t] = X + mirroredIndex(c + smooth.offset[t], columns) * rows;
+    weightedSum(path, sources, smooth.coefficient, smooth.count, rowSmoothed.data(), rows);
+    // Along the columns: VER_DETAIL from X itself, LOWPASS from the
+    // row-smoothed column (which may hold infinities from overflow; the
+    // convolution deals with those).
+    double* verColumn = VER_DETAIL + at;
+    convolveSignal(path, X + at, rows, &detail, &verColumn, 1, scratch);
+    double* lowpassColumn = LOWPASS + at;
+    convolveSignal(path, rowSmoothed.data(), rows, &smooth, &lowpassColumn, 1, scratch);
   }
 }

@@ -3,7 +3,6 @@
 
 #include <new>
 
-#include "core/row_table.h"
 #include "forward2d/decompose2d.h"
 #include "host/gateway_support.h"
 #include "host/mex_api.h"
@@ -40,11 +39,10 @@ extern "C" DY_EXPORT void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const
   }
   bool outOfMemory = false;
   try {
-    RowTable input(M, N);
-    input.fillFromColumnMajor(mxGetPr(arrayIn));
-    decompose2d(input.rows(), planes[OUT_LOWPASS], planes[OUT_HOR_DETAIL], planes[OUT_VER_DETAIL], j, M, N);
+    decompose2dColumnMajor(mxGetPr(arrayIn), planes[OUT_LOWPASS], planes[OUT_HOR_DETAIL], planes[OUT_VER_DETAIL], j,
+                           M, N);
   } catch (const std::bad_alloc&) {
-    outOfMemory = true;  // the row table and the step's buffers are released by now
+    outOfMemory = true;  // the step's buffers are released by now
   }
   if (outOfMemory) mexErrMsgIdAndTxt("dyfwd2:outOfMemory", "dyfwd2 could not obtain working memory.");
 }

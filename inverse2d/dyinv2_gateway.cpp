@@ -4,7 +4,6 @@
 
 #include <new>
 
-#include "core/row_table.h"
 #include "host/gateway_support.h"
 #include "host/mex_api.h"
 #include "host/string_table.h"
@@ -45,15 +44,10 @@ extern "C" DY_EXPORT void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const
   double* arrayOut = mxGetPr(plhs[OUT_ARRAY]);
   bool outOfMemory = false;
   try {
-    RowTable lowpassRows(M, N);
-    RowTable horDetailRows(M, N);
-    RowTable verDetailRows(M, N);
-    lowpassRows.fillFromColumnMajor(mxGetPr(prhs[IN_LOWPASS]));
-    horDetailRows.fillFromColumnMajor(mxGetPr(prhs[IN_HOR_DETAIL]));
-    verDetailRows.fillFromColumnMajor(mxGetPr(prhs[IN_VER_DETAIL]));
-    reconstruct2d(arrayOut, lowpassRows.rows(), horDetailRows.rows(), verDetailRows.rows(), j, M, N);
+    reconstruct2dColumnMajor(arrayOut, mxGetPr(prhs[IN_LOWPASS]), mxGetPr(prhs[IN_HOR_DETAIL]),
+                             mxGetPr(prhs[IN_VER_DETAIL]), j, M, N);
   } catch (const std::bad_alloc&) {
-    outOfMemory = true;  // the row tables and the step's buffers are released by now
+    outOfMemory = true;  // the step's buffers are released by now
   }
   if (outOfMemory) mexErrMsgIdAndTxt("dyinv2:outOfMemory", "dyinv2 could not obtain working memory.");
 }

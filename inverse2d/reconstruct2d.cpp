@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/atrous_engine.h"
+#include "core/row_table.h"
 #include "core/filters.h"
 
 namespace {
@@ -102,5 +103,51 @@ void reconstruct2d(double* ARRAY_OUT, double* const* LOWPASS, double* const* HOR
     filterColumnStrip(path, VER_DETAIL, k7, rows, c0, width, result.data(), column.data(), columnResult.data());
     for (std::int64_t k = 0; k < count; ++k) sum[k] = sum[k] + result[k];
     storeStripTransposed(sum.data(), rows, width, ARRAY_OUT + c0 * rows);
+  }
+}
+
+void reconstruct2dColumnMajor(double* ARRAY_OUT, const double* LOWPASS, const double* HOR_DETAIL,
+                              const double* VER_DETAIL, int j, int M, int N) {
+  if (M <= 0 || N <= 0) return;
+  const KernelPath path = activeKernelPath();
+  const std::int64_t rows = M, columns = N, size = rows * columns;
+  if (!allFinite(path, LOWPASS, size) || !allFinite(path, HOR_DETAIL, size) || !allFinite(path, VER_DETAIL, size)) {
+    RowTable lowpassRows(M, N), horDetailRows(M, N), verDetailRows(M, N);
+    lowpassRows.fillFromColumnMajor(LOWPASS);
+    horDetailRows.fillFromColumnMajor(HOR_DETAIL);
+    verDetailRows.fillFromColumnMajor(VER_DETAIL);
+    reconstruct2d(ARRAY_OUT, lowpassRows.rows(), horDetailRows.rows(), verDetailRows.rows(), j, M, N);
+    return;
+  }
+
+  // Frames along the rows, then along the columns, per plane.
+  struct PlanePass {
+    const double* plane;
+    TapSet alongRows, alongColumns;
+  };
+  const PlanePass passes[3] = {
+      {HOR_DETAIL, tapSetOf(filterK7, j, kSlots7), tapSetOf(filterL7, j, kSlots7)},
+      {VER_DETAIL, tapSetOf(filterL7, j, kSlots7), tapSetOf(filterK7, j, kSlots7)},
+      {LOWPASS, tapSetOf(filterH7, j, kSlots7), tapSetOf(filterH7, j, kSlots7)},
+  };
+  std::vector<double> scratchColumns(4 * static_cast<std::size_t>(rows));
+  double* rowFiltered = scratchColumns.data();
+  double* filtered[3] = {rowFiltered + rows, rowFiltered + 2 * rows, rowFiltered + 3 * rows};
+  ConvolutionScratch scratch;
+  const double* sources[kMaxTaps];
+  for (std::int64_t c = 0; c < columns; ++c) {
+    for (int p = 0; p < 3; ++p) {
+      const PlanePass& pass = passes[p];
+      for (int t = 0; t < pass.alongRows.count; ++t)
+        sources[t] = pass.plane + mirroredIndex(c + pass.alongRows.offset[t], columns) * rows;
+      weightedSum(path, sources, pass.alongRows.coefficient, pass.alongRows.count, rowFiltered, rows);
+      convolveSignal(path, rowFiltered, rows, &pass.alongColumns, &filtered[p], 1, scratch);
+    }
+    // HOR_DETAIL plus LOWPASS first, VER_DETAIL added last.
+    double* outColumn = ARRAY_OUT + c * rows;
+    const double* hor = filtered[0];
+    const double* ver = filtered[1];
+    const double* low = filtered[2];
+    for (std::int64_t r = 0; r < rows; ++r) outColumn[r] = (hor[r] + low[r]) + ver[r];
   }
 }

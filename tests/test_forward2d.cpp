@@ -144,6 +144,13 @@ TEST(Decompose2d, MatchesTheLiteralStep) {
         ASSERT_TRUE(sameDoubles(p.lowpass, lowpass));
         ASSERT_TRUE(sameDoubles(p.hor, hor));
         ASSERT_TRUE(sameDoubles(p.ver, ver));
+        // The same planes from the host's column-major layout, on its
+        // column-at-a-time route for finite X and the row-table route otherwise.
+        std::vector<double> cmLowpass(X.size(), -1.0), cmHor(X.size(), -1.0), cmVer(X.size(), -1.0);
+        decompose2dColumnMajor(X.data(), cmLowpass.data(), cmHor.data(), cmVer.data(), j, s.M, s.N);
+        ASSERT_TRUE(sameDoubles(cmLowpass, lowpass));
+        ASSERT_TRUE(sameDoubles(cmHor, hor));
+        ASSERT_TRUE(sameDoubles(cmVer, ver));
       }
     }
   }

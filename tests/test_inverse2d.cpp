@@ -110,6 +110,11 @@ TEST(Reconstruct2d, MatchesTheLiteralStep) {
         SCOPED_TRACE("M=" + std::to_string(s.M) + " N=" + std::to_string(s.N) + " j=" + std::to_string(j));
         ASSERT_TRUE(sameDoubles(inv.out, want));
         for (int r = 0; r < s.M; ++r) ASSERT_TRUE(sameDoubles(inv.lowpass.data[r], L.data[r]));
+        // The same output from the planes in the host's column-major layout.
+        std::vector<double> fromColumns(want.size(), -1.0);
+        reconstruct2dColumnMajor(fromColumns.data(), planes[0].data(), planes[1].data(), planes[2].data(), j, s.M,
+                                 s.N);
+        ASSERT_TRUE(sameDoubles(fromColumns, want));
       }
     }
   }
