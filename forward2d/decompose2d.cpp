@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/atrous_convolve.h"
 #include "core/atrous_engine.h"
 #include "core/row_table.h"
 #include "core/filters.h"
@@ -94,7 +95,12 @@ void decompose2dColumnMajor(const double* X, double* LOWPASS, double* HOR_DETAIL
   std::vector<double> rowSmoothed(static_cast<std::size_t>(rows));
   ConvolutionScratch scratch;
   const double* sources[kMaxTaps];
-  for (std::int64_t c = 0; c < columns; ++c) {
+  // Columns one tap spacing apart read the same columns of X but one, so they
+  // are formed in that order, each spacing class in turn, while those
+  // columns are still in cache. Every column is independent of the others.
+  const std::int64_t spacing = std::max(1, tapSpacing(j));
+  for (std::int64_t first = 0; first < std::min(spacing, columns); ++first)
+  for (std::int64_t c = first; c < columns; c += spacing) {
     const std::int64_t at = c * rows;
     // Along the rows: with X finite, the sums over the nonzero taps are the
     // whole result (no sample off the taps can make NaN).

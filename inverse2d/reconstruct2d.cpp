@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/atrous_convolve.h"
 #include "core/atrous_engine.h"
 #include "core/row_table.h"
 #include "core/filters.h"
@@ -135,7 +136,12 @@ void reconstruct2dColumnMajor(double* ARRAY_OUT, const double* LOWPASS, const do
   double* filtered[3] = {rowFiltered + rows, rowFiltered + 2 * rows, rowFiltered + 3 * rows};
   ConvolutionScratch scratch;
   const double* sources[kMaxTaps];
-  for (std::int64_t c = 0; c < columns; ++c) {
+  // Output columns one tap spacing apart read the same plane columns but
+  // one, so they are formed in that order, each spacing class in turn, while
+  // those columns are still in cache. Every output column is independent.
+  const std::int64_t spacing = std::max(1, tapSpacing(j));
+  for (std::int64_t first = 0; first < std::min(spacing, columns); ++first)
+  for (std::int64_t c = first; c < columns; c += spacing) {
     for (int p = 0; p < 3; ++p) {
       const PlanePass& pass = passes[p];
       for (int t = 0; t < pass.alongRows.count; ++t)
