@@ -137,6 +137,19 @@ void decompose2dOnce(benchmark::State& state, MatrixSize s, int j, bool literal)
   setFloorBytes(state, 4.0 * size * sizeof(double));
 }
 
+// The route the plug-in takes: straight from the host's column-major array.
+void decompose2dColumnMajorOnce(benchmark::State& state, MatrixSize s, int j) {
+  const std::size_t size = static_cast<std::size_t>(s.M) * s.N;
+  const std::vector<double> X = bench::randomDoubles(size, 3);
+  std::vector<double> lowpass(size), hor(size), ver(size);
+  for (auto _ : state) {
+    decompose2dColumnMajor(X.data(), lowpass.data(), hor.data(), ver.data(), j, s.M, s.N);
+    benchmark::DoNotOptimize(lowpass.data());
+    benchmark::ClobberMemory();
+  }
+  setFloorBytes(state, 4.0 * size * sizeof(double));
+}
+
 // The input read once, the three planes written once.
 void floorDecompose2d(benchmark::State& state, MatrixSize s) {
   const std::size_t size = static_cast<std::size_t>(s.M) * s.N;
@@ -181,6 +194,20 @@ void reconstruct2dOnce(benchmark::State& state, MatrixSize s, int j, bool litera
       oracleReconstruct2d(out.data(), L.pointers.data(), H.pointers.data(), V.pointers.data(), j, s.M, s.N);
     else
       reconstruct2d(out.data(), L.pointers.data(), H.pointers.data(), V.pointers.data(), j, s.M, s.N);
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  setFloorBytes(state, 4.0 * size * sizeof(double));
+}
+
+// The route the plug-in takes: the planes read where the host holds them.
+void reconstruct2dColumnMajorOnce(benchmark::State& state, MatrixSize s, int j) {
+  const std::size_t size = static_cast<std::size_t>(s.M) * s.N;
+  const std::vector<double> L = bench::randomDoubles(size, 4), H = bench::randomDoubles(size, 5),
+                            V = bench::randomDoubles(size, 6);
+  std::vector<double> out(size);
+  for (auto _ : state) {
+    reconstruct2dColumnMajor(out.data(), L.data(), H.data(), V.data(), j, s.M, s.N);
     benchmark::DoNotOptimize(out.data());
     benchmark::ClobberMemory();
   }
@@ -325,6 +352,8 @@ void registerAll() {
     for (int j : bench::scalesFor(shorter, 2)) {
       add(name("decompose2d", sizeOf(size), j),
           [size, j](benchmark::State& s) { decompose2dOnce(s, size, j, false); });
+      add(name("decompose2dColumnMajor", sizeOf(size), j),
+          [size, j](benchmark::State& s) { decompose2dColumnMajorOnce(s, size, j); });
       if (size.M == kLiteral2d && size.N == kLiteral2d)
         add(name("literal_decompose2d", sizeOf(size), j),
             [size, j](benchmark::State& s) { decompose2dOnce(s, size, j, true); });
@@ -344,6 +373,8 @@ void registerAll() {
     for (int j : bench::scalesFor(shorter, 3)) {
       add(name("reconstruct2d", sizeOf(size), j),
           [size, j](benchmark::State& s) { reconstruct2dOnce(s, size, j, false); });
+      add(name("reconstruct2dColumnMajor", sizeOf(size), j),
+          [size, j](benchmark::State& s) { reconstruct2dColumnMajorOnce(s, size, j); });
       if (size.M == kLiteral2d && size.N == kLiteral2d)
         add(name("literal_reconstruct2d", sizeOf(size), j),
             [size, j](benchmark::State& s) { reconstruct2dOnce(s, size, j, true); });
