@@ -49,6 +49,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::requireSame(lowpass, wantLowpass, what + path + " LOWPASS");
     fuzz::requireSame(horDetail, wantHorDetail, what + path + " HOR_DETAIL");
     fuzz::requireSame(verDetail, wantVerDetail, what + path + " VER_DETAIL");
+    // The plug-in's route, from the column-major matrix.
+    std::vector<double> cmLowpass(count, -12345.678), cmHorDetail(count, -12345.678), cmVerDetail(count, -12345.678);
+    decompose2dColumnMajor(XBefore.data(), cmLowpass.data(), cmHorDetail.data(), cmVerDetail.data(), j, M, N);
+    fuzz::requireSame(cmLowpass, wantLowpass, what + path + " column route LOWPASS");
+    fuzz::requireSame(cmHorDetail, wantHorDetail, what + path + " column route HOR_DETAIL");
+    fuzz::requireSame(cmVerDetail, wantVerDetail, what + path + " column route VER_DETAIL");
   });
   return 0;
 }

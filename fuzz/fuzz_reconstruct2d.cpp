@@ -58,6 +58,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                       what + path + " HOR_DETAIL left in place");
     fuzz::requireSame(gotVerDetail.columnMajor(), wantVerDetail.columnMajor(),
                       what + path + " VER_DETAIL left in place");
+    // The plug-in's route, from the column-major planes.
+    const std::vector<double> L = lowpass.columnMajor(), H = horDetail.columnMajor(), V = verDetail.columnMajor();
+    std::vector<double> fromColumns(count, -12345.678);
+    reconstruct2dColumnMajor(fromColumns.data(), L.data(), H.data(), V.data(), j, M, N);
+    fuzz::requireSame(fromColumns, want, what + path + " column route ARRAY_OUT");
   });
   return 0;
 }
