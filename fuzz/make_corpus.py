@@ -71,7 +71,7 @@ def kernel():
         write("fuzz_kernel", f"{frame}_largest_scale", bytes([f]) + scale_byte(30) + u16(3) +
               tags(ONE, NAN, MINUS_ONE))
     write("fuzz_kernel", "h5_blocks_of_outputs", bytes([0]) + scale_byte(2) + u16(1100) + randoms(16))
-    write("fuzz_kernel", "k7_specials", bytes([3]) + scale_byte(1) + u16(12) +
+    write("fuzz_kernel", "k7_nonfinite", bytes([3]) + scale_byte(1) + u16(12) +
           tags(ZERO, NEG_ZERO, DENORM, SNAN, 13, 14, 15, 16, NEG_INF, 18, 11, 12))
     write("fuzz_kernel", "h5_empty", bytes([0]) + scale_byte(0) + u16(0))
     write("fuzz_kernel", "h5_lowest_scale", bytes([0]) + scale_byte(-40) + u16(6) + randoms(6))
