@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "bench/bench_data.h"
-#include "core/atrous_convolve.h"
 #include "bench/block_copy.h"
+#include "core/atrous_convolve.h"
 #include "core/filters.h"
 #include "core/kernel_path.h"
 #include "core/row_table.h"
@@ -342,16 +342,14 @@ void registerAll() {
     for (int j : bench::scalesFor(N, 2)) {
       add(name("decompose1d", sizeOf(N), j), [N, j](benchmark::State& s) { decompose1dOnce(s, N, j, false); });
       if (N == kLiteral1d)
-        add(name("literal_decompose1d", sizeOf(N), j),
-            [N, j](benchmark::State& s) { decompose1dOnce(s, N, j, true); });
+        add(name("literal_decompose1d", sizeOf(N), j), [N, j](benchmark::State& s) { decompose1dOnce(s, N, j, true); });
     }
   }
   for (const MatrixSize& size : bench::matrixSizes()) {
     const long long shorter = std::min(size.M, size.N);
     add(name("floor_decompose2d", sizeOf(size)), [size](benchmark::State& s) { floorDecompose2d(s, size); });
     for (int j : bench::scalesFor(shorter, 2)) {
-      add(name("decompose2d", sizeOf(size), j),
-          [size, j](benchmark::State& s) { decompose2dOnce(s, size, j, false); });
+      add(name("decompose2d", sizeOf(size), j), [size, j](benchmark::State& s) { decompose2dOnce(s, size, j, false); });
       add(name("decompose2dColumnMajor", sizeOf(size), j),
           [size, j](benchmark::State& s) { decompose2dColumnMajorOnce(s, size, j); });
       if (size.M == kLiteral2d && size.N == kLiteral2d)

@@ -48,7 +48,8 @@ KernelPath widestKernelPath() {
 KernelPath activeKernelPath() { return narrowedPath(); }
 
 void setKernelPath(KernelPath path) {
-  narrowedPath() = (path == KernelPath::kAvx2 && widestKernelPath() != KernelPath::kAvx2) ? KernelPath::kBaseline : path;
+  narrowedPath() =
+      (path == KernelPath::kAvx2 && widestKernelPath() != KernelPath::kAvx2) ? KernelPath::kBaseline : path;
 }
 
 const char* kernelPathName(KernelPath path) { return path == KernelPath::kAvx2 ? "avx2" : "baseline"; }

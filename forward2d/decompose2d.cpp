@@ -7,12 +7,10 @@
 
 #include "core/atrous_convolve.h"
 #include "core/atrous_engine.h"
-#include "core/row_table.h"
 #include "core/filters.h"
+#include "core/row_table.h"
 
-
-void decompose2d(const double* const* X, double* LOWPASS, double* HOR_DETAIL, double* VER_DETAIL, int j,
-                 int M, int N) {
+void decompose2d(const double* const* X, double* LOWPASS, double* HOR_DETAIL, double* VER_DETAIL, int j, int M, int N) {
   if (M <= 0 || N <= 0) return;
   const KernelPath path = activeKernelPath();
   const std::int64_t rows = M, columns = N;
@@ -78,8 +76,8 @@ void decompose2d(const double* const* X, double* LOWPASS, double* HOR_DETAIL, do
   }
 }
 
-void decompose2dColumnMajor(const double* X, double* LOWPASS, double* HOR_DETAIL, double* VER_DETAIL, int j,
-                            int M, int N) {
+void decompose2dColumnMajor(const double* X, double* LOWPASS, double* HOR_DETAIL, double* VER_DETAIL, int j, int M,
+                            int N) {
   if (M <= 0 || N <= 0) return;
   const KernelPath path = activeKernelPath();
   const std::int64_t rows = M, columns = N;
@@ -100,20 +98,20 @@ void decompose2dColumnMajor(const double* X, double* LOWPASS, double* HOR_DETAIL
   // columns are still in cache. Every column is independent of the others.
   const std::int64_t spacing = std::max(1, tapSpacing(j));
   for (std::int64_t first = 0; first < std::min(spacing, columns); ++first)
-  for (std::int64_t c = first; c < columns; c += spacing) {
-    const std::int64_t at = c * rows;
-    // Along the rows: with X finite, the sums over the nonzero taps are the
-    // whole result (no sample off the taps can make NaN).
-    for (int t = 0; t < detail.count; ++t) sources[t] = X + mirroredIndex(c + detail.offset[t], columns) * rows;
-    weightedSum(path, sources, detail.coefficient, detail.count, HOR_DETAIL + at, rows);
-    for (int t = 0; t < smooth.count; ++t) sources[t] = X + mirroredIndex(c + smooth.offset[t], columns) * rows;
-    weightedSum(path, sources, smooth.coefficient, smooth.count, rowSmoothed.data(), rows);
-    // Along the columns: VER_DETAIL from X itself, LOWPASS from the
-    // row-smoothed column (which may hold infinities from overflow; the
-    // convolution deals with those).
-    double* verColumn = VER_DETAIL + at;
-    convolveSignal(path, X + at, rows, &detail, &verColumn, 1, scratch);
-    double* lowpassColumn = LOWPASS + at;
-    convolveSignal(path, rowSmoothed.data(), rows, &smooth, &lowpassColumn, 1, scratch);
-  }
+    for (std::int64_t c = first; c < columns; c += spacing) {
+      const std::int64_t at = c * rows;
+      // Along the rows: with X finite, the sums over the nonzero taps are the
+      // whole result (no sample off the taps can make NaN).
+      for (int t = 0; t < detail.count; ++t) sources[t] = X + mirroredIndex(c + detail.offset[t], columns) * rows;
+      weightedSum(path, sources, detail.coefficient, detail.count, HOR_DETAIL + at, rows);
+      for (int t = 0; t < smooth.count; ++t) sources[t] = X + mirroredIndex(c + smooth.offset[t], columns) * rows;
+      weightedSum(path, sources, smooth.coefficient, smooth.count, rowSmoothed.data(), rows);
+      // Along the columns: VER_DETAIL from X itself, LOWPASS from the
+      // row-smoothed column (which may hold infinities from overflow; the
+      // convolution deals with those).
+      double* verColumn = VER_DETAIL + at;
+      convolveSignal(path, X + at, rows, &detail, &verColumn, 1, scratch);
+      double* lowpassColumn = LOWPASS + at;
+      convolveSignal(path, rowSmoothed.data(), rows, &smooth, &lowpassColumn, 1, scratch);
+    }
 }

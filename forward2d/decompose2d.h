@@ -7,8 +7,7 @@
 //   VER_DETAIL  filterG5 along each column (the first index) of X;
 //   LOWPASS     filterH5 along each row of X, then along each column of that.
 // Contract: j <= kMaxScale. Throws std::bad_alloc, holding nothing afterwards.
-void decompose2d(const double* const* X, double* LOWPASS, double* HOR_DETAIL, double* VER_DETAIL, int j,
-                 int M, int N);
+void decompose2d(const double* const* X, double* LOWPASS, double* HOR_DETAIL, double* VER_DETAIL, int j, int M, int N);
 
 // The same planes, bit for bit, from X given as the host holds it: a
 // column-major M x N array (element (r, c) at r + c * M), only read. For a
@@ -17,5 +16,5 @@ void decompose2d(const double* const* X, double* LOWPASS, double* HOR_DETAIL, do
 // (mirrored at the left and right), so nothing is transposed and the scratch
 // is O(M). An X with an infinite or NaN element takes the row-table route,
 // which restores the NaNs that such a sample makes along its row.
-void decompose2dColumnMajor(const double* X, double* LOWPASS, double* HOR_DETAIL, double* VER_DETAIL, int j,
-                            int M, int N);
+void decompose2dColumnMajor(const double* X, double* LOWPASS, double* HOR_DETAIL, double* VER_DETAIL, int j, int M,
+                            int N);

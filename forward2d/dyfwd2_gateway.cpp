@@ -17,8 +17,7 @@ enum Output { OUT_LOWPASS, OUT_HOR_DETAIL, OUT_VER_DETAIL, OUTPUT_COUNT };
 
 extern "C" DY_EXPORT void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   // Check the arguments.
-  if (nlhs != OUTPUT_COUNT)
-    mexErrMsgTxt("dyfwd2 requires three output arguments [LOWPASS HOR_DETAIL VER_DETAIL].");
+  if (nlhs != OUTPUT_COUNT) mexErrMsgTxt("dyfwd2 requires three output arguments [LOWPASS HOR_DETAIL VER_DETAIL].");
   if (nrhs != INPUT_COUNT) mexErrMsgTxt("dyfwd2 requires two input arguments [ARRAY_IN SCALE]");
   const mxArray* arrayIn = prhs[IN_ARRAY];
   if (!isFullDoubleMatrix(arrayIn))
@@ -39,8 +38,8 @@ extern "C" DY_EXPORT void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const
   }
   bool outOfMemory = false;
   try {
-    decompose2dColumnMajor(mxGetPr(arrayIn), planes[OUT_LOWPASS], planes[OUT_HOR_DETAIL], planes[OUT_VER_DETAIL], j,
-                           M, N);
+    decompose2dColumnMajor(mxGetPr(arrayIn), planes[OUT_LOWPASS], planes[OUT_HOR_DETAIL], planes[OUT_VER_DETAIL], j, M,
+                           N);
   } catch (const std::bad_alloc&) {
     outOfMemory = true;  // the step's buffers are released by now
   }

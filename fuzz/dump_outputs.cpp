@@ -97,8 +97,8 @@ void kernelCases(Samples& samples) {
   const struct {
     const double* F;
     int n;
-  } frames[] = {{filterH5, kSlots5}, {filterG5, kSlots5}, {filterH7, kSlots7}, {filterK7, kSlots7},
-                {filterL7, kSlots7}};
+  } frames[] = {
+      {filterH5, kSlots5}, {filterG5, kSlots5}, {filterH7, kSlots7}, {filterK7, kSlots7}, {filterL7, kSlots7}};
   for (const auto& frame : frames)
     for (int N : {1, 2, 7, 100, 513, 2000})
       for (int j : {-5, 0, 1, 2, 4, 8, 12, 30}) {

@@ -22,8 +22,10 @@ inline FrameChoice readFrame(InputReader& in) {
     const double* F;
     int n;
     const char* name;
-  } const bank[] = {{filterH5, kSlots5, "filterH5"}, {filterG5, kSlots5, "filterG5"},
-                    {filterH7, kSlots7, "filterH7"}, {filterK7, kSlots7, "filterK7"},
+  } const bank[] = {{filterH5, kSlots5, "filterH5"},
+                    {filterG5, kSlots5, "filterG5"},
+                    {filterH7, kSlots7, "filterH7"},
+                    {filterK7, kSlots7, "filterK7"},
                     {filterL7, kSlots7, "filterL7"}};
   const unsigned pick = selector % 8;
   if (pick < 5) return {std::vector<double>(bank[pick].F, bank[pick].F + bank[pick].n), bank[pick].name};

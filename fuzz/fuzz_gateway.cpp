@@ -76,12 +76,31 @@ std::size_t sizeFromByte(std::uint8_t b) {
 
 // SCALE values around every boundary of the conversion to a scale.
 double scaleValue(unsigned index) {
-  const double values[] = {0.0,     -0.0,         1.0,           1.9,          -0.5,
-                           -1.5,    2.0,          5.0,           29.999,       30.0,
-                           30.99,   31.0,         31.5,          2147483648.0, -2147483648.0,
-                           -2147483649.0, 4294967296.0, 1e300,   -1e300,       std::numeric_limits<double>::infinity(),
-                           -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(),
-                           3.0,     -40.0,        std::numeric_limits<double>::denorm_min()};
+  const double values[] = {0.0,
+                           -0.0,
+                           1.0,
+                           1.9,
+                           -0.5,
+                           -1.5,
+                           2.0,
+                           5.0,
+                           29.999,
+                           30.0,
+                           30.99,
+                           31.0,
+                           31.5,
+                           2147483648.0,
+                           -2147483648.0,
+                           -2147483649.0,
+                           4294967296.0,
+                           1e300,
+                           -1e300,
+                           std::numeric_limits<double>::infinity(),
+                           -std::numeric_limits<double>::infinity(),
+                           std::numeric_limits<double>::quiet_NaN(),
+                           3.0,
+                           -40.0,
+                           std::numeric_limits<double>::denorm_min()};
   return values[index % (sizeof values / sizeof values[0])];
 }
 
@@ -97,28 +116,28 @@ double representable(ArrayClass arrayClass, double v) {
     case ArrayClass::Single:
       if (std::isfinite(v) && std::fabs(v) > std::numeric_limits<float>::max()) return std::copysign(1e38, v);
       return v;
-    default: return v;
+    default:
+      return v;
   }
 }
 
 Array readArray(fuzz::InputReader& in) {
   const std::uint8_t kind = in.byte();
   Array a;
-  static const ArrayClass classes[] = {ArrayClass::Double, ArrayClass::Double, ArrayClass::Double,
-                                       ArrayClass::Double, ArrayClass::Single, ArrayClass::Int32,
-                                       ArrayClass::Logical};
+  static const ArrayClass classes[] = {ArrayClass::Double, ArrayClass::Double, ArrayClass::Double, ArrayClass::Double,
+                                       ArrayClass::Single, ArrayClass::Int32,  ArrayClass::Logical};
   static const ArrayClass others[] = {ArrayClass::Char, ArrayClass::Cell, ArrayClass::Struct, ArrayClass::Char};
   a.arrayClass = (kind & 7) < 7 ? classes[kind & 7] : others[(kind >> 3) & 3];
-  const bool numeric = a.arrayClass == ArrayClass::Double || a.arrayClass == ArrayClass::Single ||
-                       a.arrayClass == ArrayClass::Int32;
+  const bool numeric =
+      a.arrayClass == ArrayClass::Double || a.arrayClass == ArrayClass::Single || a.arrayClass == ArrayClass::Int32;
   const std::uint8_t dimensionByte = in.byte();
   const int dimensions = dimensionByte % 8 < 6 ? 2 : 3 + dimensionByte % 2;
   a.dims.clear();
   for (int d = 0; d < dimensions; ++d) a.dims.push_back(sizeFromByte(in.byte()));
   while (a.elements() > kMostElements) *std::max_element(a.dims.begin(), a.dims.end()) /= 2;
   a.complex = (kind & 0x20) && numeric;
-  a.sparse = (kind & 0x40) && (a.arrayClass == ArrayClass::Double || a.arrayClass == ArrayClass::Logical) &&
-             dimensions == 2;
+  a.sparse =
+      (kind & 0x40) && (a.arrayClass == ArrayClass::Double || a.arrayClass == ArrayClass::Logical) && dimensions == 2;
   if (a.arrayClass == ArrayClass::Cell || a.arrayClass == ArrayClass::Struct) return a;
 
   const bool scalePalette = kind & 0x80;
@@ -157,8 +176,8 @@ void requireOutput(const Array& out, std::size_t M, std::size_t N, const std::st
   if (out.arrayClass != ArrayClass::Double || out.complex || out.sparse)
     fuzz::fail(what + ": not a real full double matrix");
   if (out.dims != std::vector<std::size_t>{M, N})
-    fuzz::fail(what + ": size " + std::to_string(out.rows()) + "x" + std::to_string(out.columns()) +
-               ", want " + std::to_string(M) + "x" + std::to_string(N));
+    fuzz::fail(what + ": size " + std::to_string(out.rows()) + "x" + std::to_string(out.columns()) + ", want " +
+               std::to_string(M) + "x" + std::to_string(N));
 }
 
 // Work of the gap-skipping reference on `samples` outputs of signals of
@@ -249,8 +268,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const testhost::PluginCall call = testhost::callPlugin(DY_FUZZ_PLUGIN_PATH, nlhs, inputs, options);
   const std::string what = std::string(plugin.name) + " nlhs=" + std::to_string(nlhs) +
-                           " nrhs=" + std::to_string(nrhs) + " failAllocation=" +
-                           std::to_string(options.failAllocation) +
+                           " nrhs=" + std::to_string(nrhs) +
+                           " failAllocation=" + std::to_string(options.failAllocation) +
                            " failArrayCreation=" + std::to_string(options.failArrayCreation);
   if (!call.fault.empty()) fuzz::fail(what + ": " + call.fault);
   if (testhost::liveArrayCount() != 0) fuzz::fail(what + ": host arrays left alive");

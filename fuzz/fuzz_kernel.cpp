@@ -38,8 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int N = static_cast<int>(request % (longest + 1));
 
   const std::vector<double> x = fuzz::readSamples(in, N);
-  const std::string what = std::string(frame.name) + " n=" + std::to_string(n) + " j=" + std::to_string(j) +
-                           " N=" + std::to_string(N);
+  const std::string what =
+      std::string(frame.name) + " n=" + std::to_string(n) + " j=" + std::to_string(j) + " N=" + std::to_string(N);
 
   std::vector<double> want(N);
   gapReferenceConvolve(x.data(), frame.slots.data(), want.data(), j, N, n);

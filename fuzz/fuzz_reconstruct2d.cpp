@@ -38,8 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (literal) {
       fuzz::Rows literalLowpass = lowpass, literalHorDetail = horDetail, literalVerDetail = verDetail;
       std::vector<double> literalOut(count);
-      oracleReconstruct2d(literalOut.data(), literalLowpass.rows(), literalHorDetail.rows(),
-                          literalVerDetail.rows(), j, M, N);
+      oracleReconstruct2d(literalOut.data(), literalLowpass.rows(), literalHorDetail.rows(), literalVerDetail.rows(), j,
+                          M, N);
       const std::string gap = what + ": gap-skipping reference against the literal one";
       fuzz::requireSame(want, literalOut, gap + " ARRAY_OUT");
       fuzz::requireSame(wantLowpass.columnMajor(), literalLowpass.columnMajor(), gap + " LOWPASS");

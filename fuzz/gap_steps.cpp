@@ -6,8 +6,8 @@
 #include "core/filters.h"
 #include "fuzz/gap_reference.h"
 
-void gapDecompose2d(const double* const* X, double* LOWPASS, double* HOR_DETAIL, double* VER_DETAIL, int j,
-                    int M, int N) {
+void gapDecompose2d(const double* const* X, double* LOWPASS, double* HOR_DETAIL, double* VER_DETAIL, int j, int M,
+                    int N) {
   const std::size_t rows = static_cast<std::size_t>(M);
   std::vector<double> rowBuffer(N), rowResult(N), columnBuffer(M), columnResult(M);
   // Rows: HOR_DETAIL, then the row-smoothed T into the LOWPASS plane.
@@ -29,15 +29,15 @@ void gapDecompose2d(const double* const* X, double* LOWPASS, double* HOR_DETAIL,
   }
 }
 
-void gapReconstruct2d(double* ARRAY_OUT, double* const* LOWPASS, double* const* HOR_DETAIL,
-                      double* const* VER_DETAIL, int j, int M, int N) {
+void gapReconstruct2d(double* ARRAY_OUT, double* const* LOWPASS, double* const* HOR_DETAIL, double* const* VER_DETAIL,
+                      int j, int M, int N) {
   std::vector<double> rowBuffer(N), rowResult(N), columnBuffer(M), columnResult(M);
   struct Pass {
     double* const* plane;
     const double* alongRows;
     const double* alongColumns;
-  } const passes[] = {{HOR_DETAIL, filterK7, filterL7}, {VER_DETAIL, filterL7, filterK7},
-                      {LOWPASS, filterH7, filterH7}};
+  } const passes[] = {
+      {HOR_DETAIL, filterK7, filterL7}, {VER_DETAIL, filterL7, filterK7}, {LOWPASS, filterH7, filterH7}};
   for (int r = 0; r < M; ++r)
     for (const Pass& p : passes) {
       for (int c = 0; c < N; ++c) rowBuffer[c] = p.plane[r][c];

@@ -20,9 +20,7 @@ struct MatrixCase {
   int M;
   int N;
   bool literal;
-  std::string what() const {
-    return "j=" + std::to_string(j) + " M=" + std::to_string(M) + " N=" + std::to_string(N);
-  }
+  std::string what() const { return "j=" + std::to_string(j) + " M=" + std::to_string(M) + " N=" + std::to_string(N); }
 };
 
 constexpr int kLargestGapSide = 24;

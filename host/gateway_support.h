@@ -23,8 +23,7 @@ inline bool sizesFitInt(const mxArray* array) {
 // values whose truncation is above the largest scale (30) are refused; every
 // value of -1 or less is a negative scale, however large its magnitude.
 inline bool scaleFromInput(const mxArray* array, int* j) {
-  if (!mxIsNumeric(array) || mxIsComplex(array) || mxIsSparse(array) || mxGetNumberOfElements(array) != 1)
-    return false;
+  if (!mxIsNumeric(array) || mxIsComplex(array) || mxIsSparse(array) || mxGetNumberOfElements(array) != 1) return false;
   const double scale = mxGetScalar(array);
   if (std::isnan(scale) || scale >= 31.0) return false;
   *j = scale > -2147483649.0 ? static_cast<int>(scale) : INT_MIN;

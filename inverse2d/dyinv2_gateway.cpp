@@ -20,8 +20,7 @@ constexpr int kPlanes = 3;
 extern "C" DY_EXPORT void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   // Check the arguments.
   if (nlhs != OUTPUT_COUNT) mexErrMsgTxt("dyinv2 requires one  output argument [ARRAY_OUT].");
-  if (nrhs != INPUT_COUNT)
-    mexErrMsgTxt("dyinv2 requires four input arguments [LOWPASS HOR_DETAIL VER_DETAIL SCALE]");
+  if (nrhs != INPUT_COUNT) mexErrMsgTxt("dyinv2 requires four input arguments [LOWPASS HOR_DETAIL VER_DETAIL SCALE]");
   for (int plane = 0; plane < kPlanes; ++plane)
     if (!isFullDoubleMatrix(prhs[plane]))
       mexErrMsgIdAndTxt("dyinv2:badInput",
@@ -31,8 +30,7 @@ extern "C" DY_EXPORT void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const
     mexErrMsgIdAndTxt("dyinv2:badInput", "dyinv2 requires fewer than 2^31 rows and columns [LOWPASS].");
   for (int plane = IN_HOR_DETAIL; plane <= IN_VER_DETAIL; ++plane)
     if (mxGetM(prhs[plane]) != mxGetM(lowpass) || mxGetN(prhs[plane]) != mxGetN(lowpass))
-      mexErrMsgIdAndTxt("dyinv2:badInput",
-                        "dyinv2 requires planes of the same size [LOWPASS HOR_DETAIL VER_DETAIL].");
+      mexErrMsgIdAndTxt("dyinv2:badInput", "dyinv2 requires planes of the same size [LOWPASS HOR_DETAIL VER_DETAIL].");
   int j = 0;
   if (!scaleFromInput(prhs[IN_SCALE], &j))
     mexErrMsgIdAndTxt("dyinv2:badScale", "dyinv2 requires a real scalar below 31 that is not NaN [SCALE].");

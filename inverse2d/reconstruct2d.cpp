@@ -7,8 +7,8 @@
 
 #include "core/atrous_convolve.h"
 #include "core/atrous_engine.h"
-#include "core/row_table.h"
 #include "core/filters.h"
+#include "core/row_table.h"
 
 namespace {
 
@@ -74,8 +74,8 @@ void storeStripTransposed(const double* strip, std::int64_t M, int width, double
 
 }  // namespace
 
-void reconstruct2d(double* ARRAY_OUT, double* const* LOWPASS, double* const* HOR_DETAIL,
-                   double* const* VER_DETAIL, int j, int M, int N) {
+void reconstruct2d(double* ARRAY_OUT, double* const* LOWPASS, double* const* HOR_DETAIL, double* const* VER_DETAIL,
+                   int j, int M, int N) {
   if (M <= 0 || N <= 0) return;
   const KernelPath path = activeKernelPath();
   const std::int64_t rows = M, columns = N;
@@ -141,19 +141,19 @@ void reconstruct2dColumnMajor(double* ARRAY_OUT, const double* LOWPASS, const do
   // those columns are still in cache. Every output column is independent.
   const std::int64_t spacing = std::max(1, tapSpacing(j));
   for (std::int64_t first = 0; first < std::min(spacing, columns); ++first)
-  for (std::int64_t c = first; c < columns; c += spacing) {
-    for (int p = 0; p < 3; ++p) {
-      const PlanePass& pass = passes[p];
-      for (int t = 0; t < pass.alongRows.count; ++t)
-        sources[t] = pass.plane + mirroredIndex(c + pass.alongRows.offset[t], columns) * rows;
-      weightedSum(path, sources, pass.alongRows.coefficient, pass.alongRows.count, rowFiltered, rows);
-      convolveSignal(path, rowFiltered, rows, &pass.alongColumns, &filtered[p], 1, scratch);
+    for (std::int64_t c = first; c < columns; c += spacing) {
+      for (int p = 0; p < 3; ++p) {
+        const PlanePass& pass = passes[p];
+        for (int t = 0; t < pass.alongRows.count; ++t)
+          sources[t] = pass.plane + mirroredIndex(c + pass.alongRows.offset[t], columns) * rows;
+        weightedSum(path, sources, pass.alongRows.coefficient, pass.alongRows.count, rowFiltered, rows);
+        convolveSignal(path, rowFiltered, rows, &pass.alongColumns, &filtered[p], 1, scratch);
+      }
+      // HOR_DETAIL plus LOWPASS first, VER_DETAIL added last.
+      double* outColumn = ARRAY_OUT + c * rows;
+      const double* hor = filtered[0];
+      const double* ver = filtered[1];
+      const double* low = filtered[2];
+      for (std::int64_t r = 0; r < rows; ++r) outColumn[r] = (hor[r] + low[r]) + ver[r];
     }
-    // HOR_DETAIL plus LOWPASS first, VER_DETAIL added last.
-    double* outColumn = ARRAY_OUT + c * rows;
-    const double* hor = filtered[0];
-    const double* ver = filtered[1];
-    const double* low = filtered[2];
-    for (std::int64_t r = 0; r < rows; ++r) outColumn[r] = (hor[r] + low[r]) + ver[r];
-  }
 }

@@ -9,8 +9,8 @@
 // ARRAY_OUT (column-major, element (r, c) at r + c * M) then receives
 // (HOR_DETAIL + LOWPASS) + VER_DETAIL element by element.
 // Contract: j <= kMaxScale. Throws std::bad_alloc, holding nothing afterwards.
-void reconstruct2d(double* ARRAY_OUT, double* const* LOWPASS, double* const* HOR_DETAIL,
-                   double* const* VER_DETAIL, int j, int M, int N);
+void reconstruct2d(double* ARRAY_OUT, double* const* LOWPASS, double* const* HOR_DETAIL, double* const* VER_DETAIL,
+                   int j, int M, int N);
 
 // ARRAY_OUT as reconstruct2d gives it, bit for bit, from the three planes
 // given as the host holds them (column-major M x N arrays, only read). For

@@ -21,8 +21,7 @@ inline testhost::Array ofClass(testhost::ArrayClass arrayClass, std::vector<std:
 
 // A call ended by the plug-in's error routine before it created or allocated
 // anything.
-inline void expectRefusal(const testhost::PluginCall& call, const std::string& identifier,
-                          const std::string& message) {
+inline void expectRefusal(const testhost::PluginCall& call, const std::string& identifier, const std::string& message) {
   EXPECT_FALSE(call.ok);
   EXPECT_EQ(call.fault, "");
   EXPECT_EQ(call.identifier, identifier);

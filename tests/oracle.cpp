@@ -64,8 +64,8 @@ void oracleDecompose1d(const double* x, double* LOWPASS, double* DETAIL, int j, 
   for (int i = 0; i < N; ++i) LOWPASS[i] = R[i];
 }
 
-void oracleDecompose2d(const double* const* X, double* LOWPASS, double* HOR_DETAIL, double* VER_DETAIL, int j,
-                       int M, int N) {
+void oracleDecompose2d(const double* const* X, double* LOWPASS, double* HOR_DETAIL, double* VER_DETAIL, int j, int M,
+                       int N) {
   std::vector<double> rowBuffer(N), columnBuffer(M), rowResult(N), columnResult(M);
   const std::size_t rows = M;
   for (int r = 0; r < M; ++r) {

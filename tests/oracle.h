@@ -7,8 +7,8 @@
 
 void oracleAtrousConvolve(const double* x, const double* F, double* y, int j, int N, int n);
 void oracleDecompose1d(const double* x, double* LOWPASS, double* DETAIL, int j, int N);
-void oracleDecompose2d(const double* const* X, double* LOWPASS, double* HOR_DETAIL, double* VER_DETAIL, int j,
-                       int M, int N);
+void oracleDecompose2d(const double* const* X, double* LOWPASS, double* HOR_DETAIL, double* VER_DETAIL, int j, int M,
+                       int N);
 void oracleReconstruct2d(double* ARRAY_OUT, double* const* LOWPASS, double* const* HOR_DETAIL,
                          double* const* VER_DETAIL, int j, int M, int N);
 

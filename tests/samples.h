@@ -13,18 +13,27 @@ inline double awkwardSample(std::mt19937_64& rng, int nonFinitePercent) {
   const int p = pick(rng);
   if (p < nonFinitePercent) {
     switch (p % 3) {
-      case 0: return std::numeric_limits<double>::infinity();
-      case 1: return -std::numeric_limits<double>::infinity();
-      default: return std::numeric_limits<double>::quiet_NaN();
+      case 0:
+        return std::numeric_limits<double>::infinity();
+      case 1:
+        return -std::numeric_limits<double>::infinity();
+      default:
+        return std::numeric_limits<double>::quiet_NaN();
     }
   }
   switch (pick(rng) % 16) {
-    case 0: return 0.0;
-    case 1: return -0.0;
-    case 2: return uniform(rng) * 1e-310;  // subnormal
-    case 3: return uniform(rng) * 1e306;   // products and sums may overflow
-    case 4: return std::numeric_limits<double>::denorm_min() * (pick(rng) - 50);
-    default: return uniform(rng);
+    case 0:
+      return 0.0;
+    case 1:
+      return -0.0;
+    case 2:
+      return uniform(rng) * 1e-310;  // subnormal
+    case 3:
+      return uniform(rng) * 1e306;  // products and sums may overflow
+    case 4:
+      return std::numeric_limits<double>::denorm_min() * (pick(rng) - 50);
+    default:
+      return uniform(rng);
   }
 }
 

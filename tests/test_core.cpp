@@ -22,8 +22,11 @@ struct Frame {
   const double* F;
   int n;
 };
-const Frame kFrames[] = {{"filterH5", filterH5, 5}, {"filterG5", filterG5, 5}, {"filterH7", filterH7, 7},
-                         {"filterK7", filterK7, 7}, {"filterL7", filterL7, 7}};
+const Frame kFrames[] = {{"filterH5", filterH5, 5},
+                         {"filterG5", filterG5, 5},
+                         {"filterH7", filterH7, 7},
+                         {"filterK7", filterK7, 7},
+                         {"filterL7", filterL7, 7}};
 
 std::vector<double> convolve(const std::vector<double>& x, const Frame& f, int j) {
   std::vector<double> y(x.size(), -12345.0);
@@ -49,7 +52,10 @@ TEST(FilterBank, SlotSumsInSlotOrder) {
     const double* F;
     int n;
     double sum;
-  } cases[] = {{filterH5, 5, 1.0}, {filterG5, 5, 0.0}, {filterH7, 7, 1.0}, {filterL7, 7, 1.0},
+  } cases[] = {{filterH5, 5, 1.0},
+               {filterG5, 5, 0.0},
+               {filterH7, 7, 1.0},
+               {filterL7, 7, 1.0},
                {filterK7, 7, std::ldexp(1.0, -56)}};
   for (const Case& c : cases) {
     double sum = 0.0;
@@ -122,8 +128,7 @@ TEST(AtrousConvolve, NegativeScaleUsesTheLastSlotAlone) {
   const std::vector<double> x = {-1.0, -2.0, 3.0, -0.0, kInf, kNaN};
   for (int j : {-1, -3, -1000000}) {
     EXPECT_TRUE(sameDoubles(convolve(x, kFrames[3], j), {-0.0078125, -0.015625, 0.0234375, 0.0, kInf, kNaN}));
-    for (int fi : {0, 1, 2})
-      EXPECT_TRUE(sameDoubles(convolve(x, kFrames[fi], j), {0.0, 0.0, 0.0, 0.0, kNaN, kNaN}));
+    for (int fi : {0, 1, 2}) EXPECT_TRUE(sameDoubles(convolve(x, kFrames[fi], j), {0.0, 0.0, 0.0, 0.0, kNaN, kNaN}));
   }
 }
 

@@ -33,7 +33,9 @@ TEST(Decompose1d, WorkedExamples) {
   } cases[] = {
       {{1, 2, 3, 4}, 0, {1.625, 2.5, 3.375, 3.75}, {2, 2, 2, 0}},
       {{1, 2, 3, 4}, 1, {2.25, 2.75, 3.0, 3.0}, {4, 4, 2, -2}},
-      {{0, 0, 0, 0, 0, kInf, 0, 0, 0, 0}, 0, {0, 0, 0, kInf, kInf, kInf, kInf, kNaN, 0, 0},
+      {{0, 0, 0, 0, 0, kInf, 0, 0, 0, 0},
+       0,
+       {0, 0, 0, kInf, kInf, kInf, kInf, kNaN, 0, 0},
        {0, 0, 0, kNaN, kInf, -kInf, kNaN, kNaN, 0, 0}},
       {{-1, 2, -0.0, kInf, kNaN}, -1, {0, 0, 0, kNaN, kNaN}, {0, 0, 0, kNaN, kNaN}},
       {{}, 3, {}, {}},

@@ -12,9 +12,9 @@
 #include "core/filters.h"
 #include "inverse1d/reconstruct1d.h"
 #include "tests/bits.h"
+#include "tests/gateway_expect.h"
 #include "tests/oracle.h"
 #include "tests/samples.h"
-#include "tests/gateway_expect.h"
 #include "tests/test_host/test_host.h"
 
 namespace {
@@ -92,8 +92,7 @@ TEST(Dyinv1Gateway, WrongCountsGiveTheCountMessagesOutputsFirst) {
       {1, 0, false, false}, {1, 2, false, false}, {1, 4, false, false}, {1, 2, true, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE("nlhs=" + std::to_string(c.nlhs) + " nrhs=" + std::to_string(c.nrhs) +
-                 (c.cellInputs ? " cells" : ""));
+    SCOPED_TRACE("nlhs=" + std::to_string(c.nlhs) + " nrhs=" + std::to_string(c.nrhs) + (c.cellInputs ? " cells" : ""));
     std::vector<Array> inputs = validInputs();
     inputs.resize(c.nrhs, testhost::scalar(0));
     if (c.cellInputs)
@@ -129,13 +128,18 @@ TEST(Dyinv1Gateway, RefusesInputsItCannotReadAsTwoSignals) {
       {"DETAIL shorter", {ok, randomMatrix(rng, 1, 7), scale}, "dyinv1:badInput", kSizes},
       {"DETAIL a column", {ok, randomMatrix(rng, 8, 1), scale}, "dyinv1:badInput", kSizes},
       {"DETAIL with a row more", {ok, randomMatrix(rng, 2, 8), scale}, "dyinv1:badInput", kSizes},
-      {"0x5 signals", {ofClass(ArrayClass::Double, {0, 5}), ofClass(ArrayClass::Double, {0, 5}), scale},
-       "dyinv1:badInput", "dyinv1 requires at least one row of data [LOWPASS DETAIL]."},
+      {"0x5 signals",
+       {ofClass(ArrayClass::Double, {0, 5}), ofClass(ArrayClass::Double, {0, 5}), scale},
+       "dyinv1:badInput",
+       "dyinv1 requires at least one row of data [LOWPASS DETAIL]."},
       {"2^31x0 signals",
        {ofClass(ArrayClass::Double, {beyondInt, 0}), ofClass(ArrayClass::Double, {beyondInt, 0}), scale},
-       "dyinv1:badInput", "dyinv1 requires fewer than 2^31 rows and columns [LOWPASS]."},
-      {"bad plane and bad scale", {ofClass(ArrayClass::Single, {1, 8}), ok, testhost::scalar(kNaN)},
-       "dyinv1:badInput", kBadPlane},
+       "dyinv1:badInput",
+       "dyinv1 requires fewer than 2^31 rows and columns [LOWPASS]."},
+      {"bad plane and bad scale",
+       {ofClass(ArrayClass::Single, {1, 8}), ok, testhost::scalar(kNaN)},
+       "dyinv1:badInput",
+       kBadPlane},
       {"SCALE NaN", {ok, ok, testhost::scalar(kNaN)}, "dyinv1:badScale", kBadScale},
       {"SCALE 31", {ok, ok, testhost::scalar(31)}, "dyinv1:badScale", kBadScale},
       {"SCALE +Inf", {ok, ok, testhost::scalar(kInf)}, "dyinv1:badScale", kBadScale},
@@ -161,17 +165,27 @@ struct ValueCase {
 
 const ValueCase kValueCases[] = {
     // Shapes: a row, a matrix (its first N elements), a column, empty.
-    {1, 16, 0, 0},     {1, 64, 1, 1, ArrayClass::Double, 0},
-    {1, 40, 2, 2},     {3, 8, 1, 1},
-    {2, 3, 0, 0},      {5, 1, -1, -1},
-    {5, 1, 0, 0},      {1, 1, 2, 2},
-    {1, 0, 1, 1},      {3, 0, 1, 1},
-    {0, 0, 1, 1},      {1, 5, 3, 3},  // beyond one mirror image: served periodically
+    {1, 16, 0, 0},
+    {1, 64, 1, 1, ArrayClass::Double, 0},
+    {1, 40, 2, 2},
+    {3, 8, 1, 1},
+    {2, 3, 0, 0},
+    {5, 1, -1, -1},
+    {5, 1, 0, 0},
+    {1, 1, 2, 2},
+    {1, 0, 1, 1},
+    {3, 0, 1, 1},
+    {0, 0, 1, 1},
+    {1, 5, 3, 3},  // beyond one mirror image: served periodically
     // SCALE truncated toward zero; every SCALE of -1 or less is a negative scale.
-    {1, 24, 1.9, 1},   {1, 24, -0.5, 0},
-    {1, 24, -1.5, -1}, {1, 24, -kInf, -1},
-    {1, 24, -1e300, -1}, {1, 3, 30.5, 30},
-    {1, 24, 2, 2, ArrayClass::Single}, {1, 24, 2, 2, ArrayClass::Int32},
+    {1, 24, 1.9, 1},
+    {1, 24, -0.5, 0},
+    {1, 24, -1.5, -1},
+    {1, 24, -kInf, -1},
+    {1, 24, -1e300, -1},
+    {1, 3, 30.5, 30},
+    {1, 24, 2, 2, ArrayClass::Single},
+    {1, 24, 2, 2, ArrayClass::Int32},
 };
 
 TEST(Dyinv1Gateway, OutputEqualsTheLiteralCompositionBitForBit) {

@@ -17,9 +17,9 @@
 #include "forward2d/decompose2d.h"
 #include "inverse2d/reconstruct2d.h"
 #include "tests/bits.h"
+#include "tests/gateway_expect.h"
 #include "tests/oracle.h"
 #include "tests/samples.h"
-#include "tests/gateway_expect.h"
 #include "tests/test_host/test_host.h"
 
 namespace {
@@ -43,19 +43,25 @@ struct Plugin {
   const char* outOfMemoryMessage;
 };
 
-const Plugin kDyfwd1{"dyfwd1", 2, 2,
+const Plugin kDyfwd1{"dyfwd1",
+                     2,
+                     2,
                      "program requires two output arguments [LOWPASS DETAIL].",
                      "program requires two input arguments [ARRAY_IN SCALE]",
                      "program requires a full double matrix of two dimensions [ARRAY_IN].",
                      "program requires a real scalar below 31 that is not NaN [SCALE].",
                      "program could not obtain working memory."};
-const Plugin kDyfwd2{"dyfwd2", 3, 2,
+const Plugin kDyfwd2{"dyfwd2",
+                     3,
+                     2,
                      "dyfwd2 requires three output arguments [LOWPASS HOR_DETAIL VER_DETAIL].",
                      "dyfwd2 requires two input arguments [ARRAY_IN SCALE]",
                      "dyfwd2 requires a full double matrix of two dimensions [ARRAY_IN].",
                      "dyfwd2 requires a real scalar below 31 that is not NaN [SCALE].",
                      "dyfwd2 could not obtain working memory."};
-const Plugin kDyinv2{"dyinv2", 1, 4,
+const Plugin kDyinv2{"dyinv2",
+                     1,
+                     4,
                      "dyinv2 requires one  output argument [ARRAY_OUT].",
                      "dyinv2 requires four input arguments [LOWPASS HOR_DETAIL VER_DETAIL SCALE]",
                      "dyinv2 requires full double matrices of two dimensions [LOWPASS HOR_DETAIL VER_DETAIL].",
@@ -169,8 +175,8 @@ TEST(Gateways, WrongCountsGiveTheCountMessagesOutputsFirst) {
       {&kDyinv2, 2, 5, true, true},   {&kDyinv2, 1, 2, true, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.plugin->name) + " nlhs=" + std::to_string(c.nlhs) + " nrhs=" +
-                 std::to_string(c.nrhs) + (c.cellInputs ? " cells" : ""));
+    SCOPED_TRACE(std::string(c.plugin->name) + " nlhs=" + std::to_string(c.nlhs) + " nrhs=" + std::to_string(c.nrhs) +
+                 (c.cellInputs ? " cells" : ""));
     std::vector<Array> inputs = validInputs(*c.plugin);
     inputs.resize(c.nrhs, testhost::scalar(0));
     if (c.cellInputs)
@@ -200,12 +206,15 @@ TEST(Gateways, RefuseInputsThatCannotBeReadAsDoubleMatrices) {
       {"struct", &kDyfwd1, {ofClass(ArrayClass::Struct, {1, 1}), scale}, nullptr},
       {"sparse", &kDyfwd1, {sparseOf(ok), scale}, nullptr},
       {"3-d", &kDyfwd1, {ofClass(ArrayClass::Double, {1, 8, 2}), scale}, nullptr},
-      {"0x5", &kDyfwd1, {ofClass(ArrayClass::Double, {0, 5}), scale},
+      {"0x5",
+       &kDyfwd1,
+       {ofClass(ArrayClass::Double, {0, 5}), scale},
        "program requires at least one row of data [ARRAY_IN]."},
-      {"0x2^31", &kDyfwd1, {ofClass(ArrayClass::Double, {0, beyondInt}), scale},
+      {"0x2^31",
+       &kDyfwd1,
+       {ofClass(ArrayClass::Double, {0, beyondInt}), scale},
        "program requires fewer than 2^31 columns [ARRAY_IN]."},
-      {"bad input and bad scale", &kDyfwd1, {ofClass(ArrayClass::Single, {1, 8}), testhost::scalar(kNaN)},
-       nullptr},
+      {"bad input and bad scale", &kDyfwd1, {ofClass(ArrayClass::Single, {1, 8}), testhost::scalar(kNaN)}, nullptr},
 
       {"single", &kDyfwd2, {ofClass(ArrayClass::Single, {8, 8}), scale}, nullptr},
       {"int32", &kDyfwd2, {ofClass(ArrayClass::Int32, {8, 8}), scale}, nullptr},
@@ -216,7 +225,9 @@ TEST(Gateways, RefuseInputsThatCannotBeReadAsDoubleMatrices) {
       {"sparse", &kDyfwd2, {sparseOf(ok), scale}, nullptr},
       {"sparse logical", &kDyfwd2, {sparseOf(ofClass(ArrayClass::Logical, {8, 8})), scale}, nullptr},
       {"RGB image", &kDyfwd2, {ofClass(ArrayClass::Double, {8, 8, 3}), scale}, nullptr},
-      {"2^31x0", &kDyfwd2, {ofClass(ArrayClass::Double, {beyondInt, 0}), scale},
+      {"2^31x0",
+       &kDyfwd2,
+       {ofClass(ArrayClass::Double, {beyondInt, 0}), scale},
        "dyfwd2 requires fewer than 2^31 rows and columns [ARRAY_IN]."},
 
       {"single LOWPASS", &kDyinv2, {ofClass(ArrayClass::Single, {8, 8}), ok, ok, scale}, nullptr},
@@ -227,17 +238,26 @@ TEST(Gateways, RefuseInputsThatCannotBeReadAsDoubleMatrices) {
       {"struct VER_DETAIL", &kDyinv2, {ok, ok, ofClass(ArrayClass::Struct, {1, 1}), scale}, nullptr},
       {"sparse HOR_DETAIL", &kDyinv2, {ok, sparseOf(ok), ok, scale}, nullptr},
       {"3-d VER_DETAIL", &kDyinv2, {ok, ok, ofClass(ArrayClass::Double, {8, 8, 2}), scale}, nullptr},
-      {"2^31x0 planes", &kDyinv2,
+      {"2^31x0 planes",
+       &kDyinv2,
        {ofClass(ArrayClass::Double, {beyondInt, 0}), ofClass(ArrayClass::Double, {beyondInt, 0}),
         ofClass(ArrayClass::Double, {beyondInt, 0}), scale},
        "dyinv2 requires fewer than 2^31 rows and columns [LOWPASS]."},
-      {"HOR_DETAIL with a row fewer", &kDyinv2, {ok, randomMatrix(rng, 7, 8), ok, scale},
+      {"HOR_DETAIL with a row fewer",
+       &kDyinv2,
+       {ok, randomMatrix(rng, 7, 8), ok, scale},
        "dyinv2 requires planes of the same size [LOWPASS HOR_DETAIL VER_DETAIL]."},
-      {"VER_DETAIL with a column fewer", &kDyinv2, {ok, ok, randomMatrix(rng, 8, 7), scale},
+      {"VER_DETAIL with a column fewer",
+       &kDyinv2,
+       {ok, ok, randomMatrix(rng, 8, 7), scale},
        "dyinv2 requires planes of the same size [LOWPASS HOR_DETAIL VER_DETAIL]."},
-      {"HOR_DETAIL larger", &kDyinv2, {ok, randomMatrix(rng, 9, 9), ok, scale},
+      {"HOR_DETAIL larger",
+       &kDyinv2,
+       {ok, randomMatrix(rng, 9, 9), ok, scale},
        "dyinv2 requires planes of the same size [LOWPASS HOR_DETAIL VER_DETAIL]."},
-      {"VER_DETAIL transposed", &kDyinv2, {randomMatrix(rng, 4, 16), ok, randomMatrix(rng, 16, 4), scale},
+      {"VER_DETAIL transposed",
+       &kDyinv2,
+       {randomMatrix(rng, 4, 16), ok, randomMatrix(rng, 16, 4), scale},
        "dyinv2 requires planes of the same size [LOWPASS HOR_DETAIL VER_DETAIL]."},
   };
   for (const Case& c : cases) {
@@ -407,12 +427,8 @@ TEST(Gateways, ReadOnlyTheRealPartOfComplexInputs) {
 
 TEST(Gateways, EveryFailedAllocationEndsTheCallWithNothingHeld) {
   const ValueCase cases[] = {
-      {&kDyfwd1, 1, 16, 1, 1, D},
-      {&kDyfwd1, 3, 9, -1, -1, D},
-      {&kDyfwd2, 8, 6, 1, 1, D},
-      {&kDyfwd2, 1, 4, 0, 0, D},
-      {&kDyinv2, 7, 6, 1, 1, D},
-      {&kDyinv2, 2, 3, -1, -1, D},
+      {&kDyfwd1, 1, 16, 1, 1, D}, {&kDyfwd1, 3, 9, -1, -1, D}, {&kDyfwd2, 8, 6, 1, 1, D},
+      {&kDyfwd2, 1, 4, 0, 0, D},  {&kDyinv2, 7, 6, 1, 1, D},   {&kDyinv2, 2, 3, -1, -1, D},
   };
   std::mt19937_64 rng(99);
   for (const ValueCase& c : cases) {

@@ -112,8 +112,7 @@ TEST(Reconstruct2d, MatchesTheLiteralStep) {
         for (int r = 0; r < s.M; ++r) ASSERT_TRUE(sameDoubles(inv.lowpass.data[r], L.data[r]));
         // The same output from the planes in the host's column-major layout.
         std::vector<double> fromColumns(want.size(), -1.0);
-        reconstruct2dColumnMajor(fromColumns.data(), planes[0].data(), planes[1].data(), planes[2].data(), j, s.M,
-                                 s.N);
+        reconstruct2dColumnMajor(fromColumns.data(), planes[0].data(), planes[1].data(), planes[2].data(), j, s.M, s.N);
         ASSERT_TRUE(sameDoubles(fromColumns, want));
       }
     }
@@ -132,9 +131,8 @@ TEST(Reconstruct2d, UndoesTheForwardStepInsideTheRegion) {
     std::vector<double> L(X.size()), H(X.size()), V(X.size());
     decompose2d(rows.rows(), L.data(), H.data(), V.data(), j, M, N);
     const Inverse inv = reconstruct(L, H, V, M, N, j);
-    const double bound = 4e-5 * std::abs(*std::max_element(X.begin(), X.end(), [](double a, double b) {
-                           return std::abs(a) < std::abs(b);
-                         }));
+    const double bound = 4e-5 * std::abs(*std::max_element(
+                                    X.begin(), X.end(), [](double a, double b) { return std::abs(a) < std::abs(b); }));
     for (int r = 3 * d; r < M - 2 * d; ++r)
       for (int c = 3 * d; c < N - 2 * d; ++c)
         ASSERT_LE(std::abs(inv.out[r + c * M] - X[r + c * M]), bound) << "j=" << j << " at " << r << "," << c;

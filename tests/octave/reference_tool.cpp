@@ -10,7 +10,8 @@
 //   fwd2   ARRAY_IN                        LOWPASS HOR_DETAIL VER_DETAIL  oracle, step
 //   inv2   LOWPASS HOR_DETAIL VER_DETAIL   ARRAY_OUT                      oracle, step
 //
-// fwd1 reads N doubles (M is ignored); the 2D steps M * N of each input. Every output file holds as many doubles as the step writes.
+// fwd1 reads N doubles (M is ignored); the 2D steps M * N of each input. Every output file holds as many doubles as the
+// step writes.
 
 #include <cstdio>
 #include <cstdlib>
@@ -110,8 +111,8 @@ int main(int argc, char** argv) {
     (oracle ? oracleDecompose2d : decompose2d)(X.table(), out[0].data(), out[1].data(), out[2].data(), j, M, N);
   } else {
     Rows lowpass(in[0], M, N), horDetail(in[1], M, N), verDetail(in[2], M, N);
-    (oracle ? oracleReconstruct2d : reconstruct2d)(out[0].data(), lowpass.table(), horDetail.table(),
-                                                   verDetail.table(), j, M, N);
+    (oracle ? oracleReconstruct2d : reconstruct2d)(out[0].data(), lowpass.table(), horDetail.table(), verDetail.table(),
+                                                   j, M, N);
   }
 
   for (int k = 0; k < op->outputs; ++k) writeDoubles(argv[6 + op->inputs + k], out[k]);

@@ -97,8 +97,7 @@ void untrack(void* address) {
   // (its home is not cyclically after the hole) moves up, so no probe
   // sequence is broken and no tombstones are needed.
   std::size_t hole = slot;
-  for (std::size_t next = (hole + 1) & kTableMask; blocks[next].address != nullptr;
-       next = (next + 1) & kTableMask) {
+  for (std::size_t next = (hole + 1) & kTableMask; blocks[next].address != nullptr; next = (next + 1) & kTableMask) {
     const std::size_t distanceFromHome = (next - home(blocks[next].address)) & kTableMask;
     if (distanceFromHome >= ((next - hole) & kTableMask)) {
       blocks[hole] = blocks[next];

@@ -10,15 +10,15 @@
 
 namespace {
 enum Behaviour {
-  kReturnScalar = 1,     // slot 0 := 1x1 holding 42
-  kErrorAfterOutput,     // slot 0 set, then mexErrMsgIdAndTxt("probe:failed", "failed after %d outputs", 1)
-  kLeakBlock,            // takes input 1 bytes with new and keeps them, then as kReturnScalar
-  kMallocAndFree,        // malloc then free of input 1 bytes, then as kReturnScalar
-  kThrow,                // a C++ exception leaves mexFunction
-  kWriteInput,           // writes into the data of input 1
-  kErrorHoldingBlock,    // calls the error routine while a block of input 1 bytes is held
-  kLeaveOutputUnset,     // returns with no output
-  kThreeBlocks,          // three blocks with new; on std::bad_alloc, releases them and reports probe:outOfMemory
+  kReturnScalar = 1,   // slot 0 := 1x1 holding 42
+  kErrorAfterOutput,   // slot 0 set, then mexErrMsgIdAndTxt("probe:failed", "failed after %d outputs", 1)
+  kLeakBlock,          // takes input 1 bytes with new and keeps them, then as kReturnScalar
+  kMallocAndFree,      // malloc then free of input 1 bytes, then as kReturnScalar
+  kThrow,              // a C++ exception leaves mexFunction
+  kWriteInput,         // writes into the data of input 1
+  kErrorHoldingBlock,  // calls the error routine while a block of input 1 bytes is held
+  kLeaveOutputUnset,   // returns with no output
+  kThreeBlocks,        // three blocks with new; on std::bad_alloc, releases them and reports probe:outOfMemory
 };
 
 // Kept reachable, so that a leak sanitizer does not count the block that
@@ -40,7 +40,9 @@ extern "C" __attribute__((visibility("default"))) void mexFunction(int, mxArray*
   const int behaviour = static_cast<int>(mxGetScalar(prhs[0]));
   const std::size_t size = nrhs > 1 ? static_cast<std::size_t>(mxGetScalar(prhs[1])) : 0;
   switch (behaviour) {
-    case kReturnScalar: returnScalar(plhs); return;
+    case kReturnScalar:
+      returnScalar(plhs);
+      return;
     case kErrorAfterOutput:
       returnScalar(plhs);
       mexErrMsgIdAndTxt("probe:failed", "failed after %d outputs", 1);
@@ -56,15 +58,20 @@ extern "C" __attribute__((visibility("default"))) void mexFunction(int, mxArray*
       returnScalar(plhs);
       return;
     }
-    case kThrow: throw std::runtime_error("probe exception");
-    case kWriteInput: mxGetPr(prhs[1])[0] += 1.0; returnScalar(plhs); return;
+    case kThrow:
+      throw std::runtime_error("probe exception");
+    case kWriteInput:
+      mxGetPr(prhs[1])[0] += 1.0;
+      returnScalar(plhs);
+      return;
     case kErrorHoldingBlock: {
       std::unique_ptr<char[]> held(new char[size]);
       lastBlock = held.get();
       mexErrMsgTxt("held a block");
       return;
     }
-    case kLeaveOutputUnset: return;
+    case kLeaveOutputUnset:
+      return;
     case kThreeBlocks: {
       bool outOfMemory = false;
       try {

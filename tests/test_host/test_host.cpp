@@ -8,8 +8,8 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <new>
@@ -72,49 +72,69 @@ const mxArray* checked(const mxArray* array, const char* operation) {
     std::fprintf(stderr, "test host: %s called outside a plug-in call\n", operation);
     std::abort();
   }
-  if (liveArrays.count(array) == 0)
-    endWithFault(std::string(operation) + " given a handle that is not a live array");
+  if (liveArrays.count(array) == 0) endWithFault(std::string(operation) + " given a handle that is not a live array");
   return array;
 }
 
 std::size_t elementSizeOf(ArrayClass arrayClass) {
   switch (arrayClass) {
-    case ArrayClass::Double: return sizeof(double);
-    case ArrayClass::Single: return sizeof(float);
-    case ArrayClass::Int32: return sizeof(std::int32_t);
-    case ArrayClass::Logical: return 1;
-    case ArrayClass::Char: return sizeof(std::uint16_t);
+    case ArrayClass::Double:
+      return sizeof(double);
+    case ArrayClass::Single:
+      return sizeof(float);
+    case ArrayClass::Int32:
+      return sizeof(std::int32_t);
+    case ArrayClass::Logical:
+      return 1;
+    case ArrayClass::Char:
+      return sizeof(std::uint16_t);
     case ArrayClass::Cell:
-    case ArrayClass::Struct: return sizeof(void*);  // the host's own references to its elements
+    case ArrayClass::Struct:
+      return sizeof(void*);  // the host's own references to its elements
   }
   return 0;
 }
 
-bool holdsValues(ArrayClass arrayClass) {
-  return arrayClass != ArrayClass::Cell && arrayClass != ArrayClass::Struct;
-}
+bool holdsValues(ArrayClass arrayClass) { return arrayClass != ArrayClass::Cell && arrayClass != ArrayClass::Struct; }
 
 void storeValue(ArrayClass arrayClass, unsigned char* data, std::size_t index, double value) {
   switch (arrayClass) {
-    case ArrayClass::Double: reinterpret_cast<double*>(data)[index] = value; break;
-    case ArrayClass::Single: reinterpret_cast<float*>(data)[index] = static_cast<float>(value); break;
-    case ArrayClass::Int32: reinterpret_cast<std::int32_t*>(data)[index] = static_cast<std::int32_t>(value); break;
-    case ArrayClass::Logical: data[index] = value != 0.0; break;
-    case ArrayClass::Char: reinterpret_cast<std::uint16_t*>(data)[index] = static_cast<std::uint16_t>(value); break;
+    case ArrayClass::Double:
+      reinterpret_cast<double*>(data)[index] = value;
+      break;
+    case ArrayClass::Single:
+      reinterpret_cast<float*>(data)[index] = static_cast<float>(value);
+      break;
+    case ArrayClass::Int32:
+      reinterpret_cast<std::int32_t*>(data)[index] = static_cast<std::int32_t>(value);
+      break;
+    case ArrayClass::Logical:
+      data[index] = value != 0.0;
+      break;
+    case ArrayClass::Char:
+      reinterpret_cast<std::uint16_t*>(data)[index] = static_cast<std::uint16_t>(value);
+      break;
     case ArrayClass::Cell:
-    case ArrayClass::Struct: break;
+    case ArrayClass::Struct:
+      break;
   }
 }
 
 double loadValue(ArrayClass arrayClass, const unsigned char* data, std::size_t index) {
   switch (arrayClass) {
-    case ArrayClass::Double: return reinterpret_cast<const double*>(data)[index];
-    case ArrayClass::Single: return reinterpret_cast<const float*>(data)[index];
-    case ArrayClass::Int32: return reinterpret_cast<const std::int32_t*>(data)[index];
-    case ArrayClass::Logical: return data[index];
-    case ArrayClass::Char: return reinterpret_cast<const std::uint16_t*>(data)[index];
+    case ArrayClass::Double:
+      return reinterpret_cast<const double*>(data)[index];
+    case ArrayClass::Single:
+      return reinterpret_cast<const float*>(data)[index];
+    case ArrayClass::Int32:
+      return reinterpret_cast<const std::int32_t*>(data)[index];
+    case ArrayClass::Logical:
+      return data[index];
+    case ArrayClass::Char:
+      return reinterpret_cast<const std::uint16_t*>(data)[index];
     case ArrayClass::Cell:
-    case ArrayClass::Struct: break;
+    case ArrayClass::Struct:
+      break;
   }
   return 0.0;
 }
@@ -147,8 +167,8 @@ std::unique_ptr<mxArray> toHost(const Array& a) {
   const bool sparseClass = a.arrayClass == ArrayClass::Double || a.arrayClass == ArrayClass::Logical;
   if (a.sparse && (!sparseClass || a.dims.size() != 2))
     throw std::invalid_argument("only two-dimensional double and logical arrays can be sparse");
-  if (a.complex && !(a.arrayClass == ArrayClass::Double || a.arrayClass == ArrayClass::Single ||
-                     a.arrayClass == ArrayClass::Int32))
+  if (a.complex &&
+      !(a.arrayClass == ArrayClass::Double || a.arrayClass == ArrayClass::Single || a.arrayClass == ArrayClass::Int32))
     throw std::invalid_argument("only numeric arrays can be complex");
   const std::size_t elements = a.elements();
   if (holdsValues(a.arrayClass) && (a.real.size() != elements || (a.complex && a.imag.size() != elements)))

@@ -71,12 +71,12 @@ struct CallOptions {
 };
 
 struct HeapReport {
-  std::size_t allocations = 0;        // attempted by the plug-in, a failed one included
-  std::size_t liveBlocks = 0;         // taken by the plug-in and still held when the call ended
+  std::size_t allocations = 0;  // attempted by the plug-in, a failed one included
+  std::size_t liveBlocks = 0;   // taken by the plug-in and still held when the call ended
   std::size_t liveBytes = 0;
   std::size_t liveBlocksAtError = 0;  // held when the plug-in called an error routine
   std::size_t liveBytesAtError = 0;
-  bool tableOverflow = false;         // too many live blocks to follow; the figures are incomplete
+  bool tableOverflow = false;  // too many live blocks to follow; the figures are incomplete
 };
 
 struct PluginCall {
