@@ -1,0 +1,53 @@
+#pragma once
+
+// One call of a compiled function as its gateway sees it, whatever the host:
+// the counts, what the gateway asks of each input, the outputs it creates and
+// the two ways a call ends early. A gateway is written once against this and
+// built twice, with the MEX adapter (host/mex_call.h) and with the native
+// Octave adapter (host/octave_call.h). The numeric steps never see it.
+
+#include <cstddef>
+
+#include "core/stop_check.h"
+
+class HostCall {
+ public:
+  virtual ~HostCall() = default;
+
+  virtual int outputCount() const = 0;
+  virtual int inputCount() const = 0;
+
+  // The questions the checks ask of an input, answered as the host's MEX
+  // layer answers them for the same value.
+  virtual bool isDouble(int input) const = 0;
+  virtual bool isNumeric(int input) const = 0;
+  virtual bool isComplex(int input) const = 0;
+  virtual bool isSparse(int input) const = 0;
+  virtual std::size_t dimensionCount(int input) const = 0;
+  virtual std::size_t elementCount(int input) const = 0;
+  virtual std::size_t rows(int input) const = 0;
+  // The product of every size after the first, as MEX counts columns.
+  virtual std::size_t columns(int input) const = 0;
+  virtual std::size_t pages(int input) const = 0;
+  // The first element as a double; for a complex value, its real part.
+  virtual double scalar(int input) = 0;
+  // The real parts of a full double input, column-major, valid until the
+  // call ends; only read.
+  virtual const double* realData(int input) = 0;
+
+  // A real double output of rows x columns x pages, placed in its slot, its
+  // elements unset: the caller writes every one. Returns its data.
+  virtual double* createOutput(int output, std::size_t rows, std::size_t columns, std::size_t pages = 1) = 0;
+
+  // Ends the call with the host's error, naming the compiled function as the
+  // host's MEX layer would; never returns. Called with no scratch held.
+  [[noreturn]] virtual void fail(const char* message) = 0;
+  [[noreturn]] virtual void fail(const char* identifier, const char* message) = 0;
+
+  // What a numeric step polls between its rows or scales to learn that the
+  // user asked to stop; a host without that answers never.
+  virtual StopCheck stopCheck() = 0;
+  // Ends the call with the host's own interrupt, after the step that saw the
+  // request has released its scratch; never returns.
+  [[noreturn]] virtual void interrupted() = 0;
+};

@@ -1,0 +1,57 @@
+#pragma once
+
+// The MEX adapter: a HostCall over the arguments of mexFunction. Every answer
+// is the MEX operation's own, and failures go to mexErrMsgTxt and
+// mexErrMsgIdAndTxt, which end the call (the host puts its own prefix, if
+// any, before the message).
+
+#include <cstdlib>
+
+#include "host/gateway_support.h"
+#include "host/host_call.h"
+#include "host/mex_api.h"
+
+class MexCall final : public HostCall {
+ public:
+  MexCall(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
+      : nlhs_(nlhs), plhs_(plhs), nrhs_(nrhs), prhs_(prhs) {}
+
+  int outputCount() const override { return nlhs_; }
+  int inputCount() const override { return nrhs_; }
+  bool isDouble(int input) const override { return mxIsDouble(prhs_[input]); }
+  bool isNumeric(int input) const override { return mxIsNumeric(prhs_[input]); }
+  bool isComplex(int input) const override { return mxIsComplex(prhs_[input]); }
+  bool isSparse(int input) const override { return mxIsSparse(prhs_[input]); }
+  std::size_t dimensionCount(int input) const override { return mxGetNumberOfDimensions(prhs_[input]); }
+  std::size_t elementCount(int input) const override { return mxGetNumberOfElements(prhs_[input]); }
+  std::size_t rows(int input) const override { return mxGetM(prhs_[input]); }
+  std::size_t columns(int input) const override { return mxGetN(prhs_[input]); }
+  std::size_t pages(int input) const override {
+    const std::size_t planes = mxGetM(prhs_[input]) * mxGetN(prhs_[input]);
+    return planes == 0 ? 0 : mxGetNumberOfElements(prhs_[input]) / planes;
+  }
+  double scalar(int input) override { return mxGetScalar(prhs_[input]); }
+  const double* realData(int input) override { return mxGetPr(prhs_[input]); }
+  double* createOutput(int output, std::size_t rows, std::size_t columns, std::size_t pages) override {
+    // The MEX operations this project binds create matrices only; pages of
+    // a compiled chain stand side by side as columns.
+    plhs_[output] = mxCreateDoubleMatrix(rows, columns * pages, mxREAL);
+    return mxGetPr(plhs_[output]);
+  }
+  [[noreturn]] void fail(const char* message) override {
+    mexErrMsgTxt(message);
+    std::abort();  // not reached: the error routine does not return
+  }
+  [[noreturn]] void fail(const char* identifier, const char* message) override {
+    mexErrMsgIdAndTxt(identifier, "%s", message);
+    std::abort();
+  }
+  StopCheck stopCheck() override { return StopCheck{}; }
+  [[noreturn]] void interrupted() override { fail("interrupted"); }
+
+ private:
+  int nlhs_;
+  mxArray** plhs_;
+  int nrhs_;
+  const mxArray** prhs_;
+};

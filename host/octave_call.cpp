@@ -1,0 +1,75 @@
+#include "host/octave_call.h"
+
+#include <octave/quit.h>
+
+#include <new>
+
+OctaveCall::OctaveCall(const char* name, const octave_value_list& args, int nargout)
+    : name_(name), args_(args), outputCount_(nargout) {}
+
+// Octave's MEX layer takes the class from the class name, so a range, a
+// diagonal or a permutation matrix of doubles counts as double as well.
+bool OctaveCall::isDouble(int input) const { return args_(input).class_name() == "double"; }
+
+std::size_t OctaveCall::rows(int input) const { return args_(input).dims()(0); }
+
+std::size_t OctaveCall::columns(int input) const {
+  const dim_vector dims = args_(input).dims();
+  std::size_t count = 1;
+  for (int d = 1; d < dims.ndims(); ++d) count *= dims(d);
+  return count;
+}
+
+std::size_t OctaveCall::pages(int input) const {
+  const dim_vector dims = args_(input).dims();
+  std::size_t count = 1;
+  for (int d = 2; d < dims.ndims(); ++d) count *= dims(d);
+  return count;
+}
+
+double OctaveCall::scalar(int input) { return args_(input).double_value(true); }
+
+const double* OctaveCall::realData(int input) {
+  if (input >= kMaxArrays) throw std::bad_alloc();
+  // The real part of a complex value, taken without Octave's warning, as the
+  // MEX layer takes it.
+  inputData_[input] = args_(input).array_value(true);
+  return inputData_[input].data();
+}
+
+double* OctaveCall::createOutput(int output, std::size_t rows, std::size_t columns, std::size_t pages) {
+  if (output >= kMaxArrays) throw std::bad_alloc();
+  const octave_idx_type m = rows, n = columns, p = pages;
+  outputs_[output] = pages == 1 ? NDArray(dim_vector(m, n)) : NDArray(dim_vector(m, n, p));
+  if (output >= outputsMade_) outputsMade_ = output + 1;
+  return outputs_[output].fortran_vec();
+}
+
+void OctaveCall::fail(const char* message) { error("%s: %s", name_, message); }
+
+void OctaveCall::fail(const char* identifier, const char* message) {
+  error_with_id(identifier, "%s: %s", name_, message);
+}
+
+// Octave's own check: it runs the handlers of whatever signal came, and for
+// an interrupt throws, which is caught here so that it never unwinds through
+// a numeric step; the step stops on its own and the call ends in interrupted().
+bool OctaveCall::interruptPending(void* context) {
+  OctaveCall* call = static_cast<OctaveCall*>(context);
+  try {
+    octave_quit();
+  } catch (const octave::interrupt_exception&) {
+    call->interruptSeen_ = true;
+  }
+  return call->interruptSeen_;
+}
+
+StopCheck OctaveCall::stopCheck() { return StopCheck{&OctaveCall::interruptPending, this}; }
+
+void OctaveCall::interrupted() { throw octave::interrupt_exception(); }
+
+octave_value_list OctaveCall::results() const {
+  octave_value_list list(outputsMade_);
+  for (int slot = 0; slot < outputsMade_; ++slot) list(slot) = outputs_[slot];
+  return list;
+}

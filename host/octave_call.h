@@ -1,0 +1,56 @@
+#pragma once
+
+// The native Octave adapter: a HostCall over the arguments of a DEFUN_DLD
+// function. It answers every question about an input as Octave's MEX layer
+// answers it for the same value, and fails with the text Octave's MEX layer
+// would show ("NAME: message", the same identifier), so that a gateway gives
+// the same messages, refusals and bits through either entry point. Outputs
+// are held as arrays until results() hands them to Octave: an octave_value
+// made of a 1 x 1 array becomes a scalar at once, which would leave the
+// gateway writing into released memory.
+
+#include <octave/oct.h>
+
+#include <array>
+
+#include "host/host_call.h"
+
+class OctaveCall final : public HostCall {
+ public:
+  // name is the one Octave's MEX layer would put before every message.
+  OctaveCall(const char* name, const octave_value_list& args, int nargout);
+
+  int outputCount() const override { return outputCount_; }
+  int inputCount() const override { return args_.length(); }
+  bool isDouble(int input) const override;
+  bool isNumeric(int input) const override { return args_(input).isnumeric(); }
+  bool isComplex(int input) const override { return args_(input).iscomplex(); }
+  bool isSparse(int input) const override { return args_(input).issparse(); }
+  std::size_t dimensionCount(int input) const override { return args_(input).ndims(); }
+  std::size_t elementCount(int input) const override { return args_(input).numel(); }
+  std::size_t rows(int input) const override;
+  std::size_t columns(int input) const override;
+  std::size_t pages(int input) const override;
+  double scalar(int input) override;
+  const double* realData(int input) override;
+  double* createOutput(int output, std::size_t rows, std::size_t columns, std::size_t pages) override;
+  [[noreturn]] void fail(const char* message) override;
+  [[noreturn]] void fail(const char* identifier, const char* message) override;
+  StopCheck stopCheck() override;
+  [[noreturn]] void interrupted() override;
+
+  // The outputs, in their slots, for the DEFUN_DLD function to return.
+  octave_value_list results() const;
+
+ private:
+  static constexpr int kMaxArrays = 4;
+  static bool interruptPending(void* context);
+
+  const char* name_;
+  const octave_value_list& args_;
+  int outputCount_;
+  int outputsMade_ = 0;
+  bool interruptSeen_ = false;
+  std::array<NDArray, kMaxArrays> inputData_;
+  std::array<NDArray, kMaxArrays> outputs_;
+};
