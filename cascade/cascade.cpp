@@ -1,0 +1,90 @@
+#include "cascade/cascade.h"
+
+#include <cstddef>
+#include <cstring>
+#include <memory>
+
+#include "forward1d/decompose1d.h"
+#include "forward2d/decompose2d.h"
+
+namespace {
+
+// Where scale j of a chain that ends at scale last writes when no output
+// keeps the intermediate results: final and scratch alternate, so that no
+// step reads the array it writes and the last scale lands in final.
+// The output that receives the last scale doubles as one of the two working
+// planes, so the chain needs one plane of scratch.
+double* pingPong(double* final, double* scratch, int j, int last) { return (last - j) % 2 == 0 ? final : scratch; }
+
+// Working memory that every step overwrites whole before it is read.
+std::unique_ptr<double[]> workingPlane(std::size_t elements) {
+  return std::unique_ptr<double[]>(elements == 0 ? nullptr : new double[elements]);
+}
+
+void storeRow(const double* row, double* matrix, int j, int J, int N) {
+  for (std::size_t k = 0; k < static_cast<std::size_t>(N); ++k) matrix[j + k * J] = row[k];
+}
+
+void loadRow(const double* matrix, double* row, int j, int J, int N) {
+  for (std::size_t k = 0; k < static_cast<std::size_t>(N); ++k) row[k] = matrix[j + k * J];
+}
+
+}  // namespace
+
+void cascade2d(const double* X, double* LOWPASS, double* HOR_DETAIL, double* VER_DETAIL, double* LOWPASSES, int J,
+               int M, int N, const StopCheck& stop) {
+  const std::size_t plane = static_cast<std::size_t>(M) * static_cast<std::size_t>(N);
+  std::unique_ptr<double[]> scratch = workingPlane(LOWPASSES == nullptr && J > 1 ? plane : 0);
+  const double* lowpassIn = X;
+  for (int j = 0; j < J; ++j) {
+    stopIfRequested(stop);
+    double* lowpassOut = LOWPASSES != nullptr ? LOWPASSES + j * plane : pingPong(LOWPASS, scratch.get(), j, J - 1);
+    decompose2dColumnMajor(lowpassIn, lowpassOut, HOR_DETAIL + j * plane, VER_DETAIL + j * plane, j, M, N);
+    lowpassIn = lowpassOut;
+  }
+  if (LOWPASSES != nullptr) std::memcpy(LOWPASS, lowpassIn, plane * sizeof(double));
+}
+
+void cascade1d(const double* x, double* LOWPASS, double* DETAIL, double* LOWPASSES, int J, int N,
+               const StopCheck& stop) {
+  const std::size_t length = static_cast<std::size_t>(N);
+  std::unique_ptr<double[]> detail = workingPlane(length);
+  std::unique_ptr<double[]> scratch = workingPlane(J > 1 ? length : 0);
+  const double* lowpassIn = x;
+  for (int j = 0; j < J; ++j) {
+    stopIfRequested(stop);
+    double* lowpassOut = pingPong(LOWPASS, scratch.get(), j, J - 1);
+    decompose1d(lowpassIn, lowpassOut, detail.get(), j, N);
+    storeRow(detail.get(), DETAIL, j, J, N);
+    if (LOWPASSES != nullptr) storeRow(lowpassOut, LOWPASSES, j, J, N);
+    lowpassIn = lowpassOut;
+  }
+}
+
+void icascade2d(InverseStep2d step, double* ARRAY_OUT, const double* LOWPASS, const double* HOR_DETAIL,
+                const double* VER_DETAIL, int J, int M, int N, const StopCheck& stop) {
+  const std::size_t plane = static_cast<std::size_t>(M) * static_cast<std::size_t>(N);
+  std::unique_ptr<double[]> scratch = workingPlane(J > 1 ? plane : 0);
+  const double* lowpassIn = LOWPASS;
+  for (int j = J - 1; j >= 0; --j) {
+    stopIfRequested(stop);
+    double* out = pingPong(ARRAY_OUT, scratch.get(), J - 1 - j, J - 1);
+    step(out, lowpassIn, HOR_DETAIL + j * plane, VER_DETAIL + j * plane, j, M, N);
+    lowpassIn = out;
+  }
+}
+
+void icascade1d(InverseStep1d step, double* ARRAY_OUT, const double* LOWPASS, const double* DETAIL, int J, int N,
+                const StopCheck& stop) {
+  const std::size_t length = static_cast<std::size_t>(N);
+  std::unique_ptr<double[]> detail = workingPlane(length);
+  std::unique_ptr<double[]> scratch = workingPlane(J > 1 ? length : 0);
+  const double* lowpassIn = LOWPASS;
+  for (int j = J - 1; j >= 0; --j) {
+    stopIfRequested(stop);
+    double* out = pingPong(ARRAY_OUT, scratch.get(), J - 1 - j, J - 1);
+    loadRow(DETAIL, detail.get(), j, J, N);
+    step(out, lowpassIn, detail.get(), j, N);
+    lowpassIn = out;
+  }
+}

@@ -1,0 +1,59 @@
+// cascade_dyinv2: the scales J-1 ... 0 of dyicascade2 in one call, the chain
+// of dyinv2, J being the count of pages. dyicascade2 checks its arguments and
+// calls it for J >= 1; every refusal of the chain is dyinv2's.
+//   ARRAY_OUT = cascade_dyinv2(LOWPASS, HOR_DETAIL, VER_DETAIL)
+
+#include "cascade/cascade_checks.h"
+#include "host/call_checks.h"
+#include "host/host_entry.h"
+#include "inverse2d/reconstruct2d.h"
+
+namespace {
+enum Input { IN_LOWPASS, IN_HOR_DETAIL, IN_VER_DETAIL, INPUT_COUNT };
+enum Output { OUT_ARRAY, OUTPUT_COUNT };
+constexpr int kPlanes = 3;
+
+// A stack of detail pages counts as the matrix its pages are, as each
+// dyinv2 of the chain sees one page.
+bool isFullDoubleStack(const HostCall& call, int input) {
+  return call.isDouble(input) && !call.isSparse(input) && call.dimensionCount(input) <= 3;
+}
+
+void cascadeDyinv2Gateway(HostCall& call) {
+  // Check the arguments.
+  if (call.outputCount() > OUTPUT_COUNT || call.inputCount() != INPUT_COUNT)
+    call.fail("dyicascade2:badInput",
+              "cascade_dyinv2 is called by dyicascade2 with its arguments [LOWPASS HOR_DETAIL VER_DETAIL]");
+  const std::size_t pages = call.pages(IN_HOR_DETAIL);
+  const bool sameSizes = call.dimensionCount(IN_LOWPASS) == 2 && call.pages(IN_VER_DETAIL) == pages && pages >= 1 &&
+                         call.rows(IN_HOR_DETAIL) == call.rows(IN_LOWPASS) &&
+                         call.rows(IN_VER_DETAIL) == call.rows(IN_LOWPASS) &&
+                         call.columns(IN_HOR_DETAIL) == call.columns(IN_LOWPASS) * pages &&
+                         call.columns(IN_VER_DETAIL) == call.columns(IN_LOWPASS) * pages;
+  if (!sameSizes)
+    call.fail("dyicascade2:badInput", "dyicascade2 requires detail planes of the size of LOWPASS, one page per scale");
+  // As the chain's first call of dyinv2 refuses its planes and its scale.
+  if (!isFullDoubleMatrix(call, IN_LOWPASS) || !isFullDoubleStack(call, IN_HOR_DETAIL) ||
+      !isFullDoubleStack(call, IN_VER_DETAIL))
+    call.fail("dyinv2:badInput",
+              "dyinv2 requires full double matrices of two dimensions [LOWPASS HOR_DETAIL VER_DETAIL].");
+  if (!sizesFitInt(call, IN_LOWPASS))
+    call.fail("dyinv2:badInput", "dyinv2 requires fewer than 2^31 rows and columns [LOWPASS].");
+  if (pages >= 32) call.fail("dyinv2:badScale", "dyinv2 requires a real scalar below 31 that is not NaN [SCALE].");
+
+  // Do the job.
+  const int J = static_cast<int>(pages);
+  const int M = static_cast<int>(call.rows(IN_LOWPASS));
+  const int N = static_cast<int>(call.columns(IN_LOWPASS));
+  const double* planes[kPlanes];
+  for (int plane = 0; plane < kPlanes; ++plane) planes[plane] = call.realData(plane);
+  double* arrayOut = call.createOutput(OUT_ARRAY, M, N);
+  const StopCheck stop = call.stopCheck();
+  runChain(call, "dyinv2:outOfMemory", "dyinv2 could not obtain working memory.", [&] {
+    icascade2d(reconstruct2dColumnMajor, arrayOut, planes[IN_LOWPASS], planes[IN_HOR_DETAIL], planes[IN_VER_DETAIL], J,
+               M, N, stop);
+  });
+}
+}  // namespace
+
+DY_HOST_ENTRY(cascade_dyinv2, "dyinv2", cascadeDyinv2Gateway)

@@ -1,0 +1,105 @@
+function plugins_native(ctx)
+% Each native entry point (NAME.oct, which Octave loads ahead of NAME.mex in
+% the same folder) answers every call as the MEX plug-in of the same name
+% does: the same outputs bit for bit, or the same message and identifier,
+% for every count of outputs and a table of inputs; and `help NAME` prints
+% the help M-file's text. The MEX plug-in is called from a folder of its own.
+  mexDir = fullfile(ctx.scratch, 'mex_only');
+  mkdir(mexDir);
+  X = reshape(sin(1:48) * 40, 6, 8);
+  X(2, 3) = -0;
+  Y = X;
+  Y(4, 5) = Inf;
+  Y(1, 2) = NaN;
+  x = X(2, :);
+  % Inputs of every kind the checks tell apart, as Octave hands them over:
+  % ranges, diagonal and complex matrices, integer and single scales.
+  arrays = {X, Y, 1:7, eye(5), complex(X, -X), zeros(0, 5), zeros(5, 0), zeros(0, 0), 7, ...
+            single(X), int32(X), true(3), 'abc', {X}, struct('x', X), sparse(X), ones(3, 3, 2)};
+  scales = {0, 2, -1.5, 30.9, -Inf, int8(2), single(1.9), 3:3, NaN, 31, [1 2], [], 'a', true, ...
+            complex(1, 1), sparse(1)};
+  plugins = {
+    % name     outputs  builds its inputs from an array A and a scale S
+    'dyfwd1',  2,       @(A, S) {A, S}
+    'dyfwd2',  3,       @(A, S) {A, S}
+    'dyinv2',  1,       @(A, S) {A, A, A, S}
+    'dyinv1',  1,       @(A, S) {A, A, S}
+  };
+  for p = 1:size(plugins, 1)
+    [name, nout, inputs] = plugins{p, :};
+    native = fullfile(ctx.toolbox, [name '.oct']);
+    if ~exist(native, 'file')
+      continue;
+    end
+    check_true(strcmp(which(name), native), '%s resolves to "%s", want its native entry point', name, which(name));
+    copyfile(fullfile(ctx.toolbox, [name '.mex']), mexDir);
+    cases = {};
+    for a = 1:numel(arrays)
+      cases{end + 1} = inputs(arrays{a}, 1); %#ok<AGROW>
+    end
+    for s = 1:numel(scales)
+      cases{end + 1} = inputs(X, scales{s}); %#ok<AGROW>
+    end
+    cases{end + 1} = inputs(x, 3);
+    good = inputs(X, 1);
+    cases{end + 1} = good(1:end - 1);
+    cases{end + 1} = [good, {1}];
+    cases{end + 1} = {};
+    if strcmp(name, 'dyinv2') || strcmp(name, 'dyinv1')
+      wrong = good;
+      wrong{2} = X(:, 1:end - 1);
+      cases{end + 1} = wrong;
+      wrong = good;
+      wrong{1} = single(X);
+      wrong{2} = int8(X);
+      cases{end + 1} = wrong;
+    end
+
+    counts = unique([0, 1, nout - 1, nout, nout + 1]);
+    fromNative = answers(name, cases, counts);
+    addpath(mexDir, '-begin');
+    clear(name);
+    check_true(strcmp(which(name), fullfile(mexDir, [name '.mex'])), '%s: the MEX plug-in is not loaded', name);
+    fromMex = answers(name, cases, counts);
+    rmpath(mexDir);
+    clear(name);
+    delete(fullfile(mexDir, [name '.mex']));
+    for k = 1:numel(fromMex)
+      compare(fromNative{k}, fromMex{k}, sprintf('%s, case %d', name, k));
+    end
+
+    [text, format] = get_help_text(name);
+    [want, wantFormat] = get_help_text_from_file(fullfile(ctx.toolbox, [name '.m']));
+    check_true(strcmp(text, want) && strcmp(format, wantFormat), ...
+               '%s: the native help text differs from %s.m', name, name);
+  end
+end
+
+% The outputs of every case at every count of outputs, or the error.
+function results = answers(name, cases, counts)
+  fn = str2func(name);
+  results = {};
+  for c = 1:numel(cases)
+    for nout = counts
+      try
+        results{end + 1} = {true, call_plugin(fn, nout, cases{c})}; %#ok<AGROW>
+      catch err
+        results{end + 1} = {false, err.message, err.identifier}; %#ok<AGROW>
+      end
+    end
+  end
+end
+
+function compare(native, mex, what)
+  if ~check_true(native{1} == mex{1}, '%s: one entry point fails where the other serves', what)
+    return;
+  end
+  if ~native{1}
+    check_true(strcmp(native{2}, mex{2}) && strcmp(native{3}, mex{3}), ...
+               '%s: "%s" (%s), the MEX plug-in "%s" (%s)', what, native{2}, native{3}, mex{2}, mex{3});
+    return;
+  end
+  for k = 1:numel(mex{2})
+    check_bits(native{2}{k}, mex{2}{k}, '%s, output %d', what, k);
+  end
+end
