@@ -1,6 +1,7 @@
 """Writes the inputs of the end-to-end benchmark, shared by Octave and the
 peers: fixed pseudo-random doubles in [-1, 1), raw little-endian, one file per
-size, and a manifest (operation, rows, columns, file)."""
+size, and a manifest (operation, rows, columns, file). The cascade rows
+(casc2, icasc2) reuse the matrices."""
 import os
 import sys
 
@@ -23,6 +24,8 @@ def main(folder):
         rng.uniform(-1.0, 1.0, m * n).astype("<f8").tofile(os.path.join(folder, name))
         lines.append("fwd2,%d,%d,%s" % (m, n, name))
         lines.append("inv2,%d,%d,%s" % (m, n, name))
+        lines.append("casc2,%d,%d,%s" % (m, n, name))
+        lines.append("icasc2,%d,%d,%s" % (m, n, name))
     with open(os.path.join(folder, "manifest.csv"), "w") as f:
         f.write("\n".join(lines) + "\n")
 

@@ -1,12 +1,21 @@
-function octave_bench(dataDir, pluginDir, outFile, reps, scales)
-%OCTAVE_BENCH  Whole calls of dyfwd1, dyfwd2 and dyinv2 as a user makes them,
-%   beside the host's floor (dyfloor: a plug-in that creates the same outputs
-%   and does nothing else), on the inputs that make_data.py wrote. The two
-%   are called in turn, REPS times each, so that both see the same machine;
-%   writes the median of each and the median of the paired differences (the
-%   plug-in's own cost), in milliseconds, one line per system, operation,
-%   size and scale.
+function octave_bench(dataDir, pluginDir, outFile, reps, scales, mexDir)
+%OCTAVE_BENCH  Whole calls of dyfwd1, dyfwd2, dyinv2 and of the cascades
+%   dycascade2 and dyicascade2 as a user makes them, each beside the host's
+%   floor (dyfloor: a function that creates and fills the same outputs and
+%   does nothing else), on the inputs that make_data.py wrote. PLUGINDIR holds
+%   what Octave loads (the native entry points, the cascades and a native
+%   dyfloor); MEXDIR, if given, the MEX plug-ins renamed mex_NAME and the MEX
+%   dyfloor as mex_dyfloor, timed in the same run, and the cascades as M-file
+%   chains of them. The calls of one row are made in turn, REPS times each, so
+%   that all see the same machine; writes the median of each and the median
+%   of the paired differences with the floor (the call's own cost), in
+%   milliseconds, one line per system, operation, size and scale (for a
+%   cascade: the count of scales).
   addpath(pluginDir);
+  hasMex = nargin >= 6 && ~isempty(mexDir);
+  if hasMex
+    addpath(mexDir);
+  end
   manifest = textscan(fopen(fullfile(dataDir, 'manifest.csv')), '%s %f %f %s', 'Delimiter', ',');
   out = fopen(outFile, 'w');
   fprintf(out, 'system,operation,size,j,median_ms\n');
@@ -18,53 +27,109 @@ function octave_bench(dataDir, pluginDir, outFile, reps, scales)
     X = reshape(fread(fid, M * N, 'double=>double'), M, N);
     fclose(fid);
     sizeName = sprintf('%dx%d', M, N);
-    for j = scales
-      switch operation
-        case 'fwd1'
-          [whole, floorMs, own] = timePair(@() callOutputs(@dyfwd1, 2, X, j), ...
-                                           @() callOutputs(@dyfloor, 2, X, j), reps);
-          plugin = 'dyfwd1';
-        case 'fwd2'
-          [whole, floorMs, own] = timePair(@() callOutputs(@dyfwd2, 3, X, j), ...
-                                           @() callOutputs(@dyfloor, 3, X, j), reps);
-          plugin = 'dyfwd2';
-        case 'inv2'
-          [L, H, V] = dyfwd2(X, j);
-          [whole, floorMs, own] = timePair(@() callOutputs(@dyinv2, 1, L, H, V, j), ...
-                                           @() callOutputs(@dyfloor, 1, L, H, V, j), reps);
-          plugin = 'dyinv2';
-          clear L H V;
+    rowScales = scales;
+    if any(strcmp(operation, {'casc2', 'icasc2'}))
+      rowScales = 5;  % the count of scales of the cascade rows
+    end
+    for j = rowScales
+      [calls, names] = rowCalls(operation, X, j, hasMex);
+      [times, own] = timeTogether(calls, reps);
+      for k = 1:numel(names)
+        fprintf(out, '%s,%s,%s,%d,%.6f\n', names{k}, operation, sizeName, j, times(k));
       end
-      fprintf(out, '%s,%s,%s,%d,%.6f\n', plugin, operation, sizeName, j, whole);
-      fprintf(out, 'host floor,%s,%s,%d,%.6f\n', operation, sizeName, j, floorMs);
-      fprintf(out, 'own cost,%s,%s,%d,%.6f\n', operation, sizeName, j, own);
-      fprintf('%-6s %-10s j=%d  whole %8.2f ms  host floor %8.2f ms  own %8.2f ms\n', plugin, sizeName, j, ...
-              whole, floorMs, own);
+      fprintf(out, 'own cost,%s,%s,%d,%.6f\n', operation, sizeName, j, own(1));
+      if numel(own) > 1
+        fprintf(out, 'MEX own cost,%s,%s,%d,%.6f\n', operation, sizeName, j, own(2));
+      end
+      fprintf('%-7s %-10s j=%d', operation, sizeName, j);
+      for k = 1:numel(names)
+        fprintf('  %s %.2f', names{k}, times(k));
+      end
+      fprintf('\n');
     end
   end
   fclose(out);
 end
 
-function callOutputs(f, count, varargin)
+% The calls of one row and the names of their lines: the call, then its
+% floor, for Octave's native layer and, given the MEX plug-ins, for MEX.
+function [calls, names] = rowCalls(operation, X, j, hasMex)
+  switch operation
+    case 'fwd1'
+      calls = {@() take(@dyfwd1, 2, X, j), @() take(@dyfloor, 2, X, j)};
+      mexCalls = {@() take(@mex_dyfwd1, 2, X, j), @() take(@mex_dyfloor, 2, X, j)};
+      plugin = 'dyfwd1';
+    case 'fwd2'
+      calls = {@() take(@dyfwd2, 3, X, j), @() take(@dyfloor, 3, X, j)};
+      mexCalls = {@() take(@mex_dyfwd2, 3, X, j), @() take(@mex_dyfloor, 3, X, j)};
+      plugin = 'dyfwd2';
+    case 'inv2'
+      [L, H, V] = dyfwd2(X, j);
+      calls = {@() take(@dyinv2, 1, L, H, V, j), @() take(@dyfloor, 1, L, H, V, j)};
+      mexCalls = {@() take(@mex_dyinv2, 1, L, H, V, j), @() take(@mex_dyfloor, 1, L, H, V, j)};
+      plugin = 'dyinv2';
+    case 'casc2'
+      calls = {@() take(@dycascade2, 3, X, j), @() take(@dyfloor, 3, X, j, 'cascade')};
+      mexCalls = {@() take(@mexChain2, 3, X, j)};
+      plugin = 'dycascade2';
+    case 'icasc2'
+      [L, H, V] = dycascade2(X, j);
+      calls = {@() take(@dyicascade2, 1, L, H, V), @() take(@dyfloor, 1, L, H, V, 'cascade')};
+      mexCalls = {@() take(@mexIchain2, 1, L, H, V)};
+      plugin = 'dyicascade2';
+  end
+  names = {plugin, 'host floor'};
+  if hasMex
+    calls = [calls, mexCalls];
+    names = [names, {['MEX ' plugin], 'MEX host floor'}];
+    names = names(1:numel(calls));
+  end
+end
+
+function take(f, count, varargin)
   % The outputs are taken as a user takes them, then dropped.
   outputs = cell(1, count);
   [outputs{:}] = f(varargin{:});
 end
 
-function [a, b, difference] = timePair(callA, callB, reps)
-  callA();  % loads the plug-ins and touches the memory once
-  callB();
-  ta = zeros(1, reps);
-  tb = zeros(1, reps);
-  for r = 1:reps
-    start = tic;
-    callA();
-    ta(r) = toc(start);
-    start = tic;
-    callB();
-    tb(r) = toc(start);
+% Medians of every call, and of the paired differences of each call with the
+% floor that follows it (the call's own cost).
+function [times, own] = timeTogether(calls, reps)
+  for k = 1:numel(calls)
+    calls{k}();  % loads the functions and touches the memory once
   end
-  a = 1000 * median(ta);
-  b = 1000 * median(tb);
-  difference = 1000 * median(ta - tb);
+  t = zeros(reps, numel(calls));
+  for r = 1:reps
+    for k = 1:numel(calls)
+      start = tic;
+      calls{k}();
+      t(r, k) = toc(start);
+    end
+  end
+  times = 1000 * median(t, 1);
+  own = [];
+  for k = 1:2:numel(calls) - 1
+    own(end + 1) = 1000 * median(t(:, k) - t(:, k + 1)); %#ok<AGROW>
+  end
+end
+
+% The cascades as the M-files ran them before they had compiled chains: one
+% MEX call per scale, every page copied into place.
+function [LOWPASS, HOR_DETAIL, VER_DETAIL] = mexChain2(ARRAY_IN, J)
+  [M, N] = size(ARRAY_IN);
+  HOR_DETAIL = zeros(M, N, J);
+  VER_DETAIL = zeros(M, N, J);
+  LOWPASSES = zeros(M, N, J);
+  LOWPASS = ARRAY_IN;
+  for j = 0:J-1
+    [LOWPASS, HOR_DETAIL(:, :, j+1), VER_DETAIL(:, :, j+1)] = mex_dyfwd2(LOWPASS, j);
+    LOWPASSES(:, :, j+1) = LOWPASS;
+  end
+end
+
+function ARRAY_OUT = mexIchain2(LOWPASS, HOR_DETAIL, VER_DETAIL)
+  ARRAY_OUT = LOWPASS;
+  for j = size(HOR_DETAIL, 3)-1:-1:0
+    ARRAY_OUT = mex_dyinv2(ARRAY_OUT, HOR_DETAIL(:, :, j+1), VER_DETAIL(:, :, j+1), j);
+  end
 end

@@ -1,7 +1,8 @@
 """The peers a user would pick instead, on the inputs that make_data.py wrote:
 PyWavelets' swt, swt2 and iswt2 with our filter taps as a custom filter bank,
 one level at start_level = j, and SciPy's ndimage.correlate1d with
-mode='reflect' formulating the same separable filtering. Writes one line per
+mode='reflect' formulating the same separable filtering; for the cascade
+rows, swt2 of 5 levels and iswt2 of 5 levels. Writes one line per
 system, operation, size and scale with the median of the timed calls (ms)."""
 import os
 import statistics
@@ -87,7 +88,7 @@ def main(data_dir, out_file, reps, scales):
         # The file holds the matrix column after column, as Octave reads it.
         data = np.fromfile(os.path.join(data_dir, name), dtype="<f8").reshape(n, m).T
         size = "%dx%d" % (m, n)
-        for j in scales:
+        for j in (scales if operation not in ("casc2", "icasc2") else [5]):
             if operation == "fwd1":
                 x = np.ascontiguousarray(data.ravel())
                 peers = {
@@ -100,6 +101,14 @@ def main(data_dir, out_file, reps, scales):
                     "PyWavelets swt2": lambda: pywt.swt2(X, FORWARD, level=1, start_level=j),
                     "SciPy correlate1d": lambda: scipy_fwd2(X, j),
                 }
+            elif operation == "casc2":
+                X = data
+                peers = {"PyWavelets swt2": lambda: pywt.swt2(X, FORWARD, level=j)}
+            elif operation == "icasc2":
+                # The levels of a forward transform of as many levels, its
+                # diagonal planes zero (the cascade has none).
+                levels = [(a, (h, v, np.zeros_like(data))) for a, (h, v, _) in pywt.swt2(data, FORWARD, level=j)]
+                peers = {"PyWavelets iswt2": lambda: pywt.iswt2(levels, INVERSE)}
             else:
                 planes = scipy_fwd2(data, j)
                 zero = np.zeros_like(data)

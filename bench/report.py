@@ -6,8 +6,21 @@ import os
 import sys
 from collections import defaultdict
 
-PLUGIN = {"fwd1": "dyfwd1", "fwd2": "dyfwd2", "inv2": "dyinv2"}
-PYWT = {"fwd1": "PyWavelets swt", "fwd2": "PyWavelets swt2", "inv2": "PyWavelets iswt2"}
+PLUGIN = {"fwd1": "dyfwd1", "fwd2": "dyfwd2", "inv2": "dyinv2", "casc2": "dycascade2", "icasc2": "dyicascade2"}
+PYWT = {"fwd1": "PyWavelets swt", "fwd2": "PyWavelets swt2", "inv2": "PyWavelets iswt2", "casc2": "PyWavelets swt2",
+        "icasc2": "PyWavelets iswt2"}
+# The rows of the targets: whole calls over the peer's whole calls, and over
+# the host's floor, at the largest sizes, over the scales measured.
+TARGETS = [
+    ("`dyfwd2` / `pywt.swt2(level=1, start_level=j)`", "fwd2", "2048x2048", "peer", 0.2),
+    ("`dyinv2` / `pywt.iswt2` of one level", "inv2", "2048x2048", "peer", 0.08),
+    ("`dyfwd1` / `pywt.swt(level=1, start_level=j)`", "fwd1", "1x4194304", "peer", 0.6),
+    ("`dycascade2(X, 5)` / `pywt.swt2(level=5)`", "casc2", "2048x2048", "peer", 0.2),
+    ("`dyicascade2` of 5 scales / `pywt.iswt2` of 5 levels", "icasc2", "2048x2048", "peer", 0.07),
+    ("`dyfwd2` / its host floor", "fwd2", "2048x2048", "floor", 1.3),
+    ("`dyfwd1` / its host floor", "fwd1", "1x4194304", "floor", 1.3),
+    ("`dyinv2` / its host floor", "inv2", "2048x2048", "floor", 2.5),
+]
 SCIPY = "SciPy correlate1d"
 
 
@@ -59,6 +72,8 @@ def main(octave_csv, peers_csv, out_dir):
         print("| %s | %s | %d | %.1f | %.1f | %.1f | %s | %s | %s | %s | %s |" % (
             PLUGIN[op], size, j, whole, floor, own, fmt1(pw), fmt1(sp), fmt2(r_pw), fmt2(r_sp), fmt2(r_j)))
 
+    targets(t)
+
     try:
         import matplotlib
         matplotlib.use("Agg")
@@ -89,6 +104,37 @@ def main(octave_csv, peers_csv, out_dir):
     fig.tight_layout()
     fig.savefig(os.path.join(out_dir, "bench.png"), dpi=110)
     print("wrote %s and %s" % (os.path.join(out_dir, "results.csv"), os.path.join(out_dir, "bench.png")))
+
+
+def targets(t):
+    """One line per target: the ratio of the whole call to the peer or to
+    the floor, native entry points and (where measured) MEX plug-ins, as the
+    range over the scales measured."""
+    print()
+    print("| call | native (.oct) | MEX (.mex), same run | target |")
+    print("|---|---|---|---|")
+    for label, op, size, against, target in TARGETS:
+        cells = []
+        for prefix in ("", "MEX "):
+            ratios = []
+            for (system, o, s, j), whole in sorted(t.items()):
+                if system != prefix + PLUGIN[op] or o != op or s != size:
+                    continue
+                if against == "peer":
+                    other = t.get((PYWT[op], op, size, j))
+                else:
+                    other = t.get((prefix + "host floor", op, size, j))
+                if other:
+                    ratios.append(whole / other)
+            cells.append(span(ratios))
+        print("| %s | %s | %s | at most %s |" % (label, cells[0], cells[1], target))
+
+
+def span(ratios):
+    if not ratios:
+        return "-"
+    low, high = min(ratios), max(ratios)
+    return "%.2f" % low if abs(high - low) < 0.005 else "%.2f - %.2f" % (low, high)
 
 
 def area(size):
