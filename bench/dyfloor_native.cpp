@@ -12,7 +12,21 @@
 
 #include <algorithm>
 
-DEFUN_DLD(dyfloor, args, nargout, "the host's floor of a native function: creates and fills the outputs") {
+#include "host/octave_call.h"
+
+// Built twice: as dyfloor, with Octave's own arrays (which set every element
+// to zero when they are made), the host's own cost; and with
+// -DDY_FLOOR_AS_ADAPTER as dyfloor_adapter, with the arrays made as the native
+// adapter makes its outputs (host/octave_call.h).
+#if defined(DY_FLOOR_AS_ADAPTER)
+#define DY_FLOOR_NAME dyfloor_adapter
+#define DY_FLOOR_ARRAY(dims) newOutputArray(dims)
+#else
+#define DY_FLOOR_NAME dyfloor
+#define DY_FLOOR_ARRAY(dims) NDArray(dims)
+#endif
+
+DEFUN_DLD(DY_FLOOR_NAME, args, nargout, "the host's floor of a native function: creates and fills the outputs") {
   const int nargin = args.length();
   if (nargin < 1 || nargout < 1 || nargout > 3) error("dyfloor requires the arguments of a plug-in");
   const bool cascade = args(nargin - 1).is_string();
@@ -24,7 +38,7 @@ DEFUN_DLD(dyfloor, args, nargout, "the host's floor of a native function: create
   octave_value_list outputs(nargout);
   for (int slot = 0; slot < nargout; ++slot) {
     const octave_idx_type slotPages = slot == 0 ? 1 : pages;
-    NDArray plane(slotPages == 1 ? dim_vector(signal ? 1 : M, N) : dim_vector(M, N, slotPages));
+    NDArray plane = DY_FLOOR_ARRAY(slotPages == 1 ? dim_vector(signal ? 1 : M, N) : dim_vector(M, N, slotPages));
     std::fill_n(plane.fortran_vec(), plane.numel(), 0.0);
     outputs(slot) = plane;
   }

@@ -2,9 +2,10 @@ function octave_bench(dataDir, pluginDir, outFile, reps, scales, mexDir)
 %OCTAVE_BENCH  Whole calls of dyfwd1, dyfwd2, dyinv2 and of the cascades
 %   dycascade2 and dyicascade2 as a user makes them, each beside the host's
 %   floor (dyfloor: a function that creates and fills the same outputs and
-%   does nothing else), on the inputs that make_data.py wrote. PLUGINDIR holds
-%   what Octave loads (the native entry points, the cascades and a native
-%   dyfloor); MEXDIR, if given, the MEX plug-ins renamed mex_NAME and the MEX
+%   does nothing else, with Octave's own arrays; dyfloor_adapter: the same
+%   with the outputs made as the native adapter makes them), on the inputs
+%   that make_data.py wrote. PLUGINDIR holds what Octave loads (the native
+%   entry points, the cascades and the native floors); MEXDIR, if given, the MEX plug-ins renamed mex_NAME and the MEX
 %   dyfloor as mex_dyfloor, timed in the same run, and the cascades as M-file
 %   chains of them. The calls of one row are made in turn, REPS times each, so
 %   that all see the same machine; writes the median of each and the median
@@ -33,13 +34,15 @@ function octave_bench(dataDir, pluginDir, outFile, reps, scales, mexDir)
     end
     for j = rowScales
       [calls, names] = rowCalls(operation, X, j, hasMex);
-      [times, own] = timeTogether(calls, reps);
+      t = timeTogether(calls, reps);
+      times = 1000 * median(t, 1);
       for k = 1:numel(names)
         fprintf(out, '%s,%s,%s,%d,%.6f\n', names{k}, operation, sizeName, j, times(k));
       end
-      fprintf(out, 'own cost,%s,%s,%d,%.6f\n', operation, sizeName, j, own(1));
-      if numel(own) > 1
-        fprintf(out, 'MEX own cost,%s,%s,%d,%.6f\n', operation, sizeName, j, own(2));
+      % Own cost: the median of the paired differences with the host's floor.
+      fprintf(out, 'own cost,%s,%s,%d,%.6f\n', operation, sizeName, j, 1000 * median(t(:, 1) - t(:, 2)));
+      if numel(calls) >= 5
+        fprintf(out, 'MEX own cost,%s,%s,%d,%.6f\n', operation, sizeName, j, 1000 * median(t(:, 4) - t(:, 5)));
       end
       fprintf('%-7s %-10s j=%d', operation, sizeName, j);
       for k = 1:numel(names)
@@ -56,29 +59,32 @@ end
 function [calls, names] = rowCalls(operation, X, j, hasMex)
   switch operation
     case 'fwd1'
-      calls = {@() take(@dyfwd1, 2, X, j), @() take(@dyfloor, 2, X, j)};
+      calls = {@() take(@dyfwd1, 2, X, j), @() take(@dyfloor, 2, X, j), @() take(@dyfloor_adapter, 2, X, j)};
       mexCalls = {@() take(@mex_dyfwd1, 2, X, j), @() take(@mex_dyfloor, 2, X, j)};
       plugin = 'dyfwd1';
     case 'fwd2'
-      calls = {@() take(@dyfwd2, 3, X, j), @() take(@dyfloor, 3, X, j)};
+      calls = {@() take(@dyfwd2, 3, X, j), @() take(@dyfloor, 3, X, j), @() take(@dyfloor_adapter, 3, X, j)};
       mexCalls = {@() take(@mex_dyfwd2, 3, X, j), @() take(@mex_dyfloor, 3, X, j)};
       plugin = 'dyfwd2';
     case 'inv2'
       [L, H, V] = dyfwd2(X, j);
-      calls = {@() take(@dyinv2, 1, L, H, V, j), @() take(@dyfloor, 1, L, H, V, j)};
+      calls = {@() take(@dyinv2, 1, L, H, V, j), @() take(@dyfloor, 1, L, H, V, j), ...
+               @() take(@dyfloor_adapter, 1, L, H, V, j)};
       mexCalls = {@() take(@mex_dyinv2, 1, L, H, V, j), @() take(@mex_dyfloor, 1, L, H, V, j)};
       plugin = 'dyinv2';
     case 'casc2'
-      calls = {@() take(@dycascade2, 3, X, j), @() take(@dyfloor, 3, X, j, 'cascade')};
+      calls = {@() take(@dycascade2, 3, X, j), @() take(@dyfloor, 3, X, j, 'cascade'), ...
+               @() take(@dyfloor_adapter, 3, X, j, 'cascade')};
       mexCalls = {@() take(@mexChain2, 3, X, j)};
       plugin = 'dycascade2';
     case 'icasc2'
       [L, H, V] = dycascade2(X, j);
-      calls = {@() take(@dyicascade2, 1, L, H, V), @() take(@dyfloor, 1, L, H, V, 'cascade')};
+      calls = {@() take(@dyicascade2, 1, L, H, V), @() take(@dyfloor, 1, L, H, V, 'cascade'), ...
+               @() take(@dyfloor_adapter, 1, L, H, V, 'cascade')};
       mexCalls = {@() take(@mexIchain2, 1, L, H, V)};
       plugin = 'dyicascade2';
   end
-  names = {plugin, 'host floor'};
+  names = {plugin, 'host floor', 'adapter floor'};
   if hasMex
     calls = [calls, mexCalls];
     names = [names, {['MEX ' plugin], 'MEX host floor'}];
@@ -92,9 +98,8 @@ function take(f, count, varargin)
   [outputs{:}] = f(varargin{:});
 end
 
-% Medians of every call, and of the paired differences of each call with the
-% floor that follows it (the call's own cost).
-function [times, own] = timeTogether(calls, reps)
+% The time of every call (seconds), one row per repetition.
+function t = timeTogether(calls, reps)
   for k = 1:numel(calls)
     calls{k}();  % loads the functions and touches the memory once
   end
@@ -105,11 +110,6 @@ function [times, own] = timeTogether(calls, reps)
       calls{k}();
       t(r, k) = toc(start);
     end
-  end
-  times = 1000 * median(t, 1);
-  own = [];
-  for k = 1:2:numel(calls) - 1
-    own(end + 1) = 1000 * median(t(:, k) - t(:, k + 1)); %#ok<AGROW>
   end
 end
 

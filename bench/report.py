@@ -20,6 +20,9 @@ TARGETS = [
     ("`dyfwd2` / its host floor", "fwd2", "2048x2048", "floor", 1.3),
     ("`dyfwd1` / its host floor", "fwd1", "1x4194304", "floor", 1.3),
     ("`dyinv2` / its host floor", "inv2", "2048x2048", "floor", 2.5),
+    ("`dyfwd2` / the floor of outputs made as the adapter makes them", "fwd2", "2048x2048", "adapter floor", 1.3),
+    ("`dyfwd1` / the floor of outputs made as the adapter makes them", "fwd1", "1x4194304", "adapter floor", 1.3),
+    ("`dyinv2` / the floor of outputs made as the adapter makes them", "inv2", "2048x2048", "adapter floor", 2.5),
 ]
 SCIPY = "SciPy correlate1d"
 
@@ -123,7 +126,7 @@ def targets(t):
                 if against == "peer":
                     other = t.get((PYWT[op], op, size, j))
                 else:
-                    other = t.get((prefix + "host floor", op, size, j))
+                    other = t.get((prefix + against, op, size, j))
                 if other:
                     ratios.append(whole / other)
             cells.append(span(ratios))

@@ -2,7 +2,41 @@
 
 #include <octave/quit.h>
 
+#include <cstdint>
+#include <memory>
 #include <new>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+NDArray newOutputArray(const dim_vector& dims) {
+  const octave_idx_type count = dims.safe_numel();
+  // Taken as Octave's arrays take their memory, but left untouched: every
+  // output element is written by the gateway, so Octave's own zero fill would
+  // be a second pass over fresh pages.
+  std::allocator<double> allocator;
+  double* data = allocator.allocate(count);
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  // Only the whole huge pages inside the array; below 4 MB there is little
+  // to gain, as NumPy finds. The advice is a hint: its failure changes nothing.
+  constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+  const std::size_t bytes = static_cast<std::size_t>(count) * sizeof(double);
+  if (bytes >= 2 * kHugePage) {
+    const std::uintptr_t begin = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
+    const std::uintptr_t last = (begin + bytes) & ~(kHugePage - 1);
+    if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+  }
+#endif
+  try {
+    // The array owns data from here on, and releases it as it releases its own.
+    return NDArray(Array<double>(data, dims));
+  } catch (...) {
+    allocator.deallocate(data, count);
+    throw;
+  }
+}
 
 OctaveCall::OctaveCall(const char* name, const octave_value_list& args, int nargout)
     : name_(name), args_(args), outputCount_(nargout) {}
@@ -40,7 +74,7 @@ const double* OctaveCall::realData(int input) {
 double* OctaveCall::createOutput(int output, std::size_t rows, std::size_t columns, std::size_t pages) {
   if (output >= kMaxArrays) throw std::bad_alloc();
   const octave_idx_type m = rows, n = columns, p = pages;
-  outputs_[output] = pages == 1 ? NDArray(dim_vector(m, n)) : NDArray(dim_vector(m, n, p));
+  outputs_[output] = newOutputArray(pages == 1 ? dim_vector(m, n) : dim_vector(m, n, p));
   if (output >= outputsMade_) outputsMade_ = output + 1;
   return outputs_[output].fortran_vec();
 }
