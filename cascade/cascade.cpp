@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "core/huge_pages.h"
 #include "forward1d/decompose1d.h"
 #include "forward2d/decompose2d.h"
 
@@ -18,7 +19,10 @@ double* pingPong(double* final, double* scratch, int j, int last) { return (last
 
 // Working memory that every step overwrites whole before it is read.
 std::unique_ptr<double[]> workingPlane(std::size_t elements) {
-  return std::unique_ptr<double[]>(elements == 0 ? nullptr : new double[elements]);
+  if (elements == 0) return nullptr;
+  std::unique_ptr<double[]> plane(new double[elements]);
+  adviseHugePages(plane.get(), elements * sizeof(double));
+  return plane;
 }
 
 void storeRow(const double* row, double* matrix, int j, int J, int N) {

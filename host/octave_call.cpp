@@ -2,13 +2,10 @@
 
 #include <octave/quit.h>
 
-#include <cstdint>
 #include <memory>
 #include <new>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
+#include "core/huge_pages.h"
 
 NDArray newOutputArray(const dim_vector& dims) {
   const octave_idx_type count = dims.safe_numel();
@@ -17,18 +14,7 @@ NDArray newOutputArray(const dim_vector& dims) {
   // be a second pass over fresh pages.
   std::allocator<double> allocator;
   double* data = allocator.allocate(count);
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-  // Only the whole huge pages inside the array; below 4 MB there is little
-  // to gain, as NumPy finds. The advice is a hint: its failure changes nothing.
-  constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
-  const std::size_t bytes = static_cast<std::size_t>(count) * sizeof(double);
-  if (bytes >= 2 * kHugePage) {
-    const std::uintptr_t begin = reinterpret_cast<std::uintptr_t>(data);
-    const std::uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
-    const std::uintptr_t last = (begin + bytes) & ~(kHugePage - 1);
-    if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-  }
-#endif
+  adviseHugePages(data, static_cast<std::size_t>(count) * sizeof(double));
   try {
     // The array owns data from here on, and releases it as it releases its own.
     return NDArray(Array<double>(data, dims));

@@ -16,10 +16,9 @@
 #include "host/host_call.h"
 
 // A new array of doubles for an output, its elements unset (Octave's own
-// constructor sets them to zero first). On Linux a large one is advised to
-// the kernel for transparent huge pages before it is first touched, as NumPy
-// advises its large arrays: the page faults of writing a fresh output are
-// otherwise the largest part of a whole call.
+// constructor sets them to zero first), a large one advised for huge pages
+// (core/huge_pages.h): the page faults of writing fresh outputs are otherwise
+// the largest part of a whole call.
 NDArray newOutputArray(const dim_vector& dims);
 
 class OctaveCall final : public HostCall {
