@@ -22,9 +22,7 @@
 #include "forward1d/decompose1d.h"
 #include "forward2d/decompose2d.h"
 #include "inverse2d/reconstruct2d.h"
-#if defined(DY_HAVE_INVERSE1D)
 #include "inverse1d/reconstruct1d.h"
-#endif
 
 namespace {
 
@@ -123,7 +121,6 @@ void forward1dCases(Samples& samples) {
 }
 
 void inverse1dCases(Samples& samples) {
-#if defined(DY_HAVE_INVERSE1D)
   for (int N : {1, 3, 64, 1000, 1025})
     for (int j : {-1, 0, 1, 3, 6, 11}) {
       const std::vector<double> lowpass = samples.signal(N), detail = samples.signal(N);
@@ -131,9 +128,6 @@ void inverse1dCases(Samples& samples) {
       for (int k = 0; k < 2; ++k) reconstruct1d(out[k].data(), lowpass.data(), detail.data(), j, N);
       emit(out[0], out[1], "reconstruct1d", j);
     }
-#else
-  (void)samples;
-#endif
 }
 
 void forward2dCases(Samples& samples) {

@@ -43,19 +43,41 @@ inline std::vector<double> awkwardSignal(std::mt19937_64& rng, int N, int nonFin
   return x;
 }
 
-// A row table over a vector of rows, for tests.
+// A row table for the row-table forms of the steps and of their reference:
+// M rows of N doubles, element (r, c) at data[r][c]. Each row is its own
+// heap block of exactly N doubles, so that a read or write past a row's end
+// is caught by the address sanitizer. The one adapter between the
+// column-major arrays of a host and row tables, for tests, the reference
+// program and the fuzz harnesses.
 struct TestRows {
   std::vector<std::vector<double>> data;
   std::vector<double*> pointers;
-  TestRows(int M, int N) : data(M, std::vector<double>(N)), pointers(M) {
-    for (int r = 0; r < M; ++r) pointers[r] = data[r].data();
-  }
-  double* const* rows() { return pointers.data(); }
-  // From a column-major M x N array.
-  static TestRows fromColumnMajor(const std::vector<double>& a, int M, int N) {
-    TestRows t(M, N);
+  TestRows(int M, int N) : data(M, std::vector<double>(N)), pointers(M) { point(); }
+  // From a column-major M x N array (element (r, c) at r + c * M).
+  TestRows(int M, int N, const std::vector<double>& columnMajor) : TestRows(M, N) {
     for (int c = 0; c < N; ++c)
-      for (int r = 0; r < M; ++r) t.data[r][c] = a[r + static_cast<std::size_t>(c) * M];
-    return t;
+      for (int r = 0; r < M; ++r) data[r][c] = columnMajor[r + static_cast<std::size_t>(c) * M];
+  }
+  TestRows(const TestRows& other) : data(other.data), pointers(other.data.size()) { point(); }
+  TestRows& operator=(const TestRows& other) {
+    data = other.data;
+    pointers.resize(data.size());
+    point();
+    return *this;
+  }
+  static TestRows fromColumnMajor(const std::vector<double>& a, int M, int N) { return TestRows(M, N, a); }
+
+  double* const* rows() { return pointers.data(); }
+  std::vector<double> columnMajor() const {
+    const std::size_t M = data.size(), N = M == 0 ? 0 : data[0].size();
+    std::vector<double> a(M * N);
+    for (std::size_t r = 0; r < M; ++r)
+      for (std::size_t c = 0; c < N; ++c) a[r + c * M] = data[r][c];
+    return a;
+  }
+
+ private:
+  void point() {
+    for (std::size_t r = 0; r < data.size(); ++r) pointers[r] = data[r].data();
   }
 };
