@@ -6,8 +6,8 @@
 // denormals-are-zero (DAZ) set in the thread's control registers; any of
 // them changes the bits of the results. An IeeeDefaultMode sets the IEEE
 // default for its lifetime, round to nearest, every exception masked and
-// subnormals kept, and gives the caller's whole state back (flags included)
-// when it ends, by return or by an exception.
+// subnormals kept, and gives the caller's state back when it ends, by return
+// or by an exception.
 //
 // The host's error routine does not return: the mode must be the caller's
 // again before it is called, so a gateway holds this object only around the
@@ -16,21 +16,43 @@
 
 #include <cfenv>
 
-#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+#if defined(__x86_64__) || defined(_M_X64) || defined(__SSE2__) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
 #include <xmmintrin.h>
 #define DY_HAVE_MXCSR 1
 #endif
 
 class IeeeDefaultMode {
  public:
+#if defined(DY_HAVE_MXCSR)
+  // MXCSR at reset: every exception masked, round to nearest, FTZ and DAZ
+  // clear, no flag raised.
+  static constexpr unsigned kDefaultMxcsr = 0x1f80;
+#endif
+
+#if defined(__x86_64__) || defined(_M_X64)
+  // Doubles are computed in SSE, whose whole mode is MXCSR; the rounding of
+  // <cfenv> is set as well, for the x87 unit. Reading and writing the full
+  // environment (fegetenv, fesetenv) would cost some hundred nanoseconds a
+  // call for x87 state that no double operation here uses.
+  IeeeDefaultMode() : callerRounding_(std::fegetround()), callerMxcsr_(_mm_getcsr()) {
+    if (callerRounding_ != FE_TONEAREST) std::fesetround(FE_TONEAREST);
+    _mm_setcsr(kDefaultMxcsr);
+  }
+  ~IeeeDefaultMode() {
+    if (callerRounding_ != FE_TONEAREST) std::fesetround(callerRounding_);
+    _mm_setcsr(callerMxcsr_);
+  }
+#else
+  // Elsewhere the default environment of <cfenv> (on AArch64 it clears the
+  // flush-to-zero bit of FPCR too), and on 32-bit x86 MXCSR as well, where
+  // FE_DFL_ENV leaves FTZ and DAZ alone on some C libraries.
   IeeeDefaultMode() {
+#if defined(DY_HAVE_MXCSR)
+    callerMxcsr_ = _mm_getcsr();
+#endif
     std::fegetenv(&caller_);
     std::fesetenv(FE_DFL_ENV);
 #if defined(DY_HAVE_MXCSR)
-    // FE_DFL_ENV leaves FTZ and DAZ alone on some C libraries: the SSE
-    // control and status register is set in full, to its reset value
-    // (every exception masked, round to nearest, FTZ and DAZ clear).
-    callerMxcsr_ = _mm_getcsr();
     _mm_setcsr(kDefaultMxcsr);
 #endif
   }
@@ -40,15 +62,16 @@ class IeeeDefaultMode {
     _mm_setcsr(callerMxcsr_);
 #endif
   }
+#endif
   IeeeDefaultMode(const IeeeDefaultMode&) = delete;
   IeeeDefaultMode& operator=(const IeeeDefaultMode&) = delete;
 
-#if defined(DY_HAVE_MXCSR)
-  static constexpr unsigned kDefaultMxcsr = 0x1f80;
-#endif
-
  private:
+#if defined(__x86_64__) || defined(_M_X64)
+  int callerRounding_;
+#else
   std::fenv_t caller_;
+#endif
 #if defined(DY_HAVE_MXCSR)
   unsigned callerMxcsr_;
 #endif

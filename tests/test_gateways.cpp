@@ -527,6 +527,63 @@ TEST(Gateways, EveryFailedAllocationEndsTheCallWithNothingHeld) {
   expectEveryPlugin(named, "EveryFailedAllocationEndsTheCallWithNothingHeld");
 }
 
+// A host, or a library it loaded, may leave rounding upward, flush-to-zero
+// or denormals-are-zero set: every plug-in computes in the IEEE default mode
+// all the same, on inputs full of subnormals, and gives the caller's mode
+// back on every way out, the error routine's included.
+TEST(Gateways, ComputeInTheDefaultFloatingPointModeAndGiveTheCallersBack) {
+  testhost::CallOptions hostile;
+  hostile.hostileFloatingPointMode = true;
+  std::mt19937_64 rng(314);
+  for (const Plugin& plugin : kPluginRows) {
+    for (int j : {0, 2, 9}) {
+      SCOPED_TRACE(std::string(plugin.name) + " j=" + std::to_string(j));
+      const ValueCase c{&plugin, plugin.readsFirstElements() ? 1u : 12u, 40, static_cast<double>(j), j, D, 1};
+      std::vector<Array> inputs = randomInputs(c, rng);
+      // Every other sample subnormal, of either sign: flushed or read as
+      // zero they change every output near them.
+      for (int plane = 0; plane + 1 < plugin.inputs(); ++plane)
+        for (std::size_t k = 0; k < inputs[plane].real.size(); k += 2)
+          inputs[plane].real[k] = (k % 4 == 0 ? 1 : -1) * std::numeric_limits<double>::denorm_min() * (k + 1);
+      const PluginCall call = callPlugin(pathOf(plugin), plugin.outputs(), inputs, hostile);
+      ASSERT_TRUE(testhost::isHostile(call.modeAtCall));
+      expectOutputs(call, expectedOutputs(plugin, inputs, j));
+      EXPECT_EQ(call.modeAfter, call.modeAtCall);
+    }
+
+    SCOPED_TRACE(plugin.name);
+    const std::vector<Array> valid = validInputs(plugin);
+    struct Refusal {
+      const char* what;
+      int nlhs;
+      std::vector<Array> inputs;
+      testhost::CallOptions options;
+    };
+    std::vector<Array> badScale = valid;
+    badScale.back() = testhost::scalar(kNaN);
+    testhost::CallOptions noMemory = hostile, noOutput = hostile;
+    noMemory.failAllocation = 1;
+    noOutput.failArrayCreation = 1;
+    const Refusal refusals[] = {
+        {"a wrong output count", plugin.outputs() + 1, valid, hostile},
+        {"a bad SCALE", plugin.outputs(), badScale, hostile},
+        {"no working memory", plugin.outputs(), valid, noMemory},
+        {"no output", plugin.outputs(), valid, noOutput},
+    };
+    for (const Refusal& r : refusals) {
+      SCOPED_TRACE(r.what);
+      const PluginCall call = callPlugin(pathOf(plugin), r.nlhs, r.inputs, r.options);
+      ASSERT_FALSE(call.ok);
+      ASSERT_EQ(call.fault, "");
+      ASSERT_TRUE(testhost::isHostile(call.modeAtCall));
+      EXPECT_EQ(call.modeAtError, call.modeAtCall);
+      EXPECT_EQ(call.modeAfter, call.modeAtCall);
+    }
+    // The host's own mode is back after each call.
+    EXPECT_FALSE(testhost::isHostile(testhost::currentFloatingPointState()));
+  }
+}
+
 TEST(Gateways, EveryPluginOfTheTableHasItsRow) {
   std::set<std::string> table(std::begin(kTableNames), std::end(kTableNames));
   for (const char* name : kTableNames) EXPECT_NE(pluginRow(name), nullptr) << name << " has no row in gateway_rows.h";
