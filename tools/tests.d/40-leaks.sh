@@ -63,8 +63,10 @@ run_memcheck() {
   fi
 }
 
+# The plug-ins of the table, as an Octave cell of names.
+plugins=$(sed -n "s/^dy_add_plugin(\([A-Za-z0-9_]*\) .*/'\1'/p" plugins.cmake | paste -sd, -)
 run_memcheck octave-suite "${octave[@]}" --eval \
-  "addpath('$top/tests/octave'); exit(run_octave_suite('$toolbox', '$reference') > 0)"
+  "addpath('$top/tests/octave'); exit(run_octave_suite('$toolbox', '$reference', {$plugins}) > 0)"
 run_memcheck octave-calls "${octave[@]}" --eval "addpath('$top/fuzz/octave'); memcheck_calls('$toolbox', 3);"
 # The test host counts the heap by replacing the allocation functions of its
 # executable: memcheck must leave those to it and watch glibc's beneath.
