@@ -93,6 +93,19 @@ function(dy_plugin_field out name field)
   set(${out} "${value}" PARENT_SCOPE)
 endfunction()
 
+# The distinct values of one field over every row, in the order of the rows:
+# dy_plugin_field_values(libraries LIBRARY) gives every numeric library.
+function(dy_plugin_field_values out field)
+  dy_plugin_names(names)
+  set(values "")
+  foreach(name ${names})
+    dy_plugin_field(value ${name} ${field})
+    list(APPEND values ${value})
+  endforeach()
+  list(REMOVE_DUPLICATES values)
+  set(${out} ${values} PARENT_SCOPE)
+endfunction()
+
 # The sources of a plug-in as build_plugins.m lists them: its library's,
 # then its gateway, each from the project folder.
 function(dy_plugin_sources out name)

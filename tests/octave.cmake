@@ -19,12 +19,7 @@ add_executable(dy_octave_reference octave/reference_tool.cpp)
 target_link_libraries(dy_octave_reference PRIVATE dy_step_reference)
 
 set(DY_OCTAVE_TOOLBOX ${CMAKE_BINARY_DIR}/octave-toolbox)
-set(dy_octave_folders "")
-foreach(plugin ${dy_plugins})
-  dy_plugin_field(folder ${plugin} FOLDER)
-  list(APPEND dy_octave_folders ${folder})
-endforeach()
-list(REMOVE_DUPLICATES dy_octave_folders)
+dy_plugin_field_values(dy_octave_folders FOLDER)
 
 add_test(NAME octave_build
          COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DTOOLBOX=${DY_OCTAVE_TOOLBOX}
