@@ -532,6 +532,7 @@ TEST(Gateways, EveryFailedAllocationEndsTheCallWithNothingHeld) {
 // all the same, on inputs full of subnormals, and gives the caller's mode
 // back on every way out, the error routine's included.
 TEST(Gateways, ComputeInTheDefaultFloatingPointModeAndGiveTheCallersBack) {
+  if (!testhost::canSetHostileMode()) GTEST_SKIP() << "this process cannot leave the default floating-point mode";
   testhost::CallOptions hostile;
   hostile.hostileFloatingPointMode = true;
   std::mt19937_64 rng(314);

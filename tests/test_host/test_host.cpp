@@ -333,6 +333,22 @@ bool isHostile(const FloatingPointState& state) {
   return state.rounding == FE_UPWARD;
 }
 
+bool canSetHostileMode() {
+  std::fenv_t saved;
+  std::fegetenv(&saved);
+#if defined(DY_TEST_HOST_MXCSR)
+  const unsigned savedMxcsr = _mm_getcsr();
+  _mm_setcsr(savedMxcsr | kFlushToZero | kDenormalsAreZero);
+#endif
+  std::fesetround(FE_UPWARD);
+  const bool hostile = isHostile(currentFloatingPointState());
+  std::fesetenv(&saved);
+#if defined(DY_TEST_HOST_MXCSR)
+  _mm_setcsr(savedMxcsr);
+#endif
+  return hostile;
+}
+
 bool countsMallocFamily() { return heapwatch::countsMallocFamily(); }
 
 PluginCall callPlugin(const std::string& pluginPath, int nlhs, const std::vector<Array>& inputs,

@@ -74,6 +74,9 @@ FloatingPointState currentFloatingPointState();
 // Whether `state` rounds upward and, on x86, flushes and reads subnormals
 // as zero: the mode that CallOptions::hostileFloatingPointMode sets.
 bool isHostile(const FloatingPointState& state);
+// Whether this process can be put in that mode: not under Valgrind, which
+// emulates the default mode whatever the control registers say.
+bool canSetHostileMode();
 
 struct CallOptions {
   // 1-based index, among the allocations that the plug-in attempts during
