@@ -12,6 +12,7 @@
 #include <limits>
 #include <random>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -62,8 +63,6 @@ std::string identifierOf(const Plugin& plugin, const char* what) { return std::s
 // the same sums stands in for it.
 constexpr int kReferenceScale = 6;
 
-// Awkward values, Inf and NaN among them at the given rate (a NaN spreads
-// over the reach of every frame that meets it, so the rate stays low).
 Array sparseOf(Array a) {
   a.sparse = true;
   return a;
