@@ -4,7 +4,7 @@
 constexpr int kMaxScale = 30;
 
 // Tap spacing of scale j: 2^j for 0 <= j <= kMaxScale, 0 for every negative j.
-int tapSpacing(int j);
+inline int tapSpacing(int j) { return j < 0 ? 0 : (1 << j); }
 
 // Filters the signal x (N doubles) with the frame F (n slots, 1 <= n <= 7, odd)
 // dilated to scale j, with mirrored borders, into y (N doubles, y != x).

@@ -38,8 +38,7 @@ extern "C" DY_EXPORT void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const
   }
   bool outOfMemory = false;
   try {
-    decompose2dColumnMajor(mxGetPr(arrayIn), planes[OUT_LOWPASS], planes[OUT_HOR_DETAIL], planes[OUT_VER_DETAIL], j, M,
-                           N);
+    decompose2d(mxGetPr(arrayIn), planes[OUT_LOWPASS], planes[OUT_HOR_DETAIL], planes[OUT_VER_DETAIL], j, M, N);
   } catch (const std::bad_alloc&) {
     outOfMemory = true;  // the step's buffers are released by now
   }

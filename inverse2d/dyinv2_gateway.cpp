@@ -42,8 +42,8 @@ extern "C" DY_EXPORT void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const
   double* arrayOut = mxGetPr(plhs[OUT_ARRAY]);
   bool outOfMemory = false;
   try {
-    reconstruct2dColumnMajor(arrayOut, mxGetPr(prhs[IN_LOWPASS]), mxGetPr(prhs[IN_HOR_DETAIL]),
-                             mxGetPr(prhs[IN_VER_DETAIL]), j, M, N);
+    reconstruct2d(arrayOut, mxGetPr(prhs[IN_LOWPASS]), mxGetPr(prhs[IN_HOR_DETAIL]), mxGetPr(prhs[IN_VER_DETAIL]), j, M,
+                  N);
   } catch (const std::bad_alloc&) {
     outOfMemory = true;  // the step's buffers are released by now
   }

@@ -125,16 +125,20 @@ std::vector<Plane> expectedOutputs(const Plugin& plugin, const std::vector<Array
   if (&plugin == &kDyfwd2) {
     TestRows X = TestRows::fromColumnMajor(inputs[0].real, M, N);
     std::vector<Plane> out(3, Plane{inputs[0].rows(), inputs[0].columns(), std::vector<double>(size)});
-    (reference ? oracleDecompose2d : decompose2d)(X.rows(), out[0].values.data(), out[1].values.data(),
-                                                  out[2].values.data(), j, M, N);
+    if (reference)
+      oracleDecompose2d(X.rows(), out[0].values.data(), out[1].values.data(), out[2].values.data(), j, M, N);
+    else
+      decompose2d(inputs[0].real.data(), out[0].values.data(), out[1].values.data(), out[2].values.data(), j, M, N);
     return out;
   }
   TestRows lowpass = TestRows::fromColumnMajor(inputs[0].real, M, N);
   TestRows horDetail = TestRows::fromColumnMajor(inputs[1].real, M, N);
   TestRows verDetail = TestRows::fromColumnMajor(inputs[2].real, M, N);
   std::vector<Plane> out(1, Plane{inputs[0].rows(), inputs[0].columns(), std::vector<double>(size)});
-  (reference ? oracleReconstruct2d : reconstruct2d)(out[0].values.data(), lowpass.rows(), horDetail.rows(),
-                                                    verDetail.rows(), j, M, N);
+  if (reference)
+    oracleReconstruct2d(out[0].values.data(), lowpass.rows(), horDetail.rows(), verDetail.rows(), j, M, N);
+  else
+    reconstruct2d(out[0].values.data(), inputs[0].real.data(), inputs[1].real.data(), inputs[2].real.data(), j, M, N);
   return out;
 }
 

@@ -62,7 +62,8 @@ void writeDoubles(const char* path, const std::vector<double>& data) {
   if (std::fclose(file) != 0 || put != data.size()) fail(std::string("cannot write ") + path);
 }
 
-// A row table over a column-major M x N matrix: element (r, c) is rows[r][c].
+// A row table over a column-major M x N matrix, for the literal reference:
+// element (r, c) is rows[r][c].
 struct Rows {
   std::vector<std::vector<double>> storage;
   std::vector<double*> pointers;
@@ -107,12 +108,17 @@ int main(int argc, char** argv) {
   if (std::strcmp(op->name, "fwd1") == 0) {
     (oracle ? oracleDecompose1d : decompose1d)(in[0].data(), out[0].data(), out[1].data(), j, N);
   } else if (std::strcmp(op->name, "fwd2") == 0) {
-    Rows X(in[0], M, N);
-    (oracle ? oracleDecompose2d : decompose2d)(X.table(), out[0].data(), out[1].data(), out[2].data(), j, M, N);
-  } else {
+    if (oracle) {
+      Rows X(in[0], M, N);
+      oracleDecompose2d(X.table(), out[0].data(), out[1].data(), out[2].data(), j, M, N);
+    } else {
+      decompose2d(in[0].data(), out[0].data(), out[1].data(), out[2].data(), j, M, N);
+    }
+  } else if (oracle) {
     Rows lowpass(in[0], M, N), horDetail(in[1], M, N), verDetail(in[2], M, N);
-    (oracle ? oracleReconstruct2d : reconstruct2d)(out[0].data(), lowpass.table(), horDetail.table(), verDetail.table(),
-                                                   j, M, N);
+    oracleReconstruct2d(out[0].data(), lowpass.table(), horDetail.table(), verDetail.table(), j, M, N);
+  } else {
+    reconstruct2d(out[0].data(), in[0].data(), in[1].data(), in[2].data(), j, M, N);
   }
 
   for (int k = 0; k < op->outputs; ++k) writeDoubles(argv[6 + op->inputs + k], out[k]);
