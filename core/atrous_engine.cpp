@@ -5,7 +5,7 @@
 #include <cstring>
 #include <limits>
 
-#include "core/atrous_convolve.h"
+#include "core/scale.h"
 #include "core/simd_kernels.h"
 
 namespace {

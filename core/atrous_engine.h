@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/kernel_path.h"
+#include "core/scale.h"
 
 constexpr int kMaxTaps = 7;
 
