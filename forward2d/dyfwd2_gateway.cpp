@@ -36,8 +36,7 @@ extern "C" DY_EXPORT void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const
   }
   runStep(
       [&] {
-        decompose2dColumnMajor(mxGetPr(arrayIn), planes[OUT_LOWPASS], planes[OUT_HOR_DETAIL], planes[OUT_VER_DETAIL], j,
-                               M, N);
+        decompose2d(mxGetPr(arrayIn), planes[OUT_LOWPASS], planes[OUT_HOR_DETAIL], planes[OUT_VER_DETAIL], j, M, N);
       },
       "dyfwd2:outOfMemory", "dyfwd2 could not obtain working memory.");
 }

@@ -38,8 +38,7 @@ extern "C" DY_EXPORT void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const
   double* arrayOut = mxGetPr(plhs[OUT_ARRAY]);
   runStep(
       [&] {
-        reconstruct2dColumnMajor(arrayOut, mxGetPr(lowpass), mxGetPr(prhs[IN_HOR_DETAIL]), mxGetPr(prhs[IN_VER_DETAIL]),
-                                 j, M, N);
+        reconstruct2d(arrayOut, mxGetPr(lowpass), mxGetPr(prhs[IN_HOR_DETAIL]), mxGetPr(prhs[IN_VER_DETAIL]), j, M, N);
       },
       "dyinv2:outOfMemory", "dyinv2 could not obtain working memory.");
 }

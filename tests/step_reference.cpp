@@ -76,10 +76,10 @@ Planes productionStep(Step step, const Planes& inputs, int j, int M, int N) {
       reconstruct1d(out[0].data(), inputs[0].data(), inputs[1].data(), j, N);
       break;
     case Step::Decompose2d:
-      decompose2dColumnMajor(inputs[0].data(), out[0].data(), out[1].data(), out[2].data(), j, M, N);
+      decompose2d(inputs[0].data(), out[0].data(), out[1].data(), out[2].data(), j, M, N);
       break;
     case Step::Reconstruct2d:
-      reconstruct2dColumnMajor(out[0].data(), inputs[0].data(), inputs[1].data(), inputs[2].data(), j, M, N);
+      reconstruct2d(out[0].data(), inputs[0].data(), inputs[1].data(), inputs[2].data(), j, M, N);
       break;
   }
   return out;
