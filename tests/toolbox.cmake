@@ -15,7 +15,8 @@ set(dy_octave ${DY_OCTAVE_CLI} --no-gui --norc --no-history --quiet --eval)
 
 add_test(NAME toolbox_octave_build
          COMMAND ${dy_octave} "addpath('${CMAKE_SOURCE_DIR}/toolbox'); build_plugins('${dy_toolbox_dir}'); \
-copyfile('${CMAKE_SOURCE_DIR}/toolbox/*.m', '${dy_toolbox_dir}');")
+copyfile('${CMAKE_SOURCE_DIR}/toolbox/*.m', '${dy_toolbox_dir}'); \
+mkdir('${dy_toolbox_dir}/private'); copyfile('${CMAKE_SOURCE_DIR}/toolbox/private/*.m', '${dy_toolbox_dir}/private');")
 set_tests_properties(toolbox_octave_build PROPERTIES FIXTURES_SETUP dy_toolbox_octave LABELS "octave;no-sanitize"
                                                      TIMEOUT 300)
 
