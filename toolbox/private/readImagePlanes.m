@@ -1,12 +1,13 @@
-function [lowpass, hor, ver, form] = readImagePlanes(caller, lowpass, hor, ver)
+function [lowpass, hor, ver, form, J] = readImagePlanes(caller, lowpass, hor, ver)
 %READIMAGEPLANES  The planes of an image's cascade, as double data for the plug-ins.
-%   [LOWPASS, HOR, VER, FORM] = readImagePlanes(CALLER, LOWPASS, HOR, VER)
+%   [LOWPASS, HOR, VER, FORM, J] = readImagePlanes(CALLER, LOWPASS, HOR, VER)
 %   accepts what dycascade2 returns: an M-by-N LOWPASS with M-by-N-by-J
 %   detail pages, or an M-by-N-by-3 LOWPASS with M-by-N-by-3-by-J pages
 %   (colour before scale), of the classes that checkClass accepts, and
 %   returns them as doubles, unchanged in shape: page j+1 of channel c is
-%   HOR(:, :, c + C*j) with C = FORM.channels. FORM is that of readImage;
-%   FORM.outputClass is 'single' when any input is single.
+%   HOR(:, :, c + C*j) with C = FORM.channels; J is the number of scales.
+%   FORM is that of readImage; FORM.outputClass is 'single' when any input
+%   is single. perChannel hands each channel to a body written for grey.
 %   Refused: a LOWPASS that is neither (CALLER:badShape), detail pages that
 %   differ from each other or do not match LOWPASS (CALLER:badInput), more
 %   than 31 scales (CALLER:badScaleCount).
