@@ -28,7 +28,7 @@ function(dy_add_toolbox_test name folder fixture)
                                                              LABELS "octave;no-sanitize" TIMEOUT 300)
 endfunction()
 
-foreach(suite test_dyinv1 test_cascades test_toolbox_help test_dydemo)
+foreach(suite test_dyinv1 test_cascades test_toolbox_help test_dydemo test_input_classes test_help_examples)
   dy_add_toolbox_test(${suite} ${dy_toolbox_dir} octave)
 endforeach()
 
@@ -42,7 +42,7 @@ if(NOT dy_installs EQUAL -1)
   set_tests_properties(toolbox_install PROPERTIES FIXTURES_SETUP dy_toolbox_installed
                                                   LABELS "octave;no-sanitize")
   # Relative to the prefix, as cmake/install.cmake lays it out.
-  foreach(suite test_dyinv1 test_cascades test_toolbox_help)
+  foreach(suite test_dyinv1 test_cascades test_toolbox_help test_input_classes test_help_examples)
     dy_add_toolbox_test(${suite} ${dy_prefix}/share/dywavelet/toolbox installed)
   endforeach()
 endif()
