@@ -20,6 +20,11 @@ mkdir('${dy_toolbox_dir}/private'); copyfile('${CMAKE_SOURCE_DIR}/toolbox/privat
 set_tests_properties(toolbox_octave_build PROPERTIES FIXTURES_SETUP dy_toolbox_octave LABELS "octave;no-sanitize"
                                                      TIMEOUT 300)
 
+# build_plugins into a folder of its own puts the help files beside the plug-ins.
+add_test(NAME toolbox_build_help
+         COMMAND ${dy_octave} "addpath('${dy_octave_tests}'); addpath('${CMAKE_SOURCE_DIR}/toolbox'); test_build_help")
+set_tests_properties(toolbox_build_help PROPERTIES LABELS "octave;no-sanitize" TIMEOUT 300)
+
 # Each suite is a function of tests/octave that raises an error on failure.
 function(dy_add_toolbox_test name folder fixture)
   add_test(NAME toolbox_${name}_${fixture}
