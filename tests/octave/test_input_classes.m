@@ -373,6 +373,27 @@ function failures = check_plane_positions()
                                  'scale %d: step peaks at column %d, row %d, sample %d, want %d', j, c, r, k, edge - s)];
     failures = [failures, expect(all(all(V(:, :, j+1) == 0)), 'scale %d: VER_DETAIL of a vertical edge', j)];
   end
+  % Centroids of the response to one sample: the LOWPASS of scale j lies
+  % (2^(j+1) - 1)/2 ahead along both axes, a detail plane s/2 across its
+  % own axis; one dyfwd2 call alone moves LOWPASS by 2^j/2.
+  X = zeros(128);
+  X(65, 65) = 1;
+  [L, H, V, Ls] = dycascade2(X, 5);
+  at = (1:128).';
+  centroid = @(weights) sum(at .* weights) / sum(weights);
+  for j = 0:4
+    s = 2^j - 1;
+    lowpassShift = 65 - centroid(sum(Ls(:, :, j+1), 2));
+    horAcross = 65 - centroid(sum(abs(H(:, :, j+1)), 2));
+    verAcross = 65 - centroid(sum(abs(V(:, :, j+1)), 1).');
+    [oneCall, ~, ~] = dyfwd2(X, j);
+    singleShift = 65 - centroid(sum(oneCall, 2));
+    failures = [failures, expect(abs(lowpassShift - (2^(j+1) - 1) / 2) < 1e-9 && abs(horAcross - s / 2) < 1e-9 && ...
+                                 abs(verAcross - s / 2) < 1e-9 && abs(singleShift - 2^j / 2) < 1e-9, ...
+                                 'scale %d: shifts %.3f (LOWPASS), %.3f, %.3f (details across), %.3f (one call)', ...
+                                 j, lowpassShift, horAcross, verAcross, singleShift)];
+  end
+
   X = zeros(160);
   X(80, 80) = Inf;
   [L, H, V] = dycascade2(X, 4);
