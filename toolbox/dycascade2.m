@@ -41,7 +41,7 @@ function [LOWPASS, HOR_DETAIL, VER_DETAIL, LOWPASSES] = dycascade2(ARRAY_IN, J)
 %     of scale j are shifted toward the start relative to ARRAY_IN by about
 %     s = 2^j - 1 samples: for a step between the columns c and c+1 of
 %     ARRAY_IN, |HOR_DETAIL| of scale j peaks at column c - s, and for one
-%     between the rows c and c+1, |VER_DETAIL| at row c - s. Across its own
+%     between the rows r and r+1, |VER_DETAIL| at row r - s. Across its own
 %     axis a detail plane lies s/2 ahead, and the LOWPASS of scale j lies
 %     (2^(j+1) - 1)/2 ahead along both axes. To compare a plane with
 %     ARRAY_IN, move it s samples toward the end (the second example).
@@ -51,10 +51,10 @@ function [LOWPASS, HOR_DETAIL, VER_DETAIL, LOWPASSES] = dycascade2(ARRAY_IN, J)
 %     makes NaN wherever a zero tap of the dilated filters meets it (0*Inf).
 %     One Inf in ARRAY_IN gives at scale j a block of NaN centred on it:
 %     (2^(j+2)-3)-by-(2^(j+3)-3) (rows by columns) in HOR_DETAIL, the
-%     transpose in VER_DETAIL, (2^(j+3)-3)-by-(2^(j+3)-3) in LOWPASS; that is
-%     1-by-5, 5-by-13, 13-by-29 in HOR_DETAIL at the scales 0, 1, 2, with a
-%     few entries +-Inf instead at scale 0. Everything outside the block
-%     stays finite (the third example).
+%     transpose in VER_DETAIL, (2^(j+3)-3)-by-(2^(j+3)-3) in LOWPASS, whose
+%     first corner is +Inf; that is 1-by-5, 5-by-13, 13-by-29 in HOR_DETAIL
+%     at the scales 0, 1, 2, with a few entries +-Inf instead at scale 0.
+%     Everything outside the block stays finite (the third example).
 %
 %   Examples
 %     X = peaks(128);
@@ -74,7 +74,8 @@ function [LOWPASS, HOR_DETAIL, VER_DETAIL, LOWPASSES] = dycascade2(ARRAY_IN, J)
 %     X = zeros(64);  X(32, 32) = Inf;
 %     [L, H] = dycascade2(X, 3);
 %     j = 2;  [r, c] = find(~isfinite(H(:, :, j+1)));
-%     assert(isequal([max(r) - min(r), max(c) - min(c)] + 1, [2^(j+2) - 3, 2^(j+3) - 3]))
+%     block = [max(r) - min(r), max(c) - min(c)] + 1;   % rows by columns
+%     assert(isequal(block, [2^(j+2) - 3, 2^(j+3) - 3]))
 %
 %     RGB = uint8(255 * rand(48, 64, 3));   % as imread returns a colour image
 %     [L, H, V] = dycascade2(RGB, 3);
