@@ -33,7 +33,8 @@
 %     With d = 2^j, LOWPASS lies d/2 samples toward the start of ARRAY_IN
 %     along both axes (half a tap spacing ahead), and a step between the
 %     columns c and c+1 shows in HOR_DETAIL over the d columns c-d+1 .. c
-%     only (a step between rows, in VER_DETAIL over the rows r-d+1 .. r).
+%     only (a step between the rows r and r+1, in VER_DETAIL over the rows
+%     r-d+1 .. r).
 %     Applied as the cascade applies it, each scale to the LOWPASS of the
 %     scale before, the shifts add up: the planes of scale j lie about
 %     s = 2^j - 1 samples toward the start along each axis relative to the

@@ -394,8 +394,23 @@ function failures = check_plane_positions()
                                  j, lowpassShift, horAcross, verAcross, singleShift)];
   end
 
+  % One dyfwd2 call: help dyfwd2's blocks, d = 2^j.
   X = zeros(160);
   X(80, 80) = Inf;
+  for j = 0:4
+    d = 2^j;
+    [L, H, V] = dyfwd2(X, j);
+    span = 80 - 2*d : 80 + 2*d;
+    rest = true(160);
+    rest(span, span) = false;
+    lowpassHolds = nnz(isnan(L(span, span))) == (4*d+1)^2 - 16 && nnz(isinf(L(span, span))) == 16 && all(isfinite(L(rest)));
+    horHolds = isequal(find(~isfinite(H(80, :))), span) && nnz(isinf(H)) == 2 && nnz(~isfinite(H)) == 4*d+1;
+    verHolds = isequal(find(~isfinite(V(:, 80))).', span) && nnz(isinf(V)) == 2 && nnz(~isfinite(V)) == 4*d+1;
+    failures = [failures, expect(lowpassHolds && horHolds && verHolds, ...
+                                 'one call at scale %d: blocks of LOWPASS %d, HOR_DETAIL %d, VER_DETAIL %d', ...
+                                 j, lowpassHolds, horHolds, verHolds)];
+  end
+
   [L, H, V] = dycascade2(X, 4);
   for j = 0:3
     short = 2^(j+2) - 3;
