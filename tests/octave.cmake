@@ -61,9 +61,14 @@ function(dy_add_toolbox_test name folder fixture label)
                                                             LABELS "octave;no-sanitize" TIMEOUT 300)
 endfunction()
 
-foreach(suite test_cascades test_toolbox_help test_dydemo)
+foreach(suite test_cascades test_toolbox_help test_dydemo test_input_classes test_help_examples)
   dy_add_toolbox_test(${suite} ${DY_OCTAVE_TOOLBOX} dy_octave_toolbox octave)
 endforeach()
+
+# build_plugins into a folder of its own puts the help files beside the plug-ins.
+add_test(NAME toolbox_build_help
+         COMMAND ${dy_octave} "addpath('${dy_octave_tests}'); addpath('${CMAKE_SOURCE_DIR}/toolbox'); test_build_help")
+set_tests_properties(toolbox_build_help PROPERTIES LABELS "octave;no-sanitize" TIMEOUT 300)
 
 set(dy_prefix ${CMAKE_CURRENT_BINARY_DIR}/toolbox-install)
 add_test(NAME toolbox_install
@@ -71,7 +76,7 @@ add_test(NAME toolbox_install
 set_tests_properties(toolbox_install PROPERTIES FIXTURES_SETUP dy_toolbox_installed LABELS "octave;no-sanitize")
 # Relative to the prefix, as cmake/install.cmake lays it out.
 set(dy_installed_toolbox ${dy_prefix}/share/dywavelet/toolbox)
-foreach(suite test_cascades test_toolbox_help)
+foreach(suite test_cascades test_toolbox_help test_input_classes test_help_examples)
   dy_add_toolbox_test(${suite} ${dy_installed_toolbox} dy_toolbox_installed installed)
 endforeach()
 add_test(NAME octave_suite_installed

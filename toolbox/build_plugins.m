@@ -3,7 +3,8 @@ function built = build_plugins(varargin)
 %   BUILD_PLUGINS compiles the plug-ins (dyfwd1, dyfwd2, dyinv2, dyinv1)
 %   with the mex of the host it runs in, GNU Octave (mkoctfile --mex) or
 %   MATLAB (mex), into the folder that holds this file.
-%   BUILD_PLUGINS(FOLDER) puts them into FOLDER instead, creating it.
+%   BUILD_PLUGINS(FOLDER) puts them into FOLDER instead, creating it, each
+%   with its help file (NAME.m) beside it, so that help NAME works there.
 %   BUILD_PLUGINS(..., 'verbose') also prints every compiler and linker
 %   command as the host's build tool runs it.
 %   BUILT = BUILD_PLUGINS(...) returns the paths of the plug-ins built.
@@ -81,9 +82,37 @@ function built = build_plugins(varargin)
     fprintf('build_plugins: %s\n', target);
     built{end + 1} = target; %#ok<AGROW>
   end
+  copyHelpFiles(toolboxDir, outDir, built);
   if nargout == 0
     clear built;
   end
+end
+
+% help NAME prints the M-file NAME.m found beside the plug-in NAME: a folder
+% of plug-ins gets their help files too.
+function copyHelpFiles(toolboxDir, outDir, built)
+  if sameFolder(toolboxDir, outDir)
+    return;
+  end
+  for k = 1:numel(built)
+    [~, name] = fileparts(built{k});
+    helpFile = fullfile(toolboxDir, [name '.m']);
+    if exist(helpFile, 'file') ~= 2
+      continue;
+    end
+    [copied, message] = copyfile(helpFile, outDir, 'f');
+    if ~copied
+      error('build_plugins:badFolder', 'build_plugins cannot copy %s to %s: %s', helpFile, outDir, message);
+    end
+  end
+end
+
+function same = sameFolder(a, b)
+  if exist('canonicalize_file_name', 'builtin') || exist('canonicalize_file_name', 'file')
+    a = canonicalize_file_name(a);
+    b = canonicalize_file_name(b);
+  end
+  same = strcmp(regexprep(a, '[/\\]+$', ''), regexprep(b, '[/\\]+$', ''));
 end
 
 function [outDir, verbose] = parseArguments(toolboxDir, args)

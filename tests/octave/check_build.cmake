@@ -83,3 +83,5 @@ endforeach()
 
 file(GLOB mfiles ${SOURCE_DIR}/toolbox/*.m)
 file(COPY ${mfiles} DESTINATION ${TOOLBOX})
+file(GLOB private_mfiles ${SOURCE_DIR}/toolbox/private/*.m)
+file(COPY ${private_mfiles} DESTINATION ${TOOLBOX}/private)
