@@ -5,7 +5,6 @@
 //   [LOWPASS, HOR_DETAIL, VER_DETAIL] = dyfloor(ARRAY_IN, SCALE)        like dyfwd2
 //   ARRAY_OUT = dyfloor(LOWPASS, HOR_DETAIL, VER_DETAIL, SCALE)         like dyinv2
 
-#include "host/gateway_support.h"
 #include "host/mex_api.h"
 
 extern "C" DY_EXPORT void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {

@@ -43,7 +43,7 @@ void cascade2d(const double* X, double* LOWPASS, double* HOR_DETAIL, double* VER
   for (int j = 0; j < J; ++j) {
     stopIfRequested(stop);
     double* lowpassOut = LOWPASSES != nullptr ? LOWPASSES + j * plane : pingPong(LOWPASS, scratch.get(), j, J - 1);
-    decompose2dColumnMajor(lowpassIn, lowpassOut, HOR_DETAIL + j * plane, VER_DETAIL + j * plane, j, M, N);
+    decompose2d(lowpassIn, lowpassOut, HOR_DETAIL + j * plane, VER_DETAIL + j * plane, j, M, N);
     lowpassIn = lowpassOut;
   }
   if (LOWPASSES != nullptr) std::memcpy(LOWPASS, lowpassIn, plane * sizeof(double));

@@ -17,14 +17,14 @@
 
 // The inverse step a chain of inverse scales applies: one scale j of an
 // M x N matrix, ARRAY_OUT from the three planes of that scale, ARRAY_OUT
-// aliasing none of them (reconstruct2dColumnMajor; the exact inverse has
+// aliasing none of them (reconstruct2d; the exact inverse has
 // the same shape).
 using InverseStep2d = void (*)(double* ARRAY_OUT, const double* LOWPASS, const double* HOR_DETAIL,
                                const double* VER_DETAIL, int j, int M, int N);
 // The same for a signal of N doubles (reconstruct1d).
 using InverseStep1d = void (*)(double* ARRAY_OUT, const double* LOWPASS, const double* DETAIL, int j, int N);
 
-// decompose2dColumnMajor at the scales 0 ... J-1, each on the LOWPASS of the
+// decompose2d at the scales 0 ... J-1, each on the LOWPASS of the
 // one before: HOR_DETAIL and VER_DETAIL are stacks of J planes, LOWPASS the
 // LOWPASS of scale J-1, and LOWPASSES, unless null, the stack of every
 // scale's LOWPASS. Contract: 1 <= J <= kMaxScale + 1.

@@ -1,53 +1,58 @@
 #pragma once
 
-// What every gateway does the same way: the count checks, the input checks
-// (each returns whether the input can be read the way the numeric steps read
-// it; the gateway reports a failure in its own words before it creates or
-// allocates anything) and the run of the numeric step.
+// What every gateway does the same way, asked of the HostCall it is given
+// (host/host_call.h): the count checks, the input checks (each returns
+// whether the input can be read the way the numeric steps read it; the
+// gateway reports a failure in its own words before it creates or allocates
+// anything) and the run of the numeric step.
 //
-// The count messages go through mexErrMsgTxt, without an identifier, and
-// each gateway spells its own out in full: they are the texts that callers
-// of the published plug-ins see and match, quirks included (dyfwd1 says
-// "program", dyinv2's output message has a double blank, the input messages
-// end without a full stop). They stay byte for byte as they are;
-// tests/test_gateways.cpp and the Octave suite hold every one of them.
+// The count messages go through the host's error routine without an
+// identifier, and each gateway spells its own out in full: they are the
+// texts that callers of the published plug-ins see and match, quirks
+// included (dyfwd1 says "program", dyinv2's output message has a double
+// blank, the input messages end without a full stop). They stay byte for
+// byte as they are; tests/test_gateways.cpp and the Octave suite hold every
+// one of them, through either entry point.
 
 #include <climits>
 #include <cmath>
 #include <new>
 
+#include "core/stop_check.h"
 #include "host/floating_point_mode.h"
-#include "host/mex_api.h"
+#include "host/host_call.h"
 
 // The output count, then the input count: a call with both wrong gets the
 // output message.
-inline void requireCounts(int nlhs, int outputs, const char* outputMessage, int nrhs, int inputs,
+inline void requireCounts(HostCall& call, int outputs, const char* outputMessage, int inputs,
                           const char* inputMessage) {
-  if (nlhs != outputs) mexErrMsgTxt(outputMessage);
-  if (nrhs != inputs) mexErrMsgTxt(inputMessage);
+  if (call.outputCount() != outputs) call.fail(outputMessage);
+  if (call.inputCount() != inputs) call.fail(inputMessage);
 }
 
 // A full (not sparse) double matrix of two dimensions. Complex matrices
 // pass: only their real part is read.
-inline bool isFullDoubleMatrix(const mxArray* array) {
-  return mxIsDouble(array) && !mxIsSparse(array) && mxGetNumberOfDimensions(array) == 2;
+inline bool isFullDoubleMatrix(const HostCall& call, int input) {
+  return call.isDouble(input) && !call.isSparse(input) && call.dimensionCount(input) == 2;
 }
 
-inline bool areFullDoubleMatrices(const mxArray* const* arrays, int count) {
-  for (int k = 0; k < count; ++k)
-    if (!isFullDoubleMatrix(arrays[k])) return false;
+// Inputs first ... first + count - 1.
+inline bool areFullDoubleMatrices(const HostCall& call, int first, int count) {
+  for (int k = first; k < first + count; ++k)
+    if (!isFullDoubleMatrix(call, k)) return false;
   return true;
 }
 
-inline bool sizesFitInt(const mxArray* array) {
-  return mxGetM(array) <= static_cast<std::size_t>(INT_MAX) && mxGetN(array) <= static_cast<std::size_t>(INT_MAX);
+inline bool sizesFitInt(const HostCall& call, int input) {
+  return call.rows(input) <= static_cast<std::size_t>(INT_MAX) &&
+         call.columns(input) <= static_cast<std::size_t>(INT_MAX);
 }
 
-// Whether planes 1 ... count - 1 have the rows and columns of plane 0: a
-// step reads every plane over the size of the first.
-inline bool planesOfOneSize(const mxArray* const* planes, int count) {
-  for (int k = 1; k < count; ++k)
-    if (mxGetM(planes[k]) != mxGetM(planes[0]) || mxGetN(planes[k]) != mxGetN(planes[0])) return false;
+// Whether inputs first + 1 ... first + count - 1 have the rows and columns of
+// input first: a step reads every plane over the size of the first.
+inline bool planesOfOneSize(const HostCall& call, int first, int count) {
+  for (int k = first + 1; k < first + count; ++k)
+    if (call.rows(k) != call.rows(first) || call.columns(k) != call.columns(first)) return false;
   return true;
 }
 
@@ -56,9 +61,10 @@ inline bool planesOfOneSize(const mxArray* const* planes, int count) {
 // value of -1 or less is a negative scale, however large its magnitude.
 // Comparisons and truncation give the same answer in every floating-point
 // mode, so this runs in the caller's.
-inline bool scaleFromInput(const mxArray* array, int* j) {
-  if (!mxIsNumeric(array) || mxIsComplex(array) || mxIsSparse(array) || mxGetNumberOfElements(array) != 1) return false;
-  const double scale = mxGetScalar(array);
+inline bool scaleFromInput(HostCall& call, int input, int* j) {
+  if (!call.isNumeric(input) || call.isComplex(input) || call.isSparse(input) || call.elementCount(input) != 1)
+    return false;
+  const double scale = call.scalar(input);
   if (std::isnan(scale) || scale >= 31.0) return false;
   *j = scale > -2147483649.0 ? static_cast<int>(scale) : INT_MIN;
   return true;
@@ -66,17 +72,21 @@ inline bool scaleFromInput(const mxArray* array, int* j) {
 
 // Runs the numeric step, after the outputs are created, in the IEEE default
 // floating-point mode. A step that runs out of memory throws std::bad_alloc,
-// holding nothing by then; the call then ends with the plug-in's
-// out-of-memory error, raised once the caller's mode is back and no scratch
-// memory is held.
+// and one that the host's stop check stopped throws StopRequested, holding
+// nothing by then; the call then ends with the plug-in's out-of-memory error
+// or with the host's interrupt, raised once the caller's mode is back and no
+// scratch memory is held.
 template <class Step>
-void runStep(Step&& step, const char* outOfMemoryIdentifier, const char* outOfMemoryMessage) {
-  bool outOfMemory = false;
+void runStep(HostCall& call, Step&& step, const char* outOfMemoryIdentifier, const char* outOfMemoryMessage) {
+  bool outOfMemory = false, stopped = false;
   try {
     const IeeeDefaultMode mode;
     step();
   } catch (const std::bad_alloc&) {
     outOfMemory = true;
+  } catch (const StopRequested&) {
+    stopped = true;
   }
-  if (outOfMemory) mexErrMsgIdAndTxt(outOfMemoryIdentifier, "%s", outOfMemoryMessage);
+  if (stopped) call.interrupted();
+  if (outOfMemory) call.fail(outOfMemoryIdentifier, outOfMemoryMessage);
 }

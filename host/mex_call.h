@@ -7,7 +7,6 @@
 
 #include <cstdlib>
 
-#include "host/gateway_support.h"
 #include "host/host_call.h"
 #include "host/mex_api.h"
 

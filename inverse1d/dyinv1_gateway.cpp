@@ -1,9 +1,10 @@
 // dyinv1: one inverse scale of a signal, taking the two outputs of dyfwd1 in
-// the order in which it returns them.
+// the order in which it returns them; written once against HostCall and
+// built both as a MEX plug-in and as a native Octave function.
 //   ARRAY_OUT = dyinv1(LOWPASS, DETAIL, SCALE)
 
 #include "host/gateway_support.h"
-#include "host/mex_api.h"
+#include "host/host_entry.h"
 #include "host/string_table.h"
 #include "inverse1d/reconstruct1d.h"
 
@@ -13,30 +14,34 @@ namespace {
 enum Input { IN_LOWPASS, IN_DETAIL, IN_SCALE, INPUT_COUNT };
 enum Output { OUT_ARRAY, OUTPUT_COUNT };
 constexpr int kPlanes = 2;
-}  // namespace
 
-extern "C" DY_EXPORT void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+void dyinv1Gateway(HostCall& call) {
   // Check the arguments.
-  requireCounts(nlhs, OUTPUT_COUNT, "dyinv1 requires one output argument [ARRAY_OUT].", nrhs, INPUT_COUNT,
+  requireCounts(call, OUTPUT_COUNT, "dyinv1 requires one output argument [ARRAY_OUT].", INPUT_COUNT,
                 "dyinv1 requires three input arguments [LOWPASS DETAIL SCALE]");
-  if (!areFullDoubleMatrices(prhs, kPlanes))
-    mexErrMsgIdAndTxt("dyinv1:badInput", "dyinv1 requires full double matrices of two dimensions [LOWPASS DETAIL].");
-  const mxArray* lowpass = prhs[IN_LOWPASS];
-  if (!sizesFitInt(lowpass))
-    mexErrMsgIdAndTxt("dyinv1:badInput", "dyinv1 requires fewer than 2^31 rows and columns [LOWPASS].");
-  if (!planesOfOneSize(prhs, kPlanes))
-    mexErrMsgIdAndTxt("dyinv1:badInput", "dyinv1 requires planes of the same size [LOWPASS DETAIL].");
+  if (!areFullDoubleMatrices(call, IN_LOWPASS, kPlanes))
+    call.fail("dyinv1:badInput", "dyinv1 requires full double matrices of two dimensions [LOWPASS DETAIL].");
+  if (!sizesFitInt(call, IN_LOWPASS))
+    call.fail("dyinv1:badInput", "dyinv1 requires fewer than 2^31 rows and columns [LOWPASS].");
+  if (!planesOfOneSize(call, IN_LOWPASS, kPlanes))
+    call.fail("dyinv1:badInput", "dyinv1 requires planes of the same size [LOWPASS DETAIL].");
   // The signal is the first N elements, as dyfwd1 reads it: columns without
   // rows hold none.
-  if (mxGetM(lowpass) == 0 && mxGetN(lowpass) != 0)
-    mexErrMsgIdAndTxt("dyinv1:badInput", "dyinv1 requires at least one row of data [LOWPASS DETAIL].");
+  if (call.rows(IN_LOWPASS) == 0 && call.columns(IN_LOWPASS) != 0)
+    call.fail("dyinv1:badInput", "dyinv1 requires at least one row of data [LOWPASS DETAIL].");
   int j = 0;
-  if (!scaleFromInput(prhs[IN_SCALE], &j))
-    mexErrMsgIdAndTxt("dyinv1:badScale", "dyinv1 requires a real scalar below 31 that is not NaN [SCALE].");
+  if (!scaleFromInput(call, IN_SCALE, &j))
+    call.fail("dyinv1:badScale", "dyinv1 requires a real scalar below 31 that is not NaN [SCALE].");
 
   // Do the job.
-  const int N = static_cast<int>(mxGetN(lowpass));
-  plhs[OUT_ARRAY] = mxCreateDoubleMatrix(1, N, mxREAL);
-  runStep([&] { reconstruct1d(mxGetPr(plhs[OUT_ARRAY]), mxGetPr(lowpass), mxGetPr(prhs[IN_DETAIL]), j, N); },
-          "dyinv1:outOfMemory", "dyinv1 could not obtain working memory.");
+  const int N = static_cast<int>(call.columns(IN_LOWPASS));
+  const double* lowpass = call.realData(IN_LOWPASS);
+  const double* detail = call.realData(IN_DETAIL);
+  double* arrayOut = call.createOutput(OUT_ARRAY, 1, N);
+  runStep(
+      call, [&] { reconstruct1d(arrayOut, lowpass, detail, j, N); }, "dyinv1:outOfMemory",
+      "dyinv1 could not obtain working memory.");
 }
+}  // namespace
+
+DY_HOST_ENTRY(dyinv1, "dyinv1", dyinv1Gateway)

@@ -1,9 +1,10 @@
 // dyinv2: one inverse scale of a matrix, taking the planes in the order in
-// which dyfwd2 returns them.
+// which dyfwd2 returns them; written once against HostCall and built both as
+// a MEX plug-in and as a native Octave function.
 //   ARRAY_OUT = dyinv2(LOWPASS, HOR_DETAIL, VER_DETAIL, SCALE)
 
 #include "host/gateway_support.h"
-#include "host/mex_api.h"
+#include "host/host_entry.h"
 #include "host/string_table.h"
 #include "inverse2d/reconstruct2d.h"
 
@@ -13,32 +14,33 @@ namespace {
 enum Input { IN_LOWPASS, IN_HOR_DETAIL, IN_VER_DETAIL, IN_SCALE, INPUT_COUNT };
 enum Output { OUT_ARRAY, OUTPUT_COUNT };
 constexpr int kPlanes = 3;
-}  // namespace
 
-extern "C" DY_EXPORT void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+void dyinv2Gateway(HostCall& call) {
   // Check the arguments.
-  requireCounts(nlhs, OUTPUT_COUNT, "dyinv2 requires one  output argument [ARRAY_OUT].", nrhs, INPUT_COUNT,
+  requireCounts(call, OUTPUT_COUNT, "dyinv2 requires one  output argument [ARRAY_OUT].", INPUT_COUNT,
                 "dyinv2 requires four input arguments [LOWPASS HOR_DETAIL VER_DETAIL SCALE]");
-  if (!areFullDoubleMatrices(prhs, kPlanes))
-    mexErrMsgIdAndTxt("dyinv2:badInput",
-                      "dyinv2 requires full double matrices of two dimensions [LOWPASS HOR_DETAIL VER_DETAIL].");
-  const mxArray* lowpass = prhs[IN_LOWPASS];
-  if (!sizesFitInt(lowpass))
-    mexErrMsgIdAndTxt("dyinv2:badInput", "dyinv2 requires fewer than 2^31 rows and columns [LOWPASS].");
-  if (!planesOfOneSize(prhs, kPlanes))
-    mexErrMsgIdAndTxt("dyinv2:badInput", "dyinv2 requires planes of the same size [LOWPASS HOR_DETAIL VER_DETAIL].");
+  if (!areFullDoubleMatrices(call, IN_LOWPASS, kPlanes))
+    call.fail("dyinv2:badInput",
+              "dyinv2 requires full double matrices of two dimensions [LOWPASS HOR_DETAIL VER_DETAIL].");
+  if (!sizesFitInt(call, IN_LOWPASS))
+    call.fail("dyinv2:badInput", "dyinv2 requires fewer than 2^31 rows and columns [LOWPASS].");
+  if (!planesOfOneSize(call, IN_LOWPASS, kPlanes))
+    call.fail("dyinv2:badInput", "dyinv2 requires planes of the same size [LOWPASS HOR_DETAIL VER_DETAIL].");
   int j = 0;
-  if (!scaleFromInput(prhs[IN_SCALE], &j))
-    mexErrMsgIdAndTxt("dyinv2:badScale", "dyinv2 requires a real scalar below 31 that is not NaN [SCALE].");
+  if (!scaleFromInput(call, IN_SCALE, &j))
+    call.fail("dyinv2:badScale", "dyinv2 requires a real scalar below 31 that is not NaN [SCALE].");
 
   // Do the job.
-  const int M = static_cast<int>(mxGetM(lowpass));
-  const int N = static_cast<int>(mxGetN(lowpass));
-  plhs[OUT_ARRAY] = mxCreateDoubleMatrix(M, N, mxREAL);
-  double* arrayOut = mxGetPr(plhs[OUT_ARRAY]);
+  const int M = static_cast<int>(call.rows(IN_LOWPASS));
+  const int N = static_cast<int>(call.columns(IN_LOWPASS));
+  const double* lowpass = call.realData(IN_LOWPASS);
+  const double* horDetail = call.realData(IN_HOR_DETAIL);
+  const double* verDetail = call.realData(IN_VER_DETAIL);
+  double* arrayOut = call.createOutput(OUT_ARRAY, M, N);
   runStep(
-      [&] {
-        reconstruct2d(arrayOut, mxGetPr(lowpass), mxGetPr(prhs[IN_HOR_DETAIL]), mxGetPr(prhs[IN_VER_DETAIL]), j, M, N);
-      },
-      "dyinv2:outOfMemory", "dyinv2 could not obtain working memory.");
+      call, [&] { reconstruct2d(arrayOut, lowpass, horDetail, verDetail, j, M, N); }, "dyinv2:outOfMemory",
+      "dyinv2 could not obtain working memory.");
 }
+}  // namespace
+
+DY_HOST_ENTRY(dyinv2, "dyinv2", dyinv2Gateway)

@@ -28,7 +28,7 @@ Forward2d chain2d(const Plane& X, int J, int M, int N) {
   Plane in = X;
   for (int j = 0; j < J; ++j) {
     Plane low(X.size()), hor(X.size()), ver(X.size());
-    decompose2dColumnMajor(in.data(), low.data(), hor.data(), ver.data(), j, M, N);
+    decompose2d(in.data(), low.data(), hor.data(), ver.data(), j, M, N);
     r.hor.push_back(hor);
     r.ver.push_back(ver);
     r.lowpasses.push_back(low);
@@ -43,7 +43,7 @@ Plane ichain2d(const Plane& L, const Plane& H, const Plane& V, int J, int M, int
   Plane out = L;
   for (int j = J - 1; j >= 0; --j) {
     Plane next(plane);
-    reconstruct2dColumnMajor(next.data(), out.data(), H.data() + j * plane, V.data() + j * plane, j, M, N);
+    reconstruct2d(next.data(), out.data(), H.data() + j * plane, V.data() + j * plane, j, M, N);
     out = next;
   }
   return out;
@@ -118,7 +118,7 @@ TEST(Cascade2d, InverseIsTheChainOfOneScaleSteps) {
         const Plane V = awkwardSignal(rng, static_cast<int>(plane * J), nonFinitePercent);
         Plane out(plane, -7.0);
         CountingStop stop;
-        icascade2d(reconstruct2dColumnMajor, out.data(), L.data(), H.data(), V.data(), J, s.M, s.N, stop.check());
+        icascade2d(reconstruct2d, out.data(), L.data(), H.data(), V.data(), J, s.M, s.N, stop.check());
         EXPECT_EQ(stop.asked, J);
         ASSERT_TRUE(sameDoubles(out, ichain2d(L, H, V, J, s.M, s.N)));
       }
@@ -184,9 +184,8 @@ TEST(Cascade, StopsBetweenScalesWhenAsked) {
     Plane out(plane, -7.0);
     CountingStop inverseStop;
     inverseStop.after = stopAfter;
-    EXPECT_THROW(
-        icascade2d(reconstruct2dColumnMajor, out.data(), X.data(), H.data(), V.data(), J, M, N, inverseStop.check()),
-        StopRequested);
+    EXPECT_THROW(icascade2d(reconstruct2d, out.data(), X.data(), H.data(), V.data(), J, M, N, inverseStop.check()),
+                 StopRequested);
     Plane x(N, 1.0), l(N), d(static_cast<std::size_t>(J) * N);
     CountingStop signalStop;
     signalStop.after = stopAfter;

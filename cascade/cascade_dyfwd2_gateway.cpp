@@ -4,8 +4,9 @@
 //   [LOWPASS, HOR_DETAIL, VER_DETAIL] = cascade_dyfwd2(ARRAY_IN, J)
 //   [LOWPASS, HOR_DETAIL, VER_DETAIL, LOWPASSES] = cascade_dyfwd2(ARRAY_IN, J)
 
+#include "cascade/cascade.h"
 #include "cascade/cascade_checks.h"
-#include "host/call_checks.h"
+#include "host/gateway_support.h"
 #include "host/host_entry.h"
 
 namespace {
@@ -36,8 +37,9 @@ void cascadeDyfwd2Gateway(HostCall& call) {
   double* verDetail = call.createOutput(OUT_VER_DETAIL, M, N, J);
   double* lowpasses = call.outputCount() == OUTPUT_COUNT ? call.createOutput(OUT_LOWPASSES, M, N, J) : nullptr;
   const StopCheck stop = call.stopCheck();
-  runChain(call, "dyfwd2:outOfMemory", "dyfwd2 could not obtain working memory.",
-           [&] { cascade2d(arrayIn, lowpass, horDetail, verDetail, lowpasses, J, M, N, stop); });
+  runStep(
+      call, [&] { cascade2d(arrayIn, lowpass, horDetail, verDetail, lowpasses, J, M, N, stop); }, "dyfwd2:outOfMemory",
+      "dyfwd2 could not obtain working memory.");
 }
 }  // namespace
 

@@ -4,8 +4,9 @@
 //   [LOWPASS, DETAIL] = cascade_dyfwd1(ARRAY_IN, J)
 //   [LOWPASS, DETAIL, LOWPASSES] = cascade_dyfwd1(ARRAY_IN, J)
 
+#include "cascade/cascade.h"
 #include "cascade/cascade_checks.h"
-#include "host/call_checks.h"
+#include "host/gateway_support.h"
 #include "host/host_entry.h"
 
 namespace {
@@ -36,8 +37,9 @@ void cascadeDyfwd1Gateway(HostCall& call) {
   double* detail = call.createOutput(OUT_DETAIL, J, N);
   double* lowpasses = call.outputCount() == OUTPUT_COUNT ? call.createOutput(OUT_LOWPASSES, J, N) : nullptr;
   const StopCheck stop = call.stopCheck();
-  runChain(call, "dyfwd1:outOfMemory", "program could not obtain working memory.",
-           [&] { cascade1d(arrayIn, lowpass, detail, lowpasses, J, N, stop); });
+  runStep(
+      call, [&] { cascade1d(arrayIn, lowpass, detail, lowpasses, J, N, stop); }, "dyfwd1:outOfMemory",
+      "program could not obtain working memory.");
 }
 }  // namespace
 

@@ -3,8 +3,9 @@
 // arguments and calls it for J >= 1; every refusal of the chain is dyinv1's.
 //   ARRAY_OUT = cascade_dyinv1(LOWPASS, DETAIL)
 
+#include "cascade/cascade.h"
 #include "cascade/cascade_checks.h"
-#include "host/call_checks.h"
+#include "host/gateway_support.h"
 #include "host/host_entry.h"
 #include "inverse1d/reconstruct1d.h"
 
@@ -34,8 +35,9 @@ void cascadeDyinv1Gateway(HostCall& call) {
   const double* detail = call.realData(IN_DETAIL);
   double* arrayOut = call.createOutput(OUT_ARRAY, 1, N);
   const StopCheck stop = call.stopCheck();
-  runChain(call, "dyinv1:outOfMemory", "dyinv1 could not obtain working memory.",
-           [&] { icascade1d(reconstruct1d, arrayOut, lowpass, detail, J, N, stop); });
+  runStep(
+      call, [&] { icascade1d(reconstruct1d, arrayOut, lowpass, detail, J, N, stop); }, "dyinv1:outOfMemory",
+      "dyinv1 could not obtain working memory.");
 }
 }  // namespace
 

@@ -3,8 +3,9 @@
 // calls it for J >= 1; every refusal of the chain is dyinv2's.
 //   ARRAY_OUT = cascade_dyinv2(LOWPASS, HOR_DETAIL, VER_DETAIL)
 
+#include "cascade/cascade.h"
 #include "cascade/cascade_checks.h"
-#include "host/call_checks.h"
+#include "host/gateway_support.h"
 #include "host/host_entry.h"
 #include "inverse2d/reconstruct2d.h"
 
@@ -49,10 +50,13 @@ void cascadeDyinv2Gateway(HostCall& call) {
   for (int plane = 0; plane < kPlanes; ++plane) planes[plane] = call.realData(plane);
   double* arrayOut = call.createOutput(OUT_ARRAY, M, N);
   const StopCheck stop = call.stopCheck();
-  runChain(call, "dyinv2:outOfMemory", "dyinv2 could not obtain working memory.", [&] {
-    icascade2d(reconstruct2dColumnMajor, arrayOut, planes[IN_LOWPASS], planes[IN_HOR_DETAIL], planes[IN_VER_DETAIL], J,
-               M, N, stop);
-  });
+  runStep(
+      call,
+      [&] {
+        icascade2d(reconstruct2d, arrayOut, planes[IN_LOWPASS], planes[IN_HOR_DETAIL], planes[IN_VER_DETAIL], J, M, N,
+                   stop);
+      },
+      "dyinv2:outOfMemory", "dyinv2 could not obtain working memory.");
 }
 }  // namespace
 
