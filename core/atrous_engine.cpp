@@ -211,16 +211,17 @@ void restoreNaN(const double* x, std::int64_t N, const TapSet& taps, double* y) 
   if (N <= 0) return;
   const std::int64_t nonFiniteCount = std::count_if(x, x + N, nonFinite);
   if (nonFiniteCount == 0) return;
-  // Visiting each sample's positions writes at most min(N, window) outputs
-  // for each; the sliding window costs a few steps per output. The estimate
-  // is taken in double, since the count of positions can pass any integer
-  // type at the largest scales.
+  // Visiting each sample's positions fills at most min(N, window) outputs
+  // for each, a few to a cycle; the sliding window takes several steps and
+  // a look at every tap for each output. The estimate is taken in double,
+  // since the count of positions can pass any integer type at the largest
+  // scales.
   const double period = 2.0 * static_cast<double>(N);
   const double window = 2.0 * static_cast<double>(taps.reach) + 1.0;
   const double positionsPerSample = 2.0 * (std::floor((static_cast<double>(N) - 1.0 + window) / period) + 1.0);
-  const double visiting =
-      static_cast<double>(nonFiniteCount) * positionsPerSample * (std::min(static_cast<double>(N), window) + kMaxTaps);
-  const double sliding = static_cast<double>(N) * (4.0 + taps.count);
+  const double visiting = static_cast<double>(nonFiniteCount) * positionsPerSample *
+                          (std::min(static_cast<double>(N), window) / 4.0 + kMaxTaps);
+  const double sliding = static_cast<double>(N) * (8.0 + 2.0 * taps.count);
   if (visiting <= sliding)
     restoreAroundEachSample(x, N, taps, y);
   else
