@@ -11,3 +11,14 @@ dy_add_plugin(dyinv2 FOLDER inverse2d LIBRARY dy_inverse2d GATEWAY dyinv2_gatewa
               ENTRY100 "MATLAB R11 native" HELP toolbox/dyinv2.m)
 dy_add_plugin(dyinv1 FOLDER inverse1d LIBRARY dy_inverse1d GATEWAY dyinv1_gateway.cpp
               ENTRY100 "MATLAB R11 native" HELP toolbox/dyinv1.m)
+# The compiled chains of the cascades (dy_add_chain in cmake/plugin.cmake):
+# private functions that run every scale of dycascade1, dycascade2,
+# dyicascade1 and dyicascade2 in one call each. build_plugins.m keeps a copy.
+dy_add_chain(cascade_dyfwd1 FOLDER cascade LIBRARY dy_cascade GATEWAY cascade_dyfwd1_gateway.cpp
+             HELP toolbox/dycascade1.m)
+dy_add_chain(cascade_dyfwd2 FOLDER cascade LIBRARY dy_cascade GATEWAY cascade_dyfwd2_gateway.cpp
+             HELP toolbox/dycascade2.m)
+dy_add_chain(cascade_dyinv1 FOLDER cascade LIBRARY dy_cascade GATEWAY cascade_dyinv1_gateway.cpp
+             HELP toolbox/dyicascade1.m)
+dy_add_chain(cascade_dyinv2 FOLDER cascade LIBRARY dy_cascade GATEWAY cascade_dyinv2_gateway.cpp
+             HELP toolbox/dyicascade2.m)

@@ -25,8 +25,9 @@ std::unique_ptr<double[]> workingPlane(std::size_t elements) {
   return plane;
 }
 
-void storeRow(const double* row, double* matrix, int j, int J, int N) {
-  for (std::size_t k = 0; k < static_cast<std::size_t>(N); ++k) matrix[j + k * J] = row[k];
+void storeRow(const double* row, double* matrix, int j, ScaleLayout layout, int N) {
+  double* out = matrix + j * layout.scaleStep;
+  for (std::size_t k = 0; k < static_cast<std::size_t>(N); ++k) out[k * layout.sampleStep] = row[k];
 }
 
 void loadRow(const double* matrix, double* row, int j, int J, int N) {
@@ -36,33 +37,48 @@ void loadRow(const double* matrix, double* row, int j, int J, int N) {
 }  // namespace
 
 void cascade2d(const double* X, double* LOWPASS, double* HOR_DETAIL, double* VER_DETAIL, double* LOWPASSES, int J,
-               int M, int N, const StopCheck& stop) {
+               int M, int N, std::size_t pageStride, const StopCheck& stop) {
   const std::size_t plane = static_cast<std::size_t>(M) * static_cast<std::size_t>(N);
+  // A detail that is not kept is written to a plane of its own, over and
+  // over; so are the LOWPASSES between the first scale and the last.
   std::unique_ptr<double[]> scratch = workingPlane(LOWPASSES == nullptr && J > 1 ? plane : 0);
+  std::unique_ptr<double[]> horScratch = workingPlane(HOR_DETAIL == nullptr ? plane : 0);
+  std::unique_ptr<double[]> verScratch = workingPlane(VER_DETAIL == nullptr ? plane : 0);
   const double* lowpassIn = X;
   for (int j = 0; j < J; ++j) {
     stopIfRequested(stop);
-    double* lowpassOut = LOWPASSES != nullptr ? LOWPASSES + j * plane : pingPong(LOWPASS, scratch.get(), j, J - 1);
-    decompose2d(lowpassIn, lowpassOut, HOR_DETAIL + j * plane, VER_DETAIL + j * plane, j, M, N);
+    const std::size_t at = j * pageStride;
+    double* lowpassOut = LOWPASSES != nullptr ? LOWPASSES + at : pingPong(LOWPASS, scratch.get(), j, J - 1);
+    double* hor = HOR_DETAIL != nullptr ? HOR_DETAIL + at : horScratch.get();
+    double* ver = VER_DETAIL != nullptr ? VER_DETAIL + at : verScratch.get();
+    decompose2d(lowpassIn, lowpassOut, hor, ver, j, M, N);
     lowpassIn = lowpassOut;
   }
   if (LOWPASSES != nullptr) std::memcpy(LOWPASS, lowpassIn, plane * sizeof(double));
 }
 
-void cascade1d(const double* x, double* LOWPASS, double* DETAIL, double* LOWPASSES, int J, int N,
+void cascade1d(const double* x, double* LOWPASS, double* DETAIL, double* LOWPASSES, int J, int N, ScaleLayout layout,
                const StopCheck& stop) {
   const std::size_t length = static_cast<std::size_t>(N);
-  std::unique_ptr<double[]> detail = workingPlane(length);
-  std::unique_ptr<double[]> scratch = workingPlane(J > 1 ? length : 0);
+  // Results of one scale that lie side by side are written in place; those
+  // of rows, one sample every J, through a row of scratch.
+  const bool inPlace = layout.sampleStep == 1;
+  std::unique_ptr<double[]> detail = workingPlane(inPlace && DETAIL != nullptr ? 0 : length);
+  std::unique_ptr<double[]> scratch = workingPlane(J > 1 && (LOWPASSES == nullptr || !inPlace) ? length : 0);
   const double* lowpassIn = x;
   for (int j = 0; j < J; ++j) {
     stopIfRequested(stop);
-    double* lowpassOut = pingPong(LOWPASS, scratch.get(), j, J - 1);
-    decompose1d(lowpassIn, lowpassOut, detail.get(), j, N);
-    storeRow(detail.get(), DETAIL, j, J, N);
-    if (LOWPASSES != nullptr) storeRow(lowpassOut, LOWPASSES, j, J, N);
+    const std::size_t at = j * layout.scaleStep;
+    double* lowpassOut = LOWPASSES != nullptr && inPlace ? LOWPASSES + at : pingPong(LOWPASS, scratch.get(), j, J - 1);
+    double* detailOut = inPlace && DETAIL != nullptr ? DETAIL + at : detail.get();
+    decompose1d(lowpassIn, lowpassOut, detailOut, j, N);
+    if (!inPlace) {
+      if (DETAIL != nullptr) storeRow(detailOut, DETAIL, j, layout, N);
+      if (LOWPASSES != nullptr) storeRow(lowpassOut, LOWPASSES, j, layout, N);
+    }
     lowpassIn = lowpassOut;
   }
+  if (LOWPASSES != nullptr && inPlace) std::memcpy(LOWPASS, lowpassIn, length * sizeof(double));
 }
 
 void icascade2d(InverseStep2d step, double* ARRAY_OUT, const double* LOWPASS, const double* HOR_DETAIL,

@@ -13,6 +13,8 @@
 // stack of J of them holds the plane of scale j at j * M * N. Outputs never
 // alias inputs.
 
+#include <cstddef>
+
 #include "core/stop_check.h"
 
 // The inverse step a chain of inverse scales applies: one scale j of an
@@ -24,18 +26,28 @@ using InverseStep2d = void (*)(double* ARRAY_OUT, const double* LOWPASS, const d
 // The same for a signal of N doubles (reconstruct1d).
 using InverseStep1d = void (*)(double* ARRAY_OUT, const double* LOWPASS, const double* DETAIL, int j, int N);
 
-// decompose2d at the scales 0 ... J-1, each on the LOWPASS of the
-// one before: HOR_DETAIL and VER_DETAIL are stacks of J planes, LOWPASS the
-// LOWPASS of scale J-1, and LOWPASSES, unless null, the stack of every
-// scale's LOWPASS. Contract: 1 <= J <= kMaxScale + 1.
-void cascade2d(const double* X, double* LOWPASS, double* HOR_DETAIL, double* VER_DETAIL, double* LOWPASSES, int J,
-               int M, int N, const StopCheck& stop);
-
-// decompose1d at the scales 0 ... J-1 of a signal of N doubles. DETAIL and,
-// unless null, LOWPASSES are J x N matrices whose row j (element (j, k) at
-// j + k * J) is the result of scale j; LOWPASS is that of scale J-1.
+// decompose2d at the scales 0 ... J-1, each on the LOWPASS of the one
+// before: HOR_DETAIL, VER_DETAIL and LOWPASSES are stacks of J planes whose
+// plane of scale j starts at j * pageStride (pageStride >= M * N: the
+// stacks of one channel of several, which lie channel by channel within each
+// scale), LOWPASS is the LOWPASS of scale J-1. Each stack may be null: that
+// result is then not kept (the chain works on a plane of its own instead).
 // Contract: 1 <= J <= kMaxScale + 1.
-void cascade1d(const double* x, double* LOWPASS, double* DETAIL, double* LOWPASSES, int J, int N,
+void cascade2d(const double* X, double* LOWPASS, double* HOR_DETAIL, double* VER_DETAIL, double* LOWPASSES, int J,
+               int M, int N, std::size_t pageStride, const StopCheck& stop);
+
+// Where the result of scale j for sample k lies in a matrix of the results
+// of every scale: at j * scaleStep + k * sampleStep. A J x N matrix of rows
+// (row j the results of scale j) is {1, J}; an N x J one of columns {N, 1}.
+struct ScaleLayout {
+  std::size_t scaleStep;
+  std::size_t sampleStep;
+};
+
+// decompose1d at the scales 0 ... J-1 of a signal of N doubles. DETAIL and
+// LOWPASSES, each unless null, hold the results of every scale as layout
+// says; LOWPASS is that of scale J-1. Contract: 1 <= J <= kMaxScale + 1.
+void cascade1d(const double* x, double* LOWPASS, double* DETAIL, double* LOWPASSES, int J, int N, ScaleLayout layout,
                const StopCheck& stop);
 
 // step at the scales J-1 ... 0: scale J-1 on LOWPASS and the planes of

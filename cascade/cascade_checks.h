@@ -13,3 +13,9 @@ inline double scaleCountFromInput(HostCall& call, int input) {
   const double count = call.scalar(input);
   return count >= 1 && count == static_cast<double>(static_cast<long long>(count)) ? count : 0;
 }
+
+// A stack of pages counts as the matrix each of its pages is, as each call
+// of a one-scale plug-in in the chain sees one page.
+inline bool isFullDoubleStack(const HostCall& call, int input) {
+  return call.isDouble(input) && !call.isSparse(input) && call.dimensionCount(input) <= 3;
+}

@@ -1,7 +1,10 @@
 // cascade_dyfwd1: the scales 0 ... J-1 of dycascade1 in one call, the chain
-// of dyfwd1 on the LOWPASS of the scale before. dycascade1 checks its
-// arguments and calls it for J >= 1; every refusal of the chain is dyfwd1's.
-//   [LOWPASS, DETAIL] = cascade_dyfwd1(ARRAY_IN, J)
+// of dyfwd1 on the LOWPASS of the scale before. dycascade1 checks and
+// converts its arguments and calls it for J >= 1; every refusal of the
+// chain is dyfwd1's. A 1 x N row gives J x N matrices, row j+1 the scale j;
+// an N x 1 column (N other than 1, 0 included) gives an N x 1 LOWPASS and
+// N x J matrices, column j+1 the scale j. Only the outputs asked for are made.
+//   LOWPASS = cascade_dyfwd1(ARRAY_IN, J)
 //   [LOWPASS, DETAIL, LOWPASSES] = cascade_dyfwd1(ARRAY_IN, J)
 
 #include "cascade/cascade.h"
@@ -15,7 +18,7 @@ enum Output { OUT_LOWPASS, OUT_DETAIL, OUT_LOWPASSES, OUTPUT_COUNT };
 
 void cascadeDyfwd1Gateway(HostCall& call) {
   // Check the arguments.
-  if (call.outputCount() < OUT_LOWPASSES || call.outputCount() > OUTPUT_COUNT || call.inputCount() != INPUT_COUNT)
+  if (call.outputCount() > OUTPUT_COUNT || call.inputCount() != INPUT_COUNT)
     call.fail("dycascade1:badInput", "cascade_dyfwd1 is called by dycascade1 with its arguments [ARRAY_IN J]");
   const double count = scaleCountFromInput(call, IN_J);
   if (count == 0) call.fail("dycascade1:badInput", "dycascade1 requires a whole number of scales J >= 0");
@@ -23,22 +26,29 @@ void cascadeDyfwd1Gateway(HostCall& call) {
   // scale 31 the scale.
   if (!isFullDoubleMatrix(call, IN_ARRAY))
     call.fail("dyfwd1:badInput", "program requires a full double matrix of two dimensions [ARRAY_IN].");
-  if (call.columns(IN_ARRAY) > static_cast<std::size_t>(INT_MAX))
+  const bool column = call.rows(IN_ARRAY) != 1 && call.columns(IN_ARRAY) == 1;
+  const std::size_t length = column ? call.rows(IN_ARRAY) : call.columns(IN_ARRAY);
+  if (length > static_cast<std::size_t>(INT_MAX))
     call.fail("dyfwd1:badInput", "program requires fewer than 2^31 columns [ARRAY_IN].");
-  if (call.rows(IN_ARRAY) == 0 && call.columns(IN_ARRAY) != 0)
+  if (!column && call.rows(IN_ARRAY) == 0 && call.columns(IN_ARRAY) != 0)
     call.fail("dyfwd1:badInput", "program requires at least one row of data [ARRAY_IN].");
   if (count >= 32) call.fail("dyfwd1:badScale", "program requires a real scalar below 31 that is not NaN [SCALE].");
 
   // Do the job: the signal is the first N elements of ARRAY_IN.
   const int J = static_cast<int>(count);
-  const int N = static_cast<int>(call.columns(IN_ARRAY));
+  const int N = static_cast<int>(length);
+  const int outputs = call.outputCount();
   const double* arrayIn = call.realData(IN_ARRAY);
-  double* lowpass = call.createOutput(OUT_LOWPASS, 1, N);
-  double* detail = call.createOutput(OUT_DETAIL, J, N);
-  double* lowpasses = call.outputCount() == OUTPUT_COUNT ? call.createOutput(OUT_LOWPASSES, J, N) : nullptr;
+  const std::size_t rows = column ? N : 1, columns = column ? 1 : N;
+  const std::size_t scaleRows = column ? N : J, scaleColumns = column ? J : N;
+  const ScaleLayout layout =
+      column ? ScaleLayout{static_cast<std::size_t>(N), 1} : ScaleLayout{1, static_cast<std::size_t>(J)};
+  double* lowpass = call.createOutput(OUT_LOWPASS, rows, columns);
+  double* detail = outputs > OUT_DETAIL ? call.createOutput(OUT_DETAIL, scaleRows, scaleColumns) : nullptr;
+  double* lowpasses = outputs > OUT_LOWPASSES ? call.createOutput(OUT_LOWPASSES, scaleRows, scaleColumns) : nullptr;
   const StopCheck stop = call.stopCheck();
   runStep(
-      call, [&] { cascade1d(arrayIn, lowpass, detail, lowpasses, J, N, stop); }, "dyfwd1:outOfMemory",
+      call, [&] { cascade1d(arrayIn, lowpass, detail, lowpasses, J, N, layout, stop); }, "dyfwd1:outOfMemory",
       "program could not obtain working memory.");
 }
 }  // namespace

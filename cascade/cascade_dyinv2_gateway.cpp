@@ -1,7 +1,9 @@
 // cascade_dyinv2: the scales J-1 ... 0 of dyicascade2 in one call, the chain
-// of dyinv2, J being the count of pages. dyicascade2 checks its arguments and
-// calls it for J >= 1; every refusal of the chain is dyinv2's.
-//   ARRAY_OUT = cascade_dyinv2(LOWPASS, HOR_DETAIL, VER_DETAIL)
+// of dyinv2, J being the count of pages of M x N in HOR_DETAIL and
+// VER_DETAIL (as M x N x J arrays or M x (N*J) matrices). dyicascade2 checks
+// its arguments and calls it for J >= 1; every refusal of the chain is
+// dyinv2's.
+//   ARRAY_OUT = cascade_dyinv2(LOWPASS, HOR_DETAIL, VER_DETAIL, J)
 
 #include "cascade/cascade.h"
 #include "cascade/cascade_checks.h"
@@ -10,23 +12,18 @@
 #include "inverse2d/reconstruct2d.h"
 
 namespace {
-enum Input { IN_LOWPASS, IN_HOR_DETAIL, IN_VER_DETAIL, INPUT_COUNT };
+enum Input { IN_LOWPASS, IN_HOR_DETAIL, IN_VER_DETAIL, IN_J, INPUT_COUNT };
 enum Output { OUT_ARRAY, OUTPUT_COUNT };
 constexpr int kPlanes = 3;
-
-// A stack of detail pages counts as the matrix its pages are, as each
-// dyinv2 of the chain sees one page.
-bool isFullDoubleStack(const HostCall& call, int input) {
-  return call.isDouble(input) && !call.isSparse(input) && call.dimensionCount(input) <= 3;
-}
 
 void cascadeDyinv2Gateway(HostCall& call) {
   // Check the arguments.
   if (call.outputCount() > OUTPUT_COUNT || call.inputCount() != INPUT_COUNT)
     call.fail("dyicascade2:badInput",
-              "cascade_dyinv2 is called by dyicascade2 with its arguments [LOWPASS HOR_DETAIL VER_DETAIL]");
-  const std::size_t pages = call.pages(IN_HOR_DETAIL);
-  const bool sameSizes = call.dimensionCount(IN_LOWPASS) == 2 && call.pages(IN_VER_DETAIL) == pages && pages >= 1 &&
+              "cascade_dyinv2 is called by dyicascade2 with its arguments [LOWPASS HOR_DETAIL VER_DETAIL J]");
+  const double count = scaleCountFromInput(call, IN_J);
+  const std::size_t pages = static_cast<std::size_t>(count);
+  const bool sameSizes = call.dimensionCount(IN_LOWPASS) == 2 && pages >= 1 &&
                          call.rows(IN_HOR_DETAIL) == call.rows(IN_LOWPASS) &&
                          call.rows(IN_VER_DETAIL) == call.rows(IN_LOWPASS) &&
                          call.columns(IN_HOR_DETAIL) == call.columns(IN_LOWPASS) * pages &&
@@ -47,7 +44,7 @@ void cascadeDyinv2Gateway(HostCall& call) {
   const int M = static_cast<int>(call.rows(IN_LOWPASS));
   const int N = static_cast<int>(call.columns(IN_LOWPASS));
   const double* planes[kPlanes];
-  for (int plane = 0; plane < kPlanes; ++plane) planes[plane] = call.realData(plane);
+  for (int plane = IN_LOWPASS; plane < IN_LOWPASS + kPlanes; ++plane) planes[plane] = call.realData(plane);
   double* arrayOut = call.createOutput(OUT_ARRAY, M, N);
   const StopCheck stop = call.stopCheck();
   runStep(

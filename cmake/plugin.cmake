@@ -43,6 +43,71 @@ function(dy_add_mex_module name source library)
   endif()
 endfunction()
 
+# Native Octave entry points. Where Octave and its headers are found
+# (Debian: octave liboctave-dev), every plug-in and chain is built a second
+# time from the same gateway as NAME.oct beside NAME's MEX file: a DEFUN_DLD
+# function (host/host_entry.h with DY_HOST_OCTAVE, the adapter
+# host/octave_call.cpp) whose doc string is the help text of its help file,
+# written by Octave itself (host/write_help_text.m). Octave loads NAME.oct
+# ahead of a MEX file of the same name. Not with the sanitizers, whose
+# objects Octave cannot load.
+option(DY_BUILD_NATIVE "Build native Octave entry points (.oct) beside the MEX plug-ins" ON)
+set(DY_NATIVE OFF)
+if(DY_BUILD_NATIVE AND NOT DY_SANITIZE AND NOT WIN32)
+  find_program(DY_OCTAVE octave)
+  find_program(DY_MKOCTFILE mkoctfile)
+  if(DY_OCTAVE AND DY_MKOCTFILE)
+    execute_process(COMMAND ${DY_MKOCTFILE} -p INCFLAGS OUTPUT_VARIABLE dy_octave_flags
+                    OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE dy_status)
+    separate_arguments(dy_octave_flags UNIX_COMMAND "${dy_octave_flags}")
+    set(DY_OCTAVE_INCLUDE_DIRS "")
+    foreach(flag ${dy_octave_flags})
+      if(flag MATCHES "^-I(.+)$")
+        list(APPEND DY_OCTAVE_INCLUDE_DIRS ${CMAKE_MATCH_1})
+      endif()
+    endforeach()
+    find_path(DY_OCTAVE_OCT_H octave/oct.h PATHS ${DY_OCTAVE_INCLUDE_DIRS} NO_DEFAULT_PATH)
+    if(dy_status EQUAL 0 AND DY_OCTAVE_OCT_H)
+      set(DY_NATIVE ON)
+    endif()
+  endif()
+  if(NOT DY_NATIVE)
+    message(STATUS "Octave's headers not found: no native entry points (Debian: octave liboctave-dev)")
+  endif()
+endif()
+
+# NAME.oct from a gateway source, into the folder outDir, its doc string the
+# help text of the file help (from the project folder).
+function(dy_add_native_module name source library help outDir)
+  if(NOT TARGET dy_octave_host)
+    add_library(dy_octave_host STATIC ${CMAKE_SOURCE_DIR}/host/octave_call.cpp)
+    target_include_directories(dy_octave_host SYSTEM PUBLIC ${DY_OCTAVE_INCLUDE_DIRS})
+  endif()
+  set(helpDir ${CMAKE_BINARY_DIR}/help/${name})
+  add_custom_command(OUTPUT ${helpDir}/help_text.h
+                     COMMAND ${CMAKE_COMMAND} -E make_directory ${helpDir}
+                     COMMAND ${DY_OCTAVE} --no-gui --no-window-system --no-history --norc --quiet --eval
+                             "addpath('${CMAKE_SOURCE_DIR}/host'); write_help_text('${CMAKE_SOURCE_DIR}/${help}', '${helpDir}/help_text.h')"
+                     DEPENDS ${CMAKE_SOURCE_DIR}/${help} ${CMAKE_SOURCE_DIR}/host/write_help_text.m
+                     COMMENT "Help text of ${name}.oct from ${help}" VERBATIM)
+  add_library(${name}_oct MODULE ${source} ${helpDir}/help_text.h)
+  target_compile_definitions(${name}_oct PRIVATE DY_HOST_OCTAVE)
+  target_include_directories(${name}_oct PRIVATE ${helpDir})
+  target_link_libraries(${name}_oct PRIVATE ${library} dy_octave_host)
+  # Octave's headers on Debian mark no symbol for export: the installer
+  # that DEFUN_DLD defines keeps the default visibility, and the version
+  # script leaves it the only export.
+  set_target_properties(${name}_oct PROPERTIES PREFIX "" SUFFIX ".oct" OUTPUT_NAME ${name}
+                                               LIBRARY_OUTPUT_DIRECTORY ${outDir} CXX_VISIBILITY_PRESET default)
+  set(script ${CMAKE_SOURCE_DIR}/host/octave_exports.map)
+  if(APPLE)
+    target_link_options(${name}_oct PRIVATE "LINKER:-exported_symbol,_G${name}")
+  else()
+    set_target_properties(${name}_oct PROPERTIES LINK_DEPENDS ${script})
+    target_link_options(${name}_oct PRIVATE "LINKER:--version-script=${script}")
+  endif()
+endfunction()
+
 function(dy_add_plugin name)
   cmake_parse_arguments(PARSE_ARGV 1 row "" "FOLDER;LIBRARY;GATEWAY;ENTRY100;HELP" "")
   foreach(field FOLDER LIBRARY GATEWAY ENTRY100 HELP)
@@ -79,6 +144,52 @@ function(dy_add_plugin name)
   if(WIN32)
     target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/${row_FOLDER}/${name}.rc)
   endif()
+  if(DY_NATIVE)
+    dy_add_native_module(${name} ${CMAKE_SOURCE_DIR}/${row_FOLDER}/${row_GATEWAY} ${row_LIBRARY} ${row_HELP}
+                         ${DY_PLUGIN_DIR})
+  endif()
+endfunction()
+
+# The compiled chains that the cascade M-files call, one dy_add_chain row
+# each in plugins.cmake: private functions of the toolbox (the folder
+# private/ beside the M-files), built like the plug-ins as a MEX file and,
+# with DY_NATIVE, a native entry point.
+#   dy_add_chain(NAME FOLDER folder LIBRARY library GATEWAY source HELP file)
+# HELP is the help file of the cascade that calls the chain.
+function(dy_add_chain name)
+  cmake_parse_arguments(PARSE_ARGV 1 row "" "FOLDER;LIBRARY;GATEWAY;HELP" "")
+  foreach(field FOLDER LIBRARY GATEWAY HELP)
+    if(NOT row_${field})
+      message(FATAL_ERROR "plugins.cmake: chain ${name} lacks ${field}")
+    endif()
+  endforeach()
+  foreach(file ${row_FOLDER}/${row_GATEWAY} ${row_HELP})
+    if(NOT EXISTS ${CMAKE_SOURCE_DIR}/${file})
+      message(FATAL_ERROR "plugins.cmake: chain ${name}: ${file} does not exist")
+    endif()
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY DY_CHAINS ${name})
+  foreach(field FOLDER LIBRARY GATEWAY HELP)
+    set_property(GLOBAL PROPERTY DY_PLUGIN_${name}_${field} "${row_${field}}")
+  endforeach()
+  if(NOT TARGET ${row_LIBRARY})
+    add_subdirectory(${CMAKE_SOURCE_DIR}/${row_FOLDER} ${CMAKE_BINARY_DIR}/${row_FOLDER})
+    if(NOT TARGET ${row_LIBRARY})
+      message(FATAL_ERROR "plugins.cmake: ${row_FOLDER}/CMakeLists.txt does not define ${row_LIBRARY}")
+    endif()
+  endif()
+  dy_add_mex_module(${name} ${CMAKE_SOURCE_DIR}/${row_FOLDER}/${row_GATEWAY} ${row_LIBRARY})
+  set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${DY_PLUGIN_DIR}/private)
+  if(DY_NATIVE)
+    dy_add_native_module(${name} ${CMAKE_SOURCE_DIR}/${row_FOLDER}/${row_GATEWAY} ${row_LIBRARY} ${row_HELP}
+                         ${DY_PLUGIN_DIR}/private)
+  endif()
+endfunction()
+
+# The names of the chains, in the order of their rows.
+function(dy_chain_names out)
+  get_property(names GLOBAL PROPERTY DY_CHAINS)
+  set(${out} ${names} PARENT_SCOPE)
 endfunction()
 
 # The names of the plug-ins, in the order of their rows.
@@ -124,6 +235,42 @@ function(dy_plugin_sources out name)
   endforeach()
   list(APPEND sources ${folder}/${gateway})
   set(${out} ${sources} PARENT_SCOPE)
+endfunction()
+
+# The chains' rows as a file of the build, one line per chain:
+#   NAME  SOURCES (apart by blanks, from the project folder)
+# the sources of its library and of the libraries that one links, but the
+# core's, then its gateway, as build_plugins.m lists them.
+function(dy_chain_table_file out)
+  set(path ${CMAKE_BINARY_DIR}/chains.txt)
+  set(text "")
+  dy_chain_names(names)
+  foreach(name ${names})
+    dy_plugin_field(folder ${name} FOLDER)
+    dy_plugin_field(library ${name} LIBRARY)
+    dy_plugin_field(gateway ${name} GATEWAY)
+    get_target_property(linked ${library} LINK_LIBRARIES)
+    set(sources "")
+    foreach(target ${library} ${linked})
+      if(NOT TARGET ${target} OR target STREQUAL "dy_core")
+        continue()
+      endif()
+      get_target_property(targetSources ${target} SOURCES)
+      get_target_property(targetDir ${target} SOURCE_DIR)
+      foreach(source ${targetSources})
+        if(NOT IS_ABSOLUTE ${source})
+          set(source ${targetDir}/${source})
+        endif()
+        file(RELATIVE_PATH source ${CMAKE_SOURCE_DIR} ${source})
+        list(APPEND sources ${source})
+      endforeach()
+    endforeach()
+    list(APPEND sources ${folder}/${gateway})
+    string(REPLACE ";" " " sources "${sources}")
+    string(APPEND text "${name}\t${sources}\n")
+  endforeach()
+  file(CONFIGURE OUTPUT ${path} CONTENT "${text}")
+  set(${out} ${path} PARENT_SCOPE)
 endfunction()
 
 # The rows as a file of the build, for the scripts that check the table

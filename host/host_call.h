@@ -28,7 +28,6 @@ class HostCall {
   virtual std::size_t rows(int input) const = 0;
   // The product of every size after the first, as MEX counts columns.
   virtual std::size_t columns(int input) const = 0;
-  virtual std::size_t pages(int input) const = 0;
   // The first element as a double; for a complex value, its real part.
   virtual double scalar(int input) = 0;
   // The real parts of a full double input, column-major, valid until the
@@ -36,7 +35,10 @@ class HostCall {
   virtual const double* realData(int input) = 0;
 
   // A real double output of rows x columns x pages, placed in its slot, its
-  // elements unset: the caller writes every one. Returns its data.
+  // elements unset: the caller writes every one. Returns its data. The MEX
+  // operations this project binds create matrices only: there the pages
+  // stand side by side as columns, rows x (columns * pages), the same
+  // elements in the same order, and the caller reshapes them.
   virtual double* createOutput(int output, std::size_t rows, std::size_t columns, std::size_t pages = 1) = 0;
 
   // Ends the call with the host's error, naming the compiled function as the

@@ -25,15 +25,9 @@ class MexCall final : public HostCall {
   std::size_t elementCount(int input) const override { return mxGetNumberOfElements(prhs_[input]); }
   std::size_t rows(int input) const override { return mxGetM(prhs_[input]); }
   std::size_t columns(int input) const override { return mxGetN(prhs_[input]); }
-  std::size_t pages(int input) const override {
-    const std::size_t planes = mxGetM(prhs_[input]) * mxGetN(prhs_[input]);
-    return planes == 0 ? 0 : mxGetNumberOfElements(prhs_[input]) / planes;
-  }
   double scalar(int input) override { return mxGetScalar(prhs_[input]); }
   const double* realData(int input) override { return mxGetPr(prhs_[input]); }
   double* createOutput(int output, std::size_t rows, std::size_t columns, std::size_t pages) override {
-    // The MEX operations this project binds create matrices only; pages of
-    // a compiled chain stand side by side as columns.
     plhs_[output] = mxCreateDoubleMatrix(rows, columns * pages, mxREAL);
     return mxGetPr(plhs_[output]);
   }

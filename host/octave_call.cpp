@@ -40,13 +40,6 @@ std::size_t OctaveCall::columns(int input) const {
   return count;
 }
 
-std::size_t OctaveCall::pages(int input) const {
-  const dim_vector dims = args_(input).dims();
-  std::size_t count = 1;
-  for (int d = 2; d < dims.ndims(); ++d) count *= dims(d);
-  return count;
-}
-
 double OctaveCall::scalar(int input) { return args_(input).double_value(true); }
 
 const double* OctaveCall::realData(int input) {

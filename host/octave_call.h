@@ -36,7 +36,6 @@ class OctaveCall final : public HostCall {
   std::size_t elementCount(int input) const override { return args_(input).numel(); }
   std::size_t rows(int input) const override;
   std::size_t columns(int input) const override;
-  std::size_t pages(int input) const override;
   double scalar(int input) override;
   const double* realData(int input) override;
   double* createOutput(int output, std::size_t rows, std::size_t columns, std::size_t pages) override;

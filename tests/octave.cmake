@@ -20,10 +20,11 @@ target_link_libraries(dy_octave_reference PRIVATE dy_step_reference)
 
 set(DY_OCTAVE_TOOLBOX ${CMAKE_BINARY_DIR}/octave-toolbox)
 dy_plugin_field_values(dy_octave_folders FOLDER)
+dy_chain_names(dy_octave_chains)
 
 add_test(NAME octave_build
          COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DTOOLBOX=${DY_OCTAVE_TOOLBOX}
-                 "-DPLUGINS=${dy_plugins}" "-DFOLDERS=${dy_octave_folders}"
+                 "-DPLUGINS=${dy_plugins}" "-DCHAINS=${dy_octave_chains}" "-DFOLDERS=${dy_octave_folders}"
                  -P ${CMAKE_CURRENT_SOURCE_DIR}/octave/check_build.cmake)
 set_tests_properties(octave_build PROPERTIES LABELS "octave;no-sanitize" FIXTURES_SETUP dy_octave_toolbox
                                              TIMEOUT 600)
@@ -41,6 +42,18 @@ foreach(plugin ${dy_plugins})
                                                              FIXTURES_REQUIRED dy_octave_toolbox)
 endforeach()
 
+foreach(name ${dy_plugins} ${dy_octave_chains})
+  set(native ${DY_OCTAVE_TOOLBOX}/${name}.oct)
+  if(name IN_LIST dy_octave_chains)
+    set(native ${DY_OCTAVE_TOOLBOX}/private/${name}.oct)
+  endif()
+  add_test(NAME octave_packaging_${name}_native
+           COMMAND ${CMAKE_COMMAND} -DNATIVE=${native} -DNAME=${name} -DNM=${DY_NM}
+                   -P ${CMAKE_CURRENT_SOURCE_DIR}/packaging/check_native.cmake)
+  set_tests_properties(octave_packaging_${name}_native PROPERTIES LABELS "octave;no-sanitize"
+                                                                 FIXTURES_REQUIRED dy_octave_toolbox)
+endforeach()
+
 set(dy_octave ${DY_OCTAVE} --no-gui --no-window-system --no-history --norc --quiet --eval)
 set(dy_octave_tests ${CMAKE_CURRENT_SOURCE_DIR}/octave)
 # The plug-ins of the table as an Octave cell of names.
@@ -51,6 +64,16 @@ add_test(NAME octave_suite
                  "addpath('${dy_octave_tests}'); exit(run_octave_suite('${DY_OCTAVE_TOOLBOX}', '$<TARGET_FILE:dy_octave_reference>', ${dy_octave_names}) > 0)")
 set_tests_properties(octave_suite PROPERTIES LABELS "octave;no-sanitize" FIXTURES_REQUIRED dy_octave_toolbox
                                              TIMEOUT 600)
+
+# Ctrl-C in a long compiled chain, at Octave's prompt: the call ends with
+# Octave's interrupt, nothing leaks and the next call gives the same bits.
+find_program(DY_PYTHON3 python3)
+if(DY_PYTHON3)
+  add_test(NAME octave_interrupt COMMAND ${DY_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/octave/check_interrupt.py
+                                         ${DY_OCTAVE_TOOLBOX})
+  set_tests_properties(octave_interrupt PROPERTIES LABELS "octave;no-sanitize" FIXTURES_REQUIRED dy_octave_toolbox
+                                                   TIMEOUT 600)
+endif()
 
 # The toolbox suites: each a function of tests/octave that raises an error
 # on failure, run in a toolbox folder.

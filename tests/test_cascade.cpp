@@ -77,33 +77,60 @@ struct Shape {
 // length limits, where the mirror continues periodically.
 const Shape kShapes[] = {{1, 1}, {1, 9}, {9, 1}, {5, 7}, {16, 16}, {33, 20}, {20, 70}};
 
+// Which stacks a call keeps, as the cascade's count of outputs asks: all
+// three, the details, the horizontal one only, or none (LOWPASS alone).
+struct Kept {
+  bool hor, ver, lowpasses;
+};
+const Kept kKept[] = {{true, true, true}, {true, true, false}, {true, false, false}, {false, false, false}};
+
+// The pages of channel `channel` of C in a stack of J scales, channel by
+// channel within each scale as the colour cascades lay them out.
+Plane channelPage(const Plane& stack, int j, int channel, int C, std::size_t plane) {
+  return page(stack, j * C + channel, plane);
+}
+
 TEST(Cascade2d, EveryPageIsTheChainOfOneScaleSteps) {
   std::mt19937_64 rng(41);
   for (const Shape& s : kShapes)
     for (int J : {1, 2, 3, 6})
       for (int nonFinitePercent : {0, 3})
-        for (bool keepLowpasses : {false, true}) {
-          SCOPED_TRACE("M=" + std::to_string(s.M) + " N=" + std::to_string(s.N) + " J=" + std::to_string(J) +
-                       " nonfinite=" + std::to_string(nonFinitePercent) +
-                       " lowpasses=" + std::to_string(keepLowpasses));
-          const std::size_t plane = static_cast<std::size_t>(s.M) * s.N;
-          const Plane X = awkwardSignal(rng, static_cast<int>(plane), nonFinitePercent);
-          const Forward2d want = chain2d(X, J, s.M, s.N);
-          Plane L(plane, -7.0), H(plane * J, -7.0), V(plane * J, -7.0), Ls(keepLowpasses ? plane * J : 0, -7.0);
-          CountingStop stop;
-          cascade2d(X.data(), L.data(), H.data(), V.data(), keepLowpasses ? Ls.data() : nullptr, J, s.M, s.N,
-                    stop.check());
-          EXPECT_EQ(stop.asked, J);  // once before every scale
-          ASSERT_TRUE(sameDoubles(L, want.lowpass));
-          for (int j = 0; j < J; ++j) {
-            SCOPED_TRACE("scale " + std::to_string(j));
-            ASSERT_TRUE(sameDoubles(page(H, j, plane), want.hor[j]));
-            ASSERT_TRUE(sameDoubles(page(V, j, plane), want.ver[j]));
-            if (keepLowpasses) {
-              ASSERT_TRUE(sameDoubles(page(Ls, j, plane), want.lowpasses[j]));
+        for (const Kept& kept : kKept)
+          for (int C : {1, 3}) {
+            SCOPED_TRACE("M=" + std::to_string(s.M) + " N=" + std::to_string(s.N) + " J=" + std::to_string(J) +
+                         " nonfinite=" + std::to_string(nonFinitePercent) + " kept=" + std::to_string(kept.hor) +
+                         std::to_string(kept.ver) + std::to_string(kept.lowpasses) + " C=" + std::to_string(C));
+            const std::size_t plane = static_cast<std::size_t>(s.M) * s.N;
+            const std::size_t stack = plane * C * J;
+            const Plane X = awkwardSignal(rng, static_cast<int>(plane * C), nonFinitePercent);
+            Plane L(plane * C, -7.0), H(kept.hor ? stack : 0, -7.0), V(kept.ver ? stack : 0, -7.0),
+                Ls(kept.lowpasses ? stack : 0, -7.0);
+            for (int c = 0; c < C; ++c) {
+              CountingStop stop;
+              const std::size_t at = c * plane;
+              cascade2d(X.data() + at, L.data() + at, kept.hor ? H.data() + at : nullptr,
+                        kept.ver ? V.data() + at : nullptr, kept.lowpasses ? Ls.data() + at : nullptr, J, s.M, s.N,
+                        C * plane, stop.check());
+              EXPECT_EQ(stop.asked, J);  // once before every scale
+            }
+            for (int c = 0; c < C; ++c) {
+              SCOPED_TRACE("channel " + std::to_string(c));
+              const Forward2d want = chain2d(page(X, c, plane), J, s.M, s.N);
+              ASSERT_TRUE(sameDoubles(page(L, c, plane), want.lowpass));
+              for (int j = 0; j < J; ++j) {
+                SCOPED_TRACE("scale " + std::to_string(j));
+                if (kept.hor) {
+                  ASSERT_TRUE(sameDoubles(channelPage(H, j, c, C, plane), want.hor[j]));
+                }
+                if (kept.ver) {
+                  ASSERT_TRUE(sameDoubles(channelPage(V, j, c, C, plane), want.ver[j]));
+                }
+                if (kept.lowpasses) {
+                  ASSERT_TRUE(sameDoubles(channelPage(Ls, j, c, C, plane), want.lowpasses[j]));
+                }
+              }
             }
           }
-        }
 }
 
 TEST(Cascade2d, InverseIsTheChainOfOneScaleSteps) {
@@ -124,16 +151,18 @@ TEST(Cascade2d, InverseIsTheChainOfOneScaleSteps) {
       }
 }
 
-TEST(Cascade1d, RowsAreTheChainOfOneScaleStepsAndTheInverseUndoesThem) {
+TEST(Cascade1d, RowsAndColumnsAreTheChainOfOneScaleStepsAndTheInverseUndoesThem) {
   std::mt19937_64 rng(47);
   for (int N : {1, 2, 5, 12, 100, 301})
     for (int J : {1, 2, 5, 9})
       for (int nonFinitePercent : {0, 3}) {
         SCOPED_TRACE("N=" + std::to_string(N) + " J=" + std::to_string(J));
         const Plane x = awkwardSignal(rng, N, nonFinitePercent);
-        Plane L(N, -7.0), D(static_cast<std::size_t>(J) * N, -7.0), Ls(static_cast<std::size_t>(J) * N, -7.0);
+        const std::size_t size = static_cast<std::size_t>(J) * N;
+        const ScaleLayout rows{1, static_cast<std::size_t>(J)}, columns{static_cast<std::size_t>(N), 1};
+        Plane L(N, -7.0), D(size, -7.0), Ls(size, -7.0);
         CountingStop stop;
-        cascade1d(x.data(), L.data(), D.data(), Ls.data(), J, N, stop.check());
+        cascade1d(x.data(), L.data(), D.data(), Ls.data(), J, N, rows, stop.check());
         EXPECT_EQ(stop.asked, J);
         Plane in = x;
         for (int j = 0; j < J; ++j) {
@@ -145,9 +174,21 @@ TEST(Cascade1d, RowsAreTheChainOfOneScaleStepsAndTheInverseUndoesThem) {
         }
         ASSERT_TRUE(sameDoubles(L, in));
         Plane withoutLowpasses(N, -7.0), D2(D.size(), -7.0);
-        cascade1d(x.data(), withoutLowpasses.data(), D2.data(), nullptr, J, N, StopCheck{});
+        cascade1d(x.data(), withoutLowpasses.data(), D2.data(), nullptr, J, N, rows, StopCheck{});
         ASSERT_TRUE(sameDoubles(withoutLowpasses, L));
         ASSERT_TRUE(sameDoubles(D2, D));
+        // Columns: scale j in column j, with and without the LOWPASSES.
+        for (bool keepLowpasses : {true, false}) {
+          Plane Lc(N, -7.0), Dc(size, -7.0), Lsc(keepLowpasses ? size : 0, -7.0);
+          cascade1d(x.data(), Lc.data(), Dc.data(), keepLowpasses ? Lsc.data() : nullptr, J, N, columns, StopCheck{});
+          ASSERT_TRUE(sameDoubles(Lc, L));
+          for (int j = 0; j < J; ++j) {
+            ASSERT_TRUE(sameDoubles(page(Dc, j, N), row(D, j, J, N))) << "column " << j;
+            if (keepLowpasses) {
+              ASSERT_TRUE(sameDoubles(page(Lsc, j, N), row(Ls, j, J, N))) << "column " << j;
+            }
+          }
+        }
 
         Plane out(N, -7.0), want = L;
         icascade1d(reconstruct1d, out.data(), L.data(), D.data(), J, N, StopCheck{});
@@ -173,7 +214,8 @@ TEST(Cascade, StopsBetweenScalesWhenAsked) {
     Plane L(plane, -7.0), H(plane * J, -7.0), V(plane * J, -7.0);
     CountingStop stop;
     stop.after = stopAfter;
-    EXPECT_THROW(cascade2d(X.data(), L.data(), H.data(), V.data(), nullptr, J, M, N, stop.check()), StopRequested);
+    EXPECT_THROW(cascade2d(X.data(), L.data(), H.data(), V.data(), nullptr, J, M, N, plane, stop.check()),
+                 StopRequested);
     EXPECT_EQ(stop.asked, stopAfter + 1);
     for (int j = 0; j < J; ++j) {
       if (j < stopAfter)
@@ -189,7 +231,8 @@ TEST(Cascade, StopsBetweenScalesWhenAsked) {
     Plane x(N, 1.0), l(N), d(static_cast<std::size_t>(J) * N);
     CountingStop signalStop;
     signalStop.after = stopAfter;
-    EXPECT_THROW(cascade1d(x.data(), l.data(), d.data(), nullptr, J, N, signalStop.check()), StopRequested);
+    EXPECT_THROW(cascade1d(x.data(), l.data(), d.data(), nullptr, J, N, ScaleLayout{1, J}, signalStop.check()),
+                 StopRequested);
     EXPECT_THROW(icascade1d(reconstruct1d, l.data(), x.data(), d.data(), J, N, signalStop.check()), StopRequested);
   }
 }

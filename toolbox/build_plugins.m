@@ -2,7 +2,13 @@ function built = build_plugins(varargin)
 %BUILD_PLUGINS  Compile the plug-ins with the running host's own mex.
 %   BUILD_PLUGINS compiles the plug-ins (dyfwd1, dyfwd2, dyinv2, dyinv1)
 %   with the mex of the host it runs in, GNU Octave (mkoctfile --mex) or
-%   MATLAB (mex), into the folder that holds this file.
+%   MATLAB (mex), into the folder that holds this file, and the compiled
+%   chains that the cascades call (cascade_dyfwd1, cascade_dyfwd2,
+%   cascade_dyinv1, cascade_dyinv2) into its folder private/. Under Octave
+%   each of them is also built as a native entry point, NAME.oct beside
+%   NAME.mex (mkoctfile, -DDY_HOST_OCTAVE), which Octave loads ahead of the
+%   MEX file; its doc string is the help text of the M-file (host/
+%   write_help_text.m), so that help NAME prints the same text.
 %   BUILD_PLUGINS(FOLDER) puts them into FOLDER instead, creating it, each
 %   with its help file (NAME.m) beside it, so that help NAME works there.
 %   BUILD_PLUGINS(..., 'verbose') also prints every compiler and linker
@@ -12,8 +18,8 @@ function built = build_plugins(varargin)
 %   From the project folder:   addpath toolbox; build_plugins
 %   From a shell:              tools/build-octave [FOLDER]
 %
-%   Octave writes dyfwd1.mex and so on; MATLAB uses its own extension
-%   (mexext: .mexa64, .mexw64, .mexmaci64, ...).
+%   Octave writes dyfwd1.oct and dyfwd1.mex and so on; MATLAB uses its own
+%   extension (mexext: .mexa64, .mexw64, .mexmaci64, ...).
 %
 %   Compiler settings. Every source is compiled as C++17 against the host's
 %   own mex.h (-DDY_HOST_MEX_H) without floating-point contraction, on which
@@ -23,7 +29,9 @@ function built = build_plugins(varargin)
 %     Microsoft Visual C++ (MATLAB on Windows): /fp:precise. From Visual
 %         Studio 2022 17.0 on it forms no contraction; older versions emit
 %         FMA instructions only under /arch:AVX2, which is never given.
-%   Never a fast-math option. Only mexFunction is exported: on Linux through
+%   Never a fast-math option. A native entry point exports its installer
+%   alone (G and its name; version script host/octave_exports.map). Only
+%   mexFunction is exported from a MEX file: on Linux through
 %   the version script host/exports.map (MATLAB's mex applies its own export
 %   map instead, which adds its API-version marker), on macOS through
 %   -exported_symbol, on Windows through the dllexport of mexFunction alone.
@@ -40,6 +48,23 @@ function built = build_plugins(varargin)
     'dyfwd2', {'forward2d/decompose2d.cpp',   'forward2d/dyfwd2_gateway.cpp'}
     'dyinv2', {'inverse2d/reconstruct2d.cpp', 'inverse2d/dyinv2_gateway.cpp'}
     'dyinv1', {'inverse1d/reconstruct1d.cpp', 'inverse1d/dyinv1_gateway.cpp'}
+  };
+  % The compiled chains, built into private/: name, sources as above and the
+  % help file of the cascade that calls it. The dy_add_chain rows of
+  % plugins.cmake, which the test plugin_table holds this copy against.
+  chains = {
+    'cascade_dyfwd1', {'cascade/cascade.cpp', 'forward1d/decompose1d.cpp', 'forward2d/decompose2d.cpp', ...
+                       'inverse2d/reconstruct2d.cpp', 'inverse1d/reconstruct1d.cpp', ...
+                       'cascade/cascade_dyfwd1_gateway.cpp'}, 'dycascade1'
+    'cascade_dyfwd2', {'cascade/cascade.cpp', 'forward1d/decompose1d.cpp', 'forward2d/decompose2d.cpp', ...
+                       'inverse2d/reconstruct2d.cpp', 'inverse1d/reconstruct1d.cpp', ...
+                       'cascade/cascade_dyfwd2_gateway.cpp'}, 'dycascade2'
+    'cascade_dyinv1', {'cascade/cascade.cpp', 'forward1d/decompose1d.cpp', 'forward2d/decompose2d.cpp', ...
+                       'inverse2d/reconstruct2d.cpp', 'inverse1d/reconstruct1d.cpp', ...
+                       'cascade/cascade_dyinv1_gateway.cpp'}, 'dyicascade1'
+    'cascade_dyinv2', {'cascade/cascade.cpp', 'forward1d/decompose1d.cpp', 'forward2d/decompose2d.cpp', ...
+                       'inverse2d/reconstruct2d.cpp', 'inverse1d/reconstruct1d.cpp', ...
+                       'cascade/cascade_dyinv2_gateway.cpp'}, 'dyicascade2'
   };
   % Sources of the core that take options of their own with GCC and Clang on
   % x86 (as core/CMakeLists.txt gives them). AVX2 comes without FMA: every
@@ -66,21 +91,50 @@ function built = build_plugins(varargin)
   mkdir(objDir);
   removeObjects = onCleanup(@() rmdir(objDir, 's'));
 
-  % The core is compiled once and linked into every plug-in.
+  % The core and every numeric source are compiled once and linked into
+  % every plug-in and chain that needs them.
   coreObjects = compileAll(host, root, coreSources, x86SourceFlags, objDir, verbose);
+  if host.isOctave
+    adapterObject = compileNative(host, fullfile(root, 'host', 'octave_call.cpp'), 'host/octave_call.cpp', {}, ...
+                                  objDir, verbose);
+  end
+  privateDir = fullfile(outDir, 'private');
+  if ~exist(privateDir, 'dir') && ~mkdir(privateDir)
+    error('build_plugins:badFolder', 'build_plugins cannot create the folder %s', privateDir);
+  end
+  entries = [plugins, cellfun(@(p) fullfile(toolboxDir, [p '.m']), plugins(:, 1), 'UniformOutput', false), ...
+             repmat({outDir}, size(plugins, 1), 1)
+             chains(:, 1:2), cellfun(@(c) fullfile(toolboxDir, [c '.m']), chains(:, 3), 'UniformOutput', false), ...
+             repmat({privateDir}, size(chains, 1), 1)];
+  compiled = struct('sources', {{}}, 'objects', {{}});
   built = {};
-  for p = 1:size(plugins, 1)
-    [name, sources] = plugins{p, :};
+  for p = 1:size(entries, 1)
+    [name, sources, helpFile, folder] = entries{p, :};
     missing = sources(~cellfun(@(s) exist(fullfile(root, s), 'file') == 2, sources));
     if ~isempty(missing)
       error('build_plugins:missingSource', 'build_plugins cannot find %s for %s', strjoin(missing, ', '), name);
     end
-    objects = [coreObjects, compileAll(host, root, sources, x86SourceFlags, objDir, verbose)];
-    objects = [objects, compileResource(host, fullfile(root, fileparts(sources{end}), [name '.rc']), objDir)];
-    target = fullfile(outDir, [name '.' host.extension]);
+    [stepObjects, compiled] = compileOnce(host, root, sources(1:end - 1), x86SourceFlags, objDir, verbose, compiled);
+    gateway = sources{end};
+    objects = [coreObjects, stepObjects, compileAll(host, root, {gateway}, x86SourceFlags, objDir, verbose)];
+    objects = [objects, compileResource(host, fullfile(root, fileparts(gateway), [name '.rc']), objDir)];
+    target = fullfile(folder, [name '.' host.extension]);
     link(host, root, objects, target, objDir, verbose);
     fprintf('build_plugins: %s\n', target);
     built{end + 1} = target; %#ok<AGROW>
+    if host.isOctave
+      % The same gateway as a native entry point, its doc string the help
+      % text of helpFile.
+      helpDir = fullfile(objDir, 'help', name);
+      mkdir(helpDir);
+      writeHelpText(root, helpFile, fullfile(helpDir, 'help_text.h'));
+      nativeObject = compileNative(host, fullfile(root, gateway), gateway, {'-DDY_HOST_OCTAVE', ['-I' helpDir]}, ...
+                                   objDir, verbose);
+      target = fullfile(folder, [name '.oct']);
+      linkNative(root, [coreObjects, stepObjects, {nativeObject, adapterObject}], target, objDir, verbose);
+      fprintf('build_plugins: %s\n', target);
+      built{end + 1} = target; %#ok<AGROW>
+    end
   end
   copyHelpFiles(toolboxDir, outDir, built);
   if nargout == 0
@@ -155,6 +209,61 @@ function host = describeHost(root)
   arch = lower(computer());
   host.isX86 = ~isempty(regexp(arch, 'x86_64|i.86|win64|glnxa64|maci64|pcwin', 'once'));
   host.includeFlag = ['-I' root];
+end
+
+% Objects of sources, each compiled the first time it is asked for.
+function [objects, compiled] = compileOnce(host, root, sources, x86SourceFlags, objDir, verbose, compiled)
+  objects = cell(1, numel(sources));
+  for k = 1:numel(sources)
+    at = find(strcmp(compiled.sources, sources{k}), 1);
+    if isempty(at)
+      compiled.sources{end + 1} = sources{k};
+      compiled.objects(end + 1) = compileAll(host, root, sources(k), x86SourceFlags, objDir, verbose);
+      at = numel(compiled.sources);
+    end
+    objects{k} = compiled.objects{at};
+  end
+end
+
+% The help text of an M-file as a header for a native entry point, written
+% by Octave's own help reader (host/write_help_text.m).
+function writeHelpText(root, helpFile, header)
+  hostDir = fullfile(root, 'host');
+  addpath(hostDir);
+  removePath = onCleanup(@() rmpath(hostDir));
+  write_help_text(helpFile, header);
+end
+
+% A source of a native entry point: compiled by mkoctfile without --mex.
+function object = compileNative(host, source, relative, extra, objDir, verbose)
+  stem = ['native_' regexprep(relative, '[/\\.]', '_')];
+  object = fullfile(objDir, [stem '.o']);
+  args = [{'-c', '-std=c++17', '-Wall', '-Wextra', '-ffp-contract=off'}, extra, ...
+          {host.includeFlag, '-o', object, source}];
+  runOctaveBuild(args, verbose, ['compiling ' relative]);
+end
+
+% A native entry point, linked in the object folder as the MEX files are and
+% moved to its folder.
+function linkNative(root, objects, target, objDir, verbose)
+  [~, name, extension] = fileparts(target);
+  linked = fullfile(objDir, [name extension]);
+  flags = {};
+  if ismac()
+    flags = {['-Wl,-exported_symbol,_G' name]};
+  elseif ~ispc()
+    script = fullfile(root, 'host', 'octave_exports.map');
+    if any(isspace(script))
+      copyfile(script, objDir);
+      script = fullfile(objDir, 'octave_exports.map');
+    end
+    flags = {['-Wl,--version-script=' script]};
+  end
+  runOctaveBuild([objects, flags, {'-o', linked}], verbose, ['linking ' target]);
+  [moved, message] = movefile(linked, target, 'f');
+  if ~moved
+    error('build_plugins:badFolder', 'build_plugins cannot write %s: %s', target, message);
+  end
 end
 
 function objects = compileAll(host, root, sources, x86SourceFlags, objDir, verbose)

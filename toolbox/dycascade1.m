@@ -49,21 +49,26 @@ function [LOWPASS, DETAIL, LOWPASSES] = dycascade1(ARRAY_IN, J)
   end
   % J first: a refused count reads, converts and allocates nothing.
   J = checkScaleCount('dycascade1', J);
-  [LOWPASS, form] = readSignal('dycascade1', 'ARRAY_IN', ARRAY_IN);
-  N = numel(LOWPASS);
-  keepDetail = nargout >= 2;
-  keepLowpasses = nargout >= 3;
-  if keepDetail, DETAIL = newPages(form, N, J); end
-  if keepLowpasses, LOWPASSES = newPages(form, N, J); end
-  for j = 0:J-1
-    [LOWPASS, detail] = dyfwd1(LOWPASS, j);
+  [x, form] = readSignal('dycascade1', 'ARRAY_IN', ARRAY_IN);
+  pages = cell(1, max(nargout, 1) - 1);
+  if J == 0
+    LOWPASS = giveBack(x, form);
+    pages(:) = {newPages(form, numel(x), 0)};
+  else
+    % Every scale in one compiled call, the chain of DYFWD1
+    % (private/cascade_dyfwd1): given a column, it makes N-by-J pages, each
+    % column written once in place.
     if form.column
-      if keepDetail, DETAIL(:, j+1) = detail; end
-      if keepLowpasses, LOWPASSES(:, j+1) = LOWPASS; end
-    else
-      if keepDetail, DETAIL(j+1, :) = detail; end
-      if keepLowpasses, LOWPASSES(j+1, :) = LOWPASS; end
+      x = reshape(x, [], 1);
+    end
+    [LOWPASS, pages{:}] = cascade_dyfwd1(x, J);
+    LOWPASS = giveBack(LOWPASS, form);
+    for k = 1:numel(pages)
+      if ~isa(pages{k}, form.outputClass)
+        pages{k} = cast(pages{k}, form.outputClass);
+      end
     end
   end
-  LOWPASS = giveBack(LOWPASS, form);
+  if nargout >= 2, DETAIL = pages{1}; end
+  if nargout >= 3, LOWPASSES = pages{2}; end
 end

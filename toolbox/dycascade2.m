@@ -91,23 +91,27 @@ function [LOWPASS, HOR_DETAIL, VER_DETAIL, LOWPASSES] = dycascade2(ARRAY_IN, J)
   J = checkScaleCount('dycascade2', J);
   [X, form] = readImage('dycascade2', 'ARRAY_IN', ARRAY_IN);
   [M, N, C] = size(X);
-  keepHor = nargout >= 2;
-  keepVer = nargout >= 3;
-  keepLowpasses = nargout >= 4;
-  if keepHor, HOR_DETAIL = newPages(form, [M N], J); end
-  if keepVer, VER_DETAIL = newPages(form, [M N], J); end
-  if keepLowpasses, LOWPASSES = newPages(form, [M N], J); end
-  lowpassOfChannel = cell(1, C);
-  for c = 1:C
-    lowpass = X(:, :, c);
-    for j = 0:J-1
-      [lowpass, hor, ver] = dyfwd2(lowpass, j);
-      page = c + C * j;
-      if keepHor, HOR_DETAIL(:, :, page) = hor; end
-      if keepVer, VER_DETAIL(:, :, page) = ver; end
-      if keepLowpasses, LOWPASSES(:, :, page) = lowpass; end
+  pages = cell(1, max(nargout, 1) - 1);
+  if J == 0
+    LOWPASS = giveBack(X, form);
+    pages(:) = {newPages(form, [M N], 0)};
+  else
+    % Every scale of every channel in one compiled call, the chain of DYFWD2
+    % (private/cascade_dyfwd2), which writes each page once: page c + C*j
+    % is channel c at scale j, as newPages lays them out. A reshape shares
+    % the data.
+    [LOWPASS, pages{:}] = cascade_dyfwd2(X, J, C);
+    LOWPASS = giveBack(reshape(LOWPASS, M, N, C), form);
+    for k = 1:numel(pages)
+      if C > 1
+        pages{k} = reshape(pages{k}, M, N, C, J);
+      else
+        pages{k} = reshape(pages{k}, M, N, J);
+      end
+      pages{k} = giveBack(pages{k}, form);
     end
-    lowpassOfChannel{c} = lowpass;
   end
-  LOWPASS = giveBack(cat(3, lowpassOfChannel{:}), form);
+  if nargout >= 2, HOR_DETAIL = pages{1}; end
+  if nargout >= 3, VER_DETAIL = pages{2}; end
+  if nargout >= 4, LOWPASSES = pages{3}; end
 end

@@ -29,8 +29,10 @@ function ARRAY_OUT = dyicascade1(LOWPASS, DETAIL)
   if ndims(LOWPASS) > 2 || size(LOWPASS, 1) ~= 1 || ndims(DETAIL) > 2 || size(DETAIL, 2) ~= size(LOWPASS, 2)
     error('dyicascade1:badInput', 'dyicascade1 requires a row LOWPASS and one DETAIL row of its length per scale');
   end
-  ARRAY_OUT = LOWPASS;
-  for j = size(DETAIL, 1)-1:-1:0
-    ARRAY_OUT = dyinv1(ARRAY_OUT, DETAIL(j+1, :), j);
+  if size(DETAIL, 1) == 0
+    ARRAY_OUT = LOWPASS;
+  else
+    % Every scale in one compiled call, the chain of DYINV1 (private/cascade_dyinv1).
+    ARRAY_OUT = cascade_dyinv1(LOWPASS, DETAIL);
   end
 end

@@ -37,8 +37,10 @@ function ARRAY_OUT = dyicascade2(LOWPASS, HOR_DETAIL, VER_DETAIL)
      size(LOWPASS, 1) ~= size(HOR_DETAIL, 1) || size(LOWPASS, 2) ~= size(HOR_DETAIL, 2) || ndims(LOWPASS) > 2
     error('dyicascade2:badInput', 'dyicascade2 requires detail planes of the size of LOWPASS, one page per scale');
   end
-  ARRAY_OUT = LOWPASS;
-  for j = J-1:-1:0
-    ARRAY_OUT = dyinv2(ARRAY_OUT, HOR_DETAIL(:, :, j+1), VER_DETAIL(:, :, j+1), j);
+  if J == 0
+    ARRAY_OUT = LOWPASS;
+  else
+    % Every scale in one compiled call, the chain of DYINV2 (private/cascade_dyinv2).
+    ARRAY_OUT = cascade_dyinv2(LOWPASS, HOR_DETAIL, VER_DETAIL, J);
   end
 end

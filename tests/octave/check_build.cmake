@@ -2,12 +2,16 @@
 # toolbox/build_plugins.m) and checks what reached the compiler. Run as
 # `cmake -P` with
 #   SOURCE_DIR  the project folder     TOOLBOX  the folder to build into
-#   PLUGINS     the plug-ins expected there (the rows of plugins.cmake)
+#   PLUGINS     the plug-ins expected there (the dy_add_plugin rows of plugins.cmake)
+#   CHAINS      the compiled chains expected in its private/ (the dy_add_chain rows)
 #   FOLDERS     the folders of their sources
-# Every compile line carries C++17, -Wall -Wextra, -ffp-contract=off,
-# -DDY_HOST_MEX_H and the project's include path, and no fast-math option;
-# every source of the core and of the plug-in folders is compiled; every
-# plug-in is linked with the version script host/exports.map; the compiler
+# Every compile line carries C++17, -Wall -Wextra, -ffp-contract=off, the
+# project's include path and either -DDY_HOST_MEX_H (the MEX files and the
+# numeric sources) or -DDY_HOST_OCTAVE (the gateways of the native entry
+# points), and no fast-math option; every source of the core, of the
+# plug-in folders and the native adapter is compiled; every plug-in and
+# chain is there twice, NAME.mex linked with the version script
+# host/exports.map and NAME.oct with host/octave_exports.map; the compiler
 # prints no warning. The toolbox's M-files are then copied beside the
 # plug-ins, which makes TOOLBOX the folder an Octave user puts on the path.
 
@@ -34,12 +38,17 @@ foreach(line IN LISTS lines)
   if(line MATCHES " -c .* ([^ ]+\\.cpp)( |$)")
     set(source ${CMAKE_MATCH_1})
     list(APPEND compiled ${source})
-    foreach(flag -std=c++17 -Wall -Wextra -ffp-contract=off -DDY_HOST_MEX_H -I${SOURCE_DIR})
+    foreach(flag -std=c++17 -Wall -Wextra -ffp-contract=off -I${SOURCE_DIR})
       string(FIND " ${line} " " ${flag} " at)
       if(at EQUAL -1)
         fail("${source} is compiled without ${flag}:\n${line}")
       endif()
     endforeach()
+    # The adapter is the one source that is only ever native.
+    if(NOT line MATCHES " -DDY_HOST_MEX_H " AND NOT line MATCHES " -DDY_HOST_OCTAVE "
+       AND NOT source STREQUAL "${SOURCE_DIR}/host/octave_call.cpp")
+      fail("${source} is compiled for neither host:\n${line}")
+    endif()
     # The bracketed letters keep this check out of searches of the tree for
     # those flags, which should find only real uses.
     if(line MATCHES "-ffast-mat[h]|-Ofas[t]|-ffp-contract=fast|-funsafe-math")
@@ -51,6 +60,11 @@ foreach(line IN LISTS lines)
   endif()
 endforeach()
 
+list(APPEND FOLDERS cascade)
+list(REMOVE_DUPLICATES FOLDERS)
+if(NOT "${SOURCE_DIR}/host/octave_call.cpp" IN_LIST compiled)
+  fail("the native adapter host/octave_call.cpp was not compiled")
+endif()
 foreach(folder core ${FOLDERS})
   file(GLOB sources ${SOURCE_DIR}/${folder}/*.cpp)
   foreach(source ${sources})
@@ -60,25 +74,33 @@ foreach(folder core ${FOLDERS})
   endforeach()
 endforeach()
 
-foreach(plugin ${PLUGINS})
-  set(target ${TOOLBOX}/${plugin}.mex)
+function(check_linked folder name extension script)
+  set(target ${folder}/${name}.${extension})
   if(NOT EXISTS ${target})
     fail("${target} was not built")
   endif()
   set(linked FALSE)
   foreach(line IN LISTS lines)
     # Linked in the object folder, then moved into the toolbox folder.
-    if(line MATCHES " -o [^ ]*/${plugin}\\.mex " AND NOT line MATCHES " -c ")
+    if(line MATCHES " -o [^ ]*/${name}\\.${extension} " AND NOT line MATCHES " -c ")
       set(linked TRUE)
-      string(FIND "${line} " " -Wl,--version-script=${SOURCE_DIR}/host/exports.map " at)
+      string(FIND "${line} " " -Wl,--version-script=${SOURCE_DIR}/host/${script} " at)
       if(at EQUAL -1)
-        fail("${plugin} is linked without the version script:\n${line}")
+        fail("${name}.${extension} is linked without the version script ${script}:\n${line}")
       endif()
     endif()
   endforeach()
   if(NOT linked)
     fail("no link command for ${target} in the verbose output")
   endif()
+endfunction()
+foreach(plugin ${PLUGINS})
+  check_linked(${TOOLBOX} ${plugin} mex exports.map)
+  check_linked(${TOOLBOX} ${plugin} oct octave_exports.map)
+endforeach()
+foreach(chain ${CHAINS})
+  check_linked(${TOOLBOX}/private ${chain} mex exports.map)
+  check_linked(${TOOLBOX}/private ${chain} oct octave_exports.map)
 endforeach()
 
 file(GLOB mfiles ${SOURCE_DIR}/toolbox/*.m)

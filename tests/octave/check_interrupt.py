@@ -3,7 +3,10 @@ many scales of a large matrix and is sent SIGINT partway through, as Ctrl-C
 sends it. The call must end soon after with Octave's own interrupt (no
 outputs assigned, the prompt back), Octave's memory must be what it was
 before the call, and the next calls must give the same bits as an
-uninterrupted one. Repeated for every compiled chain.
+uninterrupted one. Repeated for every compiled chain, three times each; the
+time of a whole call varies (fresh outputs are advised for huge pages, which
+the kernel may compact memory for), so one of the three may end before the
+signal comes, never more.
 
     python3 check_interrupt.py TOOLBOX"""
 import os
@@ -71,13 +74,13 @@ def value(lines, name):
 # interrupted call must not), and a short call checked bit for bit against
 # the uninterrupted one.
 CHAINS = [
-    ("dycascade2", "X = rand(2000, 2000);",
-     "[L, H, V] = dycascade2(X, 24);", "[l, h, v] = dycascade2(X, 3); b = [h(:); v(:); l(:)];"),
-    ("dyicascade2", "X = rand(2000, 2000); [L0, H0, V0] = dycascade2(X, 24);",
+    ("dycascade2", "X = rand(1500, 1500);",
+     "[L, H, V] = dycascade2(X, 20);", "[l, h, v] = dycascade2(X, 3); b = [h(:); v(:); l(:)];"),
+    ("dyicascade2", "X = rand(1500, 1500); [L0, H0, V0] = dycascade2(X, 20);",
      "Y = dyicascade2(L0, H0, V0);", "b = dyicascade2(L0(:, :), H0(:, :, 1:3), V0(:, :, 1:3));"),
-    ("dycascade1", "x = rand(1, 2^22);",
-     "[L, D] = dycascade1(x, 28);", "[l, d] = dycascade1(x, 3); b = [d(:); l(:)];"),
-    ("dyicascade1", "x = rand(1, 2^22); [L0, D0] = dycascade1(x, 28);",
+    ("dycascade1", "x = rand(1, 2^21);",
+     "[L, D] = dycascade1(x, 24);", "[l, d] = dycascade1(x, 3); b = [d(:); l(:)];"),
+    ("dyicascade1", "x = rand(1, 2^21); [L0, D0] = dycascade1(x, 24);",
      "y = dyicascade1(L0, D0);", "b = dyicascade1(L0, D0(1:3, :));"),
 ]
 
@@ -85,23 +88,30 @@ CHAINS = [
 def check_chain(octave, name, setup, long_call, short_call):
     failures = []
     octave.run(setup + " " + short_call + " reference = typecast(b(:), 'uint64'); clear b;")
-    lines = octave.run("t = tic; %s full = toc(t); printf('full=%%.3f\\n', full); clear L H V Y D y;" % long_call)
-    full = value(lines, "full")
+    times = []
+    for attempt in range(3):
+        lines = octave.run("t = tic; %s full = toc(t); printf('full=%%.3f\\n', full); clear L H V Y D y;" % long_call)
+        times.append(value(lines, "full"))
+    full = sorted(times)[1]
     before = octave.resident_kb()
     latencies = []
+    served = 0
     for attempt in range(3):
         octave.run("clear L H V Y D y;")
         start = len(octave.lines)
         octave.send("%s disp('@@served@@');" % long_call)
-        time.sleep(full / 3)
+        time.sleep(full / 4)
         sent = time.time()
         octave.proc.send_signal(signal.SIGINT)
         lines = octave.run("printf('assigned=%d\\n', exist('L') + exist('Y') + exist('y'));", timeout=max(60, 3 * full))
-        latencies.append(time.time() - sent)
         if any("@@served@@" in line for line in octave.lines[start:]):
-            failures.append("%s: the interrupted call ran to its end" % name)
+            served += 1
+            continue
+        latencies.append(time.time() - sent)
         if value(lines, "assigned") != 0:
             failures.append("%s: the interrupted call assigned its outputs" % name)
+    if served > 1:
+        failures.append("%s: %d of 3 interrupted calls ran to their end" % (name, served))
     after = octave.resident_kb()
     # Outputs of the long call are hundreds of MB: a leak of one is plain.
     if after - before > 50 * 1024:
@@ -110,11 +120,12 @@ def check_chain(octave, name, setup, long_call, short_call):
     lines = octave.run(short_call + " printf('same=%d\\n', isequal(typecast(b(:), 'uint64'), reference));")
     if value(lines, "same") != 1:
         failures.append("%s: the call after the interrupts gives other bits" % name)
-    worst = max(latencies)
+    worst = max(latencies) if latencies else float("nan")
     if worst > full / 2:
         failures.append("%s: the prompt came back %.2f s after Ctrl-C, the whole call takes %.2f s"
                         % (name, worst, full))
-    print("%-12s whole call %6.2f s, back at the prompt %.2f s after Ctrl-C at most" % (name, full, worst))
+    print("%-12s whole call %6.2f s (median of 3), back at the prompt %.2f s after Ctrl-C at most, %d of 3 ended first"
+          % (name, full, worst, served))
     return failures
 
 

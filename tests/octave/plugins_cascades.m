@@ -1,156 +1,236 @@
-function plugins_cascades(ctx) %#ok<INUSD>
-% The cascades as a user calls them, which run every scale in one compiled
-% call, against the chains of plug-in calls they stand for (the loops below):
-% every output bit for bit, or the same message and identifier, for a table
-% of inputs, counts of scales and counts of outputs. The chains' own
-% refusals come from the plug-ins they call.
+function plugins_cascades(ctx)
+% The cascades as a user calls them, each of which runs every scale in one
+% compiled call (private/cascade_*), against the loops of one-scale plug-in
+% calls they replaced (cascade_loops/, run with the toolbox's private M-files
+% beside them): every output of the same class and size and the same bits,
+% or the same message and identifier, for a table of inputs, counts of
+% scales and counts of outputs. Run twice: with the native chains that
+% Octave loads from the toolbox, and with the MEX chains alone, as MATLAB
+% runs them. Octave puts a MEX file's own name before its messages, so a
+% refusal of a MEX chain reads "cascade_dyinv2: ..." where the native chain
+% and the loop say "dyinv2: ...", the rest alike. A sparse detail page is
+% the one input the two refuse in other words: the loop fails at indexing a
+% page of it (Octave's own error), the chain with dyinv2's refusal of a
+% sparse plane.
+  here = fileparts(mfilename('fullpath'));
+  chains = {'cascade_dyfwd1', 'cascade_dyfwd2', 'cascade_dyinv1', 'cascade_dyinv2'};
+  cascades = {'dycascade1', 'dycascade2', 'dyicascade1', 'dyicascade2'};
+  for k = 1:numel(chains)
+    native = fullfile(ctx.toolbox, 'private', [chains{k} '.oct']);
+    check_true(exist(native, 'file') == 3, '%s is missing: the cascades would run without their native chain', native);
+  end
+  cases = buildCases();
+
+  fromNative = answers(cases);
+  % The MEX chains alone, in a toolbox of their own.
+  mexToolbox = fullfile(ctx.scratch, 'mex_chains');
+  copyToolbox(ctx.toolbox, mexToolbox, '*.mex');
+  fromMex = withFolder(mexToolbox, cascades, @() answers(cases));
+  % The loops, on the plug-ins the suite loads.
+  loops = fullfile(ctx.scratch, 'cascade_loops');
+  copyToolbox(ctx.toolbox, loops, '');
+  for k = 1:numel(cascades)
+    copyfile(fullfile(here, 'cascade_loops', [cascades{k} '.m']), loops, 'f');
+  end
+  fromLoops = withFolder(loops, cascades, @() answers(cases));
+
+  for k = 1:numel(cases)
+    if ~isempty(cases{k}.refusal)
+      for got = {fromNative{k}, fromMex{k}}
+        check_true(~got{1}{1} && strcmp(got{1}{3}, cases{k}.refusal) && ~fromLoops{k}{1}, ...
+                   '%s: want the refusal %s from the chain and a failure of the loop', cases{k}.what, ...
+                   cases{k}.refusal);
+      end
+      continue;
+    end
+    compare(fromNative{k}, fromLoops{k}, '', sprintf('native chain: %s', cases{k}.what));
+    compare(fromMex{k}, fromLoops{k}, cases{k}.chain, sprintf('MEX chain: %s', cases{k}.what));
+  end
+end
+
+% A toolbox folder of M-files, its private M-files and, of the compiled
+% chains, the files that match pattern ('' for none).
+function copyToolbox(toolbox, folder, pattern)
+  mkdir(folder);
+  mkdir(fullfile(folder, 'private'));
+  copyfile(fullfile(toolbox, 'dy*cascade*.m'), folder, 'f');
+  copyfile(fullfile(toolbox, 'private', '*.m'), fullfile(folder, 'private'), 'f');
+  if ~isempty(pattern)
+    copyfile(fullfile(toolbox, 'private', pattern), fullfile(folder, 'private'), 'f');
+  end
+end
+
+% fn() with folder ahead of the toolbox on the path, the cascades found there.
+function result = withFolder(folder, cascades, fn)
+  addpath(folder, '-begin');
+  clear(cascades{:});
+  restore = onCleanup(@() restorePath(folder, cascades));
+  for k = 1:numel(cascades)
+    check_true(strcmp(which(cascades{k}), fullfile(folder, [cascades{k} '.m'])), '%s resolves to "%s"', ...
+               cascades{k}, which(cascades{k}));
+  end
+  result = fn();
+end
+
+function restorePath(folder, cascades)
+  rmpath(folder);
+  clear(cascades{:});
+end
+
+function cases = buildCases()
   rand('state', 11);
   X = rand(37, 29) * 200 - 100;
   withInf = X;
   withInf(5, 6) = Inf;
   withInf(30, 2) = NaN;
+  colour = uint8(255 * rand(20, 17, 3));
+  colourNaN = rand(20, 17, 3);
+  colourNaN(3, 4, 2) = NaN;
   x = cumsum(rand(1, 300) - 0.5);
-  matrices = {X, withInf, X(1:7, :), X(:, 1), X(1, :), zeros(0, 0), zeros(0, 4), zeros(4, 0), complex(X, X), ...
-              eye(6), single(X), int16(X), sparse(X), ones(3, 3, 2), true(4)};
-  signals = {x, [x(1:7), Inf, x(9:end)], x(1:5), 3, zeros(1, 0), zeros(0, 0), zeros(0, 3), complex(x, x), ...
-             single(x), sparse(x), int8(x), true(1, 5)};
-  counts = {1, 2, 5, 8, int8(3), single(2), 31, 32, 40};
+  xInf = x;
+  xInf(8) = Inf;
+  matrices = {X, withInf, X(1:7, :), X(:, 1), X(1, :), zeros(0, 0), zeros(0, 4), zeros(4, 0), single(X), ...
+              uint8(X + 100), int16(X), X > 0, colour, colourNaN, single(colourNaN), ...
+              complex(X, X), sparse(X), int32(X), ones(3, 3, 2), ones(3, 3, 3, 2), 'abc'};
+  signals = {x, x.', xInf, xInf.', x(1:5), 3, zeros(1, 0), zeros(0, 1), zeros(0, 0), single(x), single(x.'), ...
+             uint8(x + 10), int16(x * 100).', x > 0, complex(x, x), sparse(x), int8(x), ones(3, 4), ones(1, 3, 2)};
+  counts = {0, 1, 2, 5, int8(3), single(2), 31, 32, 2.5, -1, [1 2]};
 
+  cases = {};
   for m = 1:numel(matrices)
     for c = 1:numel(counts)
-      for nout = [0 1 3 4]
-        what = sprintf('dycascade2 of %s, J = %s, %d outputs', describe(matrices{m}), num2str(counts{c}), nout);
-        compare(@dycascade2, @chain2, nout, {matrices{m}, counts{c}}, what);
+      for nout = 0:4
+        cases{end + 1} = makeCase(@dycascade2, 'cascade_dyfwd2', nout, {matrices{m}, counts{c}}, ...
+                                  sprintf('dycascade2(%s, %s), %d outputs', describe(matrices{m}), ...
+                                          describe(counts{c}), nout)); %#ok<AGROW>
       end
     end
   end
   for s = 1:numel(signals)
     for c = 1:numel(counts)
-      for nout = [0 2 3]
-        what = sprintf('dycascade1 of %s, J = %s, %d outputs', describe(signals{s}), num2str(counts{c}), nout);
-        compare(@dycascade1, @chain1, nout, {signals{s}, counts{c}}, what);
+      for nout = 0:3
+        cases{end + 1} = makeCase(@dycascade1, 'cascade_dyfwd1', nout, {signals{s}, counts{c}}, ...
+                                  sprintf('dycascade1(%s, %s), %d outputs', describe(signals{s}), ...
+                                          describe(counts{c}), nout)); %#ok<AGROW>
       end
     end
   end
 
-  % The inverses, on the forward cascades' own outputs and on planes of
-  % other kinds.
-  for J = [1 2 5]
-    [L, H, V] = dycascade2(X, J);
-    pages = {
-      {L, H, V}, {withInf, H, V}, {complex(L, 1), H, complex(V, V)}, {L, single(H), V}, {single(L), H, V}, ...
-      {L, H, int32(V)}, {L, H(:, :, 1), V(:, :, 1)}
-    };
-    for p = 1:numel(pages)
-      compare(@dyicascade2, @ichain2, 1, pages{p}, sprintf('dyicascade2 of case %d, J = %d', p, J));
-    end
-    if J == 1
-      % The chain stops at indexing a page of a sparse matrix, before dyinv2
-      % sees it; the compiled chain refuses it as dyinv2 refuses a sparse page.
-      for k = 2:3
-        args = {L, H, V};
-        args{k} = sparse(args{k});
-        [ok, got] = attempt(@dyicascade2, 1, args);
-        check_true(~ok && strcmp(got{2}, 'dyinv2:badInput'), 'dyicascade2 of a sparse input %d: %s', k, got{1});
-      end
-    end
-    [L, D] = dycascade1(x, J);
-    rowsOf = {{L, D}, {complex(L, L), D}, {L, complex(D, D)}, {L, single(D)}, {int8(L), D}, {L, sparse(D)}, ...
-              {L, [D(1:end - 1, :); Inf * D(end, :)]}};
-    for p = 1:numel(rowsOf)
-      compare(@dyicascade1, @ichain1, 1, rowsOf{p}, sprintf('dyicascade1 of case %d, J = %d', p, J));
+  % The inverses, on the loops' own outputs (the same as the chains', as
+  % the forward cases check) and on planes of other kinds.
+  [L2, H2, V2] = loopForward2(X, 5);
+  [L1, D1] = loopForward1(x, 5);
+  planes = {
+    {L2, H2, V2}, {L2, H2(:, :, 1:2), V2(:, :, 1:2)}, {withInf, H2, V2}, {complex(L2, 1), H2, complex(V2, V2)}, ...
+    {L2, single(H2), V2}, {single(L2), H2, V2}, {L2, H2, int32(V2)}, {L2, H2(:, :, 1), V2(:, :, 1)}, ...
+    {L2, H2(:, :, 1:2), V2}, {sparse(L2), H2(:, :, 1), V2(:, :, 1)}, ...
+    {X, zeros(37, 29, 0), zeros(37, 29, 0)}, {single(X), zeros(37, 29, 0), zeros(37, 29, 0)}, ...
+    {X, zeros(37, 29, 32), zeros(37, 29, 32)}, {X, zeros(37, 29, 31), zeros(37, 29, 31)}, ...
+    {zeros(0, 3), zeros(0, 3, 2), zeros(0, 3, 2)}, {L2, ones(37, 29, 2, 2), ones(37, 29, 2, 2)}, {L2, H2}
+  };
+  for p = 1:numel(planes)
+    for nout = 0:1
+      cases{end + 1} = makeCase(@dyicascade2, 'cascade_dyinv2', nout, planes{p}, ...
+                                sprintf('dyicascade2 of planes %d, %d outputs', p, nout)); %#ok<AGROW>
     end
   end
-  compare(@dyicascade2, @ichain2, 1, {X, zeros(37, 29, 32), zeros(37, 29, 32)}, 'dyicascade2 of 32 scales');
-  compare(@dyicascade1, @ichain1, 1, {x, zeros(32, 300)}, 'dyicascade1 of 32 scales');
-  compare(@dyicascade1, @ichain1, 1, {zeros(1, 0), zeros(3, 0)}, 'dyicascade1 of empty rows');
-  compare(@dyicascade2, @ichain2, 1, {zeros(0, 3), zeros(0, 3, 2), zeros(0, 3, 2)}, 'dyicascade2 of empty pages');
+  sparsePage = {{L2, sparse(H2(:, :, 1)), V2(:, :, 1)}, {L2, H2(:, :, 1), sparse(V2(:, :, 1))}};
+  for p = 1:numel(sparsePage)
+    cases{end + 1} = makeCase(@dyicascade2, 'cascade_dyinv2', 1, sparsePage{p}, ...
+                              sprintf('dyicascade2 of a sparse page %d', p), 'dyinv2:badInput'); %#ok<AGROW>
+  end
+  rows = {
+    {L1, D1}, {L1, D1(1:2, :)}, {complex(L1, L1), D1}, {L1, complex(D1, D1)}, {L1, single(D1)}, {int8(L1), D1}, ...
+    {L1, sparse(D1)}, {sparse(L1), D1}, {L1, [D1(1:end - 1, :); Inf * D1(end, :)]}, {x, zeros(0, 300)}, ...
+    {x, zeros(32, 300)}, {x, zeros(31, 300)}, {zeros(1, 0), zeros(3, 0)}, {x.', D1}, {L1, D1(:, 1:10)}, {L1}
+  };
+  for p = 1:numel(rows)
+    for nout = 0:1
+      cases{end + 1} = makeCase(@dyicascade1, 'cascade_dyinv1', nout, rows{p}, ...
+                                sprintf('dyicascade1 of rows %d, %d outputs', p, nout)); %#ok<AGROW>
+    end
+  end
 end
 
-function compare(cascade, chain, nout, args, what)
-  [ok, got] = attempt(cascade, nout, args);
-  [okWant, want] = attempt(chain, nout, args);
-  if ~check_true(ok == okWant, '%s: %s', what, ifelse(ok, 'served, the chain fails', 'fails, the chain serves'))
+% A case names its cascade: a handle made here would keep the function that
+% the path gave first, whichever folder comes first later.
+% refusal, if given, is the identifier the chain refuses the case with where
+% the loop fails in Octave's own words.
+function c = makeCase(fn, chain, nout, args, what, refusal)
+  if nargin < 6
+    refusal = '';
+  end
+  c = struct('name', func2str(fn), 'chain', chain, 'nout', nout, 'what', what, 'refusal', refusal);
+  c.args = args;
+end
+
+function results = answers(cases)
+  results = cell(size(cases));
+  for k = 1:numel(cases)
+    c = cases{k};
+    try
+      results{k} = {true, call_plugin(str2func(c.name), c.nout, c.args)};
+    catch err
+      results{k} = {false, err.message, err.identifier};
+    end
+  end
+end
+
+function compare(got, want, chain, what)
+  if ~check_true(got{1} == want{1}, '%s: %s', what, ifelse(got{1}, 'served, the loop fails', ...
+                                                            'fails, the loop serves'))
+    if ~got{1}
+      check_true(false, '%s: the refusal is "%s" (%s)', what, got{2}, got{3});
+    end
     return;
   end
-  if ~ok
-    check_true(strcmp(got{1}, want{1}) && strcmp(got{2}, want{2}), '%s: "%s" (%s), the chain "%s" (%s)', what, ...
-               got{1}, got{2}, want{1}, want{2});
+  if ~got{1}
+    message = got{2};
+    if ~isempty(chain) && strncmp(message, [chain ': '], numel(chain) + 2)
+      message = [regexprep(chain, '^cascade_', '') message(numel(chain) + 1:end)];
+    end
+    check_true(strcmp(message, want{2}) && strcmp(got{3}, want{3}), '%s: "%s" (%s), the loop "%s" (%s)', what, ...
+               got{2}, got{3}, want{2}, want{3});
     return;
   end
-  for k = 1:numel(want)
-    if isa(want{k}, 'double') && isreal(want{k})
-      check_bits(got{k}, want{k}, '%s, output %d', what, k);
+  for k = 1:numel(want{2})
+    a = got{2}{k};
+    b = want{2}{k};
+    if isa(b, 'double') && isreal(b)
+      check_bits(a, b, '%s, output %d', what, k);
+    elseif isa(b, 'single') && isreal(b)
+      check_true(isa(a, 'single') && isequal(size(a), size(b)) && ...
+                 isequal(typecast(a(:), 'uint32'), typecast(b(:), 'uint32')), '%s, output %d: other single bits', ...
+                 what, k);
     else
-      check_true(isequal(class(got{k}), class(want{k})) && isequal(got{k}, want{k}), '%s, output %d', what, k);
+      check_true(isequal(class(a), class(b)) && isequal(size(a), size(b)) && isequal(a, b), '%s, output %d', what, k);
     end
   end
 end
 
-function [ok, out] = attempt(fn, nout, args)
-  try
-    out = call_plugin(fn, nout, args);
-    ok = true;
-  catch err
-    out = {err.message, err.identifier};
-    ok = false;
-  end
-end
-
-% The chains of plug-in calls, with the cascades' own argument checks.
-function [LOWPASS, HOR_DETAIL, VER_DETAIL, LOWPASSES] = chain2(ARRAY_IN, J)
-  if ~isnumeric(J) || ~isscalar(J) || ~isreal(J) || ~isfinite(J) || J < 0 || J ~= fix(J)
-    error('dycascade2:badInput', 'dycascade2 requires a whole number of scales J >= 0');
-  end
-  [M, N] = size(ARRAY_IN);
-  HOR_DETAIL = zeros(M, N, J);
-  VER_DETAIL = zeros(M, N, J);
-  LOWPASSES = zeros(M, N, J);
-  LOWPASS = ARRAY_IN;
+% The chains of plug-in calls on double data, for the inverses' inputs.
+function [L, H, V] = loopForward2(X, J)
+  L = X;
+  H = zeros([size(X), J]);
+  V = H;
   for j = 0:J-1
-    [LOWPASS, HOR_DETAIL(:, :, j+1), VER_DETAIL(:, :, j+1)] = dyfwd2(LOWPASS, j);
-    LOWPASSES(:, :, j+1) = LOWPASS;
+    [L, H(:, :, j+1), V(:, :, j+1)] = dyfwd2(L, j);
   end
 end
 
-function [LOWPASS, DETAIL, LOWPASSES] = chain1(ARRAY_IN, J)
-  if ndims(ARRAY_IN) > 2 || size(ARRAY_IN, 1) > 1
-    error('dycascade1:badInput', 'dycascade1 requires a row vector [ARRAY_IN]');
-  end
-  N = size(ARRAY_IN, 2);
-  DETAIL = zeros(J, N);
-  LOWPASSES = zeros(J, N);
-  LOWPASS = ARRAY_IN;
+function [L, D] = loopForward1(x, J)
+  L = x;
+  D = zeros(J, numel(x));
   for j = 0:J-1
-    [LOWPASS, DETAIL(j+1, :)] = dyfwd1(LOWPASS, j);
-    LOWPASSES(j+1, :) = LOWPASS;
-  end
-end
-
-function ARRAY_OUT = ichain2(LOWPASS, HOR_DETAIL, VER_DETAIL)
-  J = size(HOR_DETAIL, 3);
-  if ndims(HOR_DETAIL) > 3 || ~isequal(size(VER_DETAIL), size(HOR_DETAIL)) || ...
-     size(LOWPASS, 1) ~= size(HOR_DETAIL, 1) || size(LOWPASS, 2) ~= size(HOR_DETAIL, 2) || ndims(LOWPASS) > 2
-    error('dyicascade2:badInput', 'dyicascade2 requires detail planes of the size of LOWPASS, one page per scale');
-  end
-  ARRAY_OUT = LOWPASS;
-  for j = J-1:-1:0
-    ARRAY_OUT = dyinv2(ARRAY_OUT, HOR_DETAIL(:, :, j+1), VER_DETAIL(:, :, j+1), j);
-  end
-end
-
-function ARRAY_OUT = ichain1(LOWPASS, DETAIL)
-  if ndims(LOWPASS) > 2 || size(LOWPASS, 1) ~= 1 || ndims(DETAIL) > 2 || size(DETAIL, 2) ~= size(LOWPASS, 2)
-    error('dyicascade1:badInput', 'dyicascade1 requires a row LOWPASS and one DETAIL row of its length per scale');
-  end
-  ARRAY_OUT = LOWPASS;
-  for j = size(DETAIL, 1)-1:-1:0
-    ARRAY_OUT = dyinv1(ARRAY_OUT, DETAIL(j+1, :), j);
+    [L, D(j+1, :)] = dyfwd1(L, j);
   end
 end
 
 function text = describe(x)
   text = sprintf('%s %s', class(x), mat2str(size(x)));
+  if isscalar(x) && isnumeric(x)
+    text = sprintf('%s %g', class(x), double(x));
+  end
   if issparse(x)
     text = [text ' sparse'];
   end

@@ -3,7 +3,9 @@ function plugins_fpmode(ctx)
 % rounds upward and, on x86, flushes subnormals to zero and reads them as
 % zero, as a host or a library it loaded can leave it; and the caller's mode
 % is back after the call, served or refused. The mode is set and read by a
-% small probe plug-in (fp_mode_probe.cpp) compiled here.
+% small probe plug-in (fp_mode_probe.cpp) compiled here. Every compiled entry
+% point is held so: the native entry points Octave loads, the MEX files
+% beside them, and the compiled chains of the cascades of both kinds.
   probe = fullfile(ctx.scratch, 'dyfpmode.mex');
   root = fileparts(fileparts(fileparts(mfilename('fullpath'))));
   [output, status] = mkoctfile('--mex', '-DDY_HOST_MEX_H', ['-I' root], ...
@@ -37,12 +39,47 @@ function plugins_fpmode(ctx)
     check_true(flushes == 0, 'the probe does not make Octave read subnormals as zero');
   end
 
+  checkCalls(calls, hostile, 'native');
+  mexDir = fullfile(ctx.scratch, 'fpmode_mex');
+  mkdir(mexDir);
   for k = 1:size(calls, 1)
-    [name, nout, args] = calls{k, :};
+    copyfile(fullfile(ctx.toolbox, [calls{k, 1} '.mex']), mexDir);
+  end
+  inFolder(mexDir, calls(:, 1), @() checkCalls(calls, hostile, 'MEX'));
+
+  % The cascades through their compiled chains; refused by the M-file (a
+  % count of scales that is not whole) or by the chain (a single page).
+  [L, H, V] = dycascade2(X, 3);
+  [l, d] = dycascade1(x, 3);
+  cascades = {
+    'dycascade2',   3,  {X, 3},        {X, 1.5}
+    'dycascade1',   2,  {x, 3},        {x, 1.5}
+    'dyicascade2',  1,  {L, H, V},     {L, single(H), V}
+    'dyicascade1',  1,  {l, d},        {l, single(d)}
+  };
+  checkCalls(cascades, hostile, 'native chain');
+  mexChains = fullfile(ctx.scratch, 'fpmode_mex_chains');
+  mkdir(fullfile(mexChains, 'private'));
+  copyfile(fullfile(ctx.toolbox, 'dy*cascade*.m'), mexChains);
+  copyfile(fullfile(ctx.toolbox, 'private', '*.m'), fullfile(mexChains, 'private'));
+  copyfile(fullfile(ctx.toolbox, 'private', '*.mex'), fullfile(mexChains, 'private'));
+  inFolder(mexChains, cascades(:, 1), @() checkCalls(cascades, hostile, 'MEX chain'));
+end
+
+% Each call in the default mode, then served and refused in the hostile one:
+% the same bits, and the hostile mode back afterwards. A row's fourth
+% column, if any, is the refused call's inputs; else SCALE is NaN.
+function checkCalls(calls, hostile, kind)
+  for k = 1:size(calls, 1)
+    [name, nout, args] = calls{k, 1:3};
     fn = str2func(name);
     want = call_plugin(fn, nout, args);
-    bad = args;
-    bad{end} = NaN;
+    if size(calls, 2) >= 4
+      bad = calls{k, 4};
+    else
+      bad = args;
+      bad{end} = NaN;
+    end
     dyfpmode(1);
     got = call_plugin(fn, nout, args);
     afterServed = dyfpmode();
@@ -55,11 +92,27 @@ function plugins_fpmode(ctx)
     afterRefused = dyfpmode();
     dyfpmode(0);
     for o = 1:nout
-      check_bits(got{o}, want{o}, '%s output %d in the hostile mode', name, o);
+      check_bits(got{o}, want{o}, '%s (%s) output %d in the hostile mode', name, kind, o);
     end
-    check_true(isequal(afterServed, hostile), '%s leaves the mode [%s], want [%s]', name, num2str(afterServed), ...
-               num2str(hostile));
-    check_true(refused && isequal(afterRefused, hostile), '%s refusing SCALE NaN leaves the mode [%s]', name, ...
+    check_true(isequal(afterServed, hostile), '%s (%s) leaves the mode [%s], want [%s]', name, kind, ...
+               num2str(afterServed), num2str(hostile));
+    check_true(refused && isequal(afterRefused, hostile), '%s (%s) refusing leaves the mode [%s]', name, kind, ...
                num2str(afterRefused));
   end
+end
+
+% fn() with folder ahead on the path, the functions names found there.
+function inFolder(folder, names, fn)
+  addpath(folder, '-begin');
+  clear(names{:});
+  restore = onCleanup(@() leaveFolder(folder, names));
+  for k = 1:numel(names)
+    check_true(strncmp(which(names{k}), folder, numel(folder)), '%s resolves to "%s"', names{k}, which(names{k}));
+  end
+  fn();
+end
+
+function leaveFolder(folder, names)
+  rmpath(folder);
+  clear(names{:});
 end

@@ -1,25 +1,34 @@
 function test_build_help()
-% build_plugins(FOLDER) puts each plug-in's help file beside it, so that
-% `help NAME` in that folder prints the whole help text and the call goes
-% to the plug-in.
+% build_plugins(FOLDER) builds each plug-in as a MEX file and a native entry
+% point and puts its help file beside them, so that the call goes to the
+% native entry point and `help NAME` in that folder prints the whole help
+% text; the compiled chains of the cascades go to FOLDER/private.
   out = tempname();
   cleanup = onCleanup(@() remove_folder(out));
   evalc('built = build_plugins(out);');
   assert(~isempty(built), 'build_plugins built nothing');
   addpath(out);
   restorePath = onCleanup(@() rmpath(out));
+  [folders, names, extensions] = cellfun(@fileparts, built, 'UniformOutput', false);
+  chains = strcmp(folders, fullfile(out, 'private'));
+  assert(nnz(chains) == 8 && all(strncmp(names(chains), 'cascade_', 8)), ...
+         'build_plugins built [%s] in private/, want 4 chains twice', strjoin(names(chains), ' '));
+  built = built(~chains);
+  assert(numel(built) == 8 && nnz(strcmp(extensions(~chains), '.oct')) == 4, ...
+         'build_plugins built [%s], want 4 plug-ins as .mex and .oct', strjoin(built, ' '));
   for k = 1:numel(built)
     [folder, name, ext] = fileparts(built{k});
     assert(strcmp(folder, out), '%s built outside %s', built{k}, out);
     assert(exist(fullfile(out, [name '.m']), 'file') == 2, '%s.m not copied beside %s%s', name, name, ext);
-    assert(strcmp(which(name), built{k}), '%s resolves to %s, want %s', name, which(name), built{k});
+    native = fullfile(out, [name '.oct']);
+    assert(strcmp(which(name), native), '%s resolves to %s, want %s', name, which(name), native);
     text = evalc(sprintf('help %s', name));
     first = strsplit(fileread(fullfile(out, [name '.m'])), "\n"){1};
     title = regexprep(first, '^%', '');
     assert(~isempty(strfind(text, title)), 'help %s in %s lacks "%s"', name, out, title);
     assert(~isempty(strfind(text, 'Example')), 'help %s in %s prints no example', name, out);
   end
-  printf('test_build_help: passed (%d plug-ins with their help in %s)\n', numel(built), out);
+  printf('test_build_help: passed (%d plug-ins, each twice, with their help in %s)\n', numel(built) / 2, out);
 end
 
 function remove_folder(folder)

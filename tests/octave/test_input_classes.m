@@ -205,8 +205,8 @@ function failures = check_refusals()
   failures = [failures, expect(size(H, 3) == 31 && all(isfinite(H(:))), 'J = 31 not served as 31 pages')];
 end
 
-% J is checked before the input is read or a plug-in is called: a spy in
-% place of the plug-ins counts the calls.
+% J is checked before the input is read or a compiled chain is called: a
+% copy of the cascades whose private chains are spies counts the calls.
 function failures = check_scale_count_first()
   failures = {};
   global dySpyCalls
@@ -231,44 +231,55 @@ function failures = check_scale_count_first()
     failures = [failures, expect(isempty(dySpyCalls), 'J first, case %d: %d plug-in calls before the refusal', ...
                                  k, rows(dySpyCalls))];
   end
-  % Served calls: one plug-in call per scale and channel, in order.
+  % Served calls: one call of the chain for every scale and channel, given
+  % the count of scales and of channels; a column as a column.
   dySpyCalls = zeros(0, 3);
   [~, ~, ~] = dycascade2(zeros(6, 7, 3), 3);
-  failures = [failures, expect(isequal(dySpyCalls(:, 1:2), repmat([2 * ones(3, 1), (0:2).'], 3, 1)), ...
-                               'colour, J = 3: calls %s', mat2str(dySpyCalls))];
+  failures = [failures, expect(isequal(dySpyCalls, [2 3 3]), 'colour, J = 3: calls %s', mat2str(dySpyCalls))];
   dySpyCalls = zeros(0, 3);
   dycascade1(zeros(9, 1), 4);
-  failures = [failures, expect(isequal(dySpyCalls(:, 1:2), [ones(4, 1), (0:3).']), 'column, J = 4: calls %s', ...
-                               mat2str(dySpyCalls))];
+  failures = [failures, expect(isequal(dySpyCalls, [1 4 9]), 'column, J = 4: calls %s', mat2str(dySpyCalls))];
 end
 
 function spyDir = make_spies()
   global dySpyCalls
   dySpyCalls = zeros(0, 3);
+  toolbox = fileparts(which('dycascade2'));
   spyDir = tempname();
-  mkdir(spyDir);
-  write_file(fullfile(spyDir, 'dyfwd2.m'), {
-    'function [l, h, v] = dyfwd2(x, j)'
+  mkdir(fullfile(spyDir, 'private'));
+  copyfile(fullfile(toolbox, 'dycascade*.m'), spyDir);
+  copyfile(fullfile(toolbox, 'private', '*.m'), fullfile(spyDir, 'private'));
+  % Each records [2, J, C] or [1, J, rows of the signal] and gives pages of
+  % the shapes the chain gives.
+  write_file(fullfile(spyDir, 'private', 'cascade_dyfwd2.m'), {
+    'function varargout = cascade_dyfwd2(x, J, C)'
     '  global dySpyCalls'
-    '  dySpyCalls(end + 1, :) = [2, j, nargout];'
-    '  l = x; h = x; v = x;'
+    '  dySpyCalls(end + 1, :) = [2, J, C];'
+    '  varargout{1} = x;'
+    '  varargout(2:nargout) = {zeros(size(x, 1), size(x, 2), C * J)};'
     'end'});
-  write_file(fullfile(spyDir, 'dyfwd1.m'), {
-    'function [l, d] = dyfwd1(x, j)'
+  write_file(fullfile(spyDir, 'private', 'cascade_dyfwd1.m'), {
+    'function varargout = cascade_dyfwd1(x, J)'
     '  global dySpyCalls'
-    '  dySpyCalls(end + 1, :) = [1, j, nargout];'
-    '  l = x; d = x;'
+    '  dySpyCalls(end + 1, :) = [1, J, size(x, 1)];'
+    '  varargout{1} = x;'
+    '  if size(x, 2) == 1 && size(x, 1) ~= 1'
+    '    varargout(2:nargout) = {zeros(numel(x), J)};'
+    '  else'
+    '    varargout(2:nargout) = {zeros(J, numel(x))};'
+    '  end'
     'end'});
-  addpath(spyDir);
+  addpath(spyDir, '-begin');
+  clear('dycascade1', 'dycascade2');
   rehash();
-  assert(strcmp(fileparts(which('dyfwd2')), spyDir), 'the spy does not shadow dyfwd2');
+  assert(strcmp(fileparts(which('dycascade2')), spyDir), 'the spies'' cascades do not shadow dycascade2');
 end
 
 function remove_spies(spyDir)
   rmpath(spyDir);
   confirm_recursive_rmdir(false, 'local');
   rmdir(spyDir, 's');
-  clear('dyfwd1', 'dyfwd2');
+  clear('dycascade1', 'dycascade2');
   rehash();
 end
 

@@ -1,13 +1,18 @@
 function test_toolbox_help()
-% Each plug-in is served by its .mex while `help` prints the M-file beside
-% it; every help text names its synopsis and what a user needs to know.
+% Each plug-in is served by its native entry point (.oct, built beside its
+% .mex) while `help` prints the help text of the M-file beside it, which the
+% build gave the entry point as its doc string; every help text names its
+% synopsis and what a user needs to know.
   here = fileparts(which('dyfwd2.m'));
   plugins = {'dyfwd1', 'dyfwd2', 'dyinv1', 'dyinv2'};
   for k = 1:numel(plugins)
     name = plugins{k};
     assert(exist(fullfile(here, [name '.m']), 'file') == 2, '%s.m missing', name);
     [~, ~, ext] = fileparts(which(name));
-    assert(strcmp(ext, ['.' mexext()]), '%s resolves to %s, want the plug-in', name, which(name));
+    assert(strcmp(ext, '.oct'), '%s resolves to %s, want the native entry point', name, which(name));
+    [text, format] = get_help_text(name);
+    [want, wantFormat] = get_help_text_from_file(fullfile(here, [name '.m']));
+    assert(strcmp(text, want) && strcmp(format, wantFormat), 'help %s is not the text of %s.m', name, name);
   end
 
   % Words each help text must hold.

@@ -2,10 +2,11 @@
 # toolbox/build_plugins.m keeps for hosts without CMake, and against the
 # plug-ins' own files. Run as `cmake -P` with
 #   TABLE       the rows as dy_plugin_table_file writes them
+#   CHAINS      the chains' rows as dy_chain_table_file writes them
 #   SOURCE_DIR  the project folder
 # Both tables name the same plug-ins in the same order, each with the same
 # sources; each plug-in's resource script and gateway carry the row's
-# string 100.
+# string 100. The same holds for the chains (build_plugins.m's "chains = {").
 
 function(fail what)
   message(FATAL_ERROR "plug-in table: ${what}")
@@ -72,3 +73,41 @@ foreach(name ${cmakeNames})
   endif()
 endforeach()
 message(STATUS "plug-in table: ${cmakeNames} agree")
+
+# The chains: the same names and sources in both.
+file(STRINGS ${CHAINS} rows)
+set(cmakeChains "")
+foreach(row IN LISTS rows)
+  string(REPLACE "\t" ";" fields "${row}")
+  list(GET fields 0 name)
+  list(GET fields 1 sources)
+  list(APPEND cmakeChains ${name})
+  string(REPLACE " " ";" sources "${sources}")
+  list(SORT sources)
+  set(cmakeSources_${name} "${sources}")
+endforeach()
+file(READ ${SOURCE_DIR}/toolbox/build_plugins.m script)
+string(FIND "${script}" "  chains = {\n" begin)
+if(begin EQUAL -1)
+  fail("toolbox/build_plugins.m has no table \"chains = {\"")
+endif()
+string(SUBSTRING "${script}" ${begin} -1 script)
+string(FIND "${script}" "\n  };" end)
+string(SUBSTRING "${script}" 0 ${end} script)
+string(REGEX MATCHALL "'[A-Za-z0-9_]+', *\\{[^}]*\\}" matlabRows "${script}")
+set(matlabChains "")
+foreach(row IN LISTS matlabRows)
+  string(REGEX MATCH "^'([A-Za-z0-9_]+)'" _ "${row}")
+  set(name ${CMAKE_MATCH_1})
+  list(APPEND matlabChains ${name})
+  string(REGEX MATCHALL "'[^']+\\.cpp'" sources "${row}")
+  string(REPLACE "'" "" sources "${sources}")
+  list(SORT sources)
+  if(NOT cmakeSources_${name} STREQUAL sources)
+    fail("chain ${name}: plugins.cmake builds it from [${cmakeSources_${name}}], toolbox/build_plugins.m from [${sources}]")
+  endif()
+endforeach()
+if(NOT cmakeChains STREQUAL matlabChains)
+  fail("plugins.cmake has the chains [${cmakeChains}], toolbox/build_plugins.m [${matlabChains}]")
+endif()
+message(STATUS "chain table: ${cmakeChains} agree")
