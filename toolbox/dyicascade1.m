@@ -1,35 +1,103 @@
-function ARRAY_OUT = dyicascade1(LOWPASS, DETAIL)
+function [ARRAY_OUT, INFO] = dyicascade1(LOWPASS, DETAIL, varargin)
 %DYICASCADE1  Inverse dyadic wavelet cascade of a signal, undoing DYCASCADE1.
 %   ARRAY_OUT = DYICASCADE1(LOWPASS, DETAIL)
+%   ARRAY_OUT = DYICASCADE1(LOWPASS, DETAIL, 'Method', METHOD, ...)
+%   [ARRAY_OUT, INFO] = DYICASCADE1(...)
 %
-%   With J = size(DETAIL, 1), applies DYINV1 at scale J-1 to LOWPASS and
-%   DETAIL(J, :), then at scale J-2 to that result, and so on down to scale 0.
+%   With J = size(DETAIL, 1), undoes the scale J-1 from LOWPASS and
+%   DETAIL(J, :), then the scale J-2 from that result and DETAIL(J-1, :),
+%   and so on down to scale 0.
 %
 %   Inputs, as DYCASCADE1 returns them
 %     LOWPASS   1-by-N, the LOWPASS of the last scale.
 %     DETAIL    J-by-N, the DETAIL of scale j in row j+1.
 %
-%   Output
-%     ARRAY_OUT 1-by-N. For J >= 1 it equals the signal given to DYCASCADE1
-%               to within J*4e-5*max(abs(x)) at every index k (counted from 0)
-%               with a <= k < N-b, a = 5*2^(J-1) - 2 and b = 3*2^(J-1) - 1;
-%               nearer the ends it differs in general.
+%   Options (name-value pairs)
+%     'Method'  how each scale is undone:
+%       'exact'      (default) DYREC1 at each scale, the exact left inverse
+%                    of DYFWD1: the coefficients of a signal give it back
+%                    to rounding (about 1e-15 of its largest magnitude) at
+%                    every sample, the ends included. The right choice for
+%                    coefficients as DYCASCADE1 made them, or lightly
+%                    changed (thresholded, scaled), where it is fast and
+%                    leaves no artefacts at the ends.
+%       'published'  DYINV1 at each scale, the published inverse, bit for
+%                    bit the result of a chain of DYINV1 calls. For J >= 1
+%                    it equals the signal to within J*4e-5*max(abs(x)) at
+%                    every index k (counted from 0) with a <= k < N-b,
+%                    a = 5*2^(J-1) - 2 and b = 3*2^(J-1) - 1; nearer the
+%                    ends it differs in general. The choice only where
+%                    results must match that published inverse.
+%       'lsq'        the signal x whose forward cascade is nearest, in the
+%                    sum of squares over every coefficient, to the given
+%                    ones, by conjugate gradients on the normal equations
+%                    started from the exact inverse. Coefficients that a
+%                    user has modified (edited, denoised, merged) are in
+%                    general no transform of any signal; the exact inverse
+%                    then follows the finest scales and this fits them
+%                    all. It costs some tens of forward and transposed
+%                    cascades.
+%     'Tolerance'      for 'lsq': stop when the gradient of the normal
+%                      equations has fallen to this fraction of its value
+%                      at x = 0 (default 1e-10).
+%     'MaxIterations'  for 'lsq': at most this many iterations (default
+%                      1000).
+%
+%   Outputs
+%     ARRAY_OUT 1-by-N.
+%     INFO      a struct: Method, Iterations (0 but for 'lsq'),
+%               RelativeResidual (that of the normal equations, for 'lsq')
+%               and RelativeDistance, norm of (forward cascade of ARRAY_OUT
+%               minus the coefficients) over the norm of the coefficients
+%               (for 'lsq'; NaN otherwise).
+%
+%   Non-finite coefficients stay near where they are with 'exact' and
+%   'published'; with 'lsq' a NaN or Inf spreads over the whole signal.
 %
 %   Example
 %     x = cumsum(randn(1, 512));
 %     [L, D] = dycascade1(x, 5);
-%     y = dyicascade1(L, D);
-%     max(abs(y(79:465) - x(79:465)))     % a = 78, b = 47
+%     max(abs(dyicascade1(L, D) - x))                 % rounding only
+%     y = dyicascade1(L, D, 'Method', 'published');
+%     max(abs(y(79:465) - x(79:465)))                 % a = 78, b = 47
+%     D(1, :) = D(1, :) .* (abs(D(1, :)) > 1);        % modified coefficients
+%     [z, info] = dyicascade1(L, D, 'Method', 'lsq');
 %
-%   See also DYCASCADE1, DYINV1, DYFWD1.
-  if nargin ~= 2
+%   See also DYCASCADE1, DYREC1, DYINV1, DYFWD1, DYICASCADE2.
+  if nargin < 2
     error('dyicascade1:badInput', 'dyicascade1 requires two input arguments [LOWPASS DETAIL]');
   end
-  if ndims(LOWPASS) > 2 || size(LOWPASS, 1) ~= 1 || ndims(DETAIL) > 2 || size(DETAIL, 2) ~= size(LOWPASS, 2)
+  options = dy_inverse_options('dyicascade1', varargin);
+  if ~isnumeric(LOWPASS) || ~isnumeric(DETAIL) || ndims(LOWPASS) > 2 || size(LOWPASS, 1) ~= 1 || ...
+     ndims(DETAIL) > 2 || size(DETAIL, 2) ~= size(LOWPASS, 2)
     error('dyicascade1:badInput', 'dyicascade1 requires a row LOWPASS and one DETAIL row of its length per scale');
   end
-  ARRAY_OUT = LOWPASS;
-  for j = size(DETAIL, 1)-1:-1:0
-    ARRAY_OUT = dyinv1(ARRAY_OUT, DETAIL(j+1, :), j);
+  J = size(DETAIL, 1);
+  INFO = struct('Method', options.Method, 'Iterations', 0, 'RelativeResidual', NaN, 'RelativeDistance', NaN);
+  if strcmp(options.Method, 'published')
+    ARRAY_OUT = LOWPASS;
+    for j = J-1:-1:0
+      ARRAY_OUT = dyinv1(ARRAY_OUT, DETAIL(j+1, :), j);
+    end
+    return;
   end
+  ARRAY_OUT = LOWPASS;
+  for j = J-1:-1:0
+    ARRAY_OUT = dyrec1(ARRAY_OUT, DETAIL(j+1, :), j);
+  end
+  if strcmp(options.Method, 'lsq') && J > 0
+    forward = @(x) forward_cascade(x, J);
+    [ARRAY_OUT, INFO] = dy_cgls(forward, @dy_cascade_adjoint1, {LOWPASS, DETAIL}, ARRAY_OUT, ...
+                                options.Tolerance, options.MaxIterations);
+    INFO.Method = options.Method;
+    INFO = orderfields(INFO, {'Method', 'Iterations', 'RelativeResidual', 'RelativeDistance'});
+  end
+end
+
+function c = forward_cascade(x, J)
+  D = zeros(J, numel(x));
+  for j = 0:J-1
+    [x, D(j+1, :)] = dyfwd1(x, j);
+  end
+  c = {x, D};
 end
