@@ -7,13 +7,19 @@ function [x, info] = dy_cgls(forward, adjoint, coefficients, x, tolerance, maxIt
 %   when the gradient W'(c - W x) has fallen to TOLERANCE times W'c, or after
 %   MAXITERATIONS steps. INFO holds the iterations taken, that relative
 %   residual, and the relative distance norm(W x - c) / norm(c) at the end.
+%   Without INFO the last iteration skips the residual and the transposed
+%   cascade that only the report needs.
 %
 %   This is CGLS: the residual r = c - W x is updated alongside x rather
 %   than formed as W'W x, which keeps the rounding of the normal equations
 %   out of the iteration.
   residual = minus_cells(coefficients, forward(x));
   gradient = adjoint(residual{:});
-  reference = norm_of(adjoint(coefficients{:}));
+  if tolerance > 0 || nargout > 1
+    reference = norm_of(adjoint(coefficients{:}));
+  else
+    reference = 1;  % no test needs it: a fixed number of iterations
+  end
   if reference == 0
     reference = 1;
   end
@@ -27,6 +33,10 @@ function [x, info] = dy_cgls(forward, adjoint, coefficients, x, tolerance, maxIt
       break;
     end
     x = x + alpha * direction;
+    iterations = iterations + 1;
+    if iterations >= maxIterations && nargout < 2
+      break;  % the last residual and gradient would only serve INFO
+    end
     for k = 1:numel(residual)
       residual{k} = residual{k} - alpha * image{k};
     end
@@ -34,7 +44,6 @@ function [x, info] = dy_cgls(forward, adjoint, coefficients, x, tolerance, maxIt
     next = sum(gradient(:) .^ 2);
     direction = gradient + (next / gamma) * direction;
     gamma = next;
-    iterations = iterations + 1;
   end
   total = sqrt(dot_cells(coefficients, coefficients));
   info = struct('Iterations', iterations, 'RelativeResidual', sqrt(gamma) / reference, ...
