@@ -72,16 +72,17 @@ function y = dydenoise1(x, varargin)
   gains = sigma * dy_noise_gains(J, 1);
   shrunk = D;
   for j = 0:J-1
-    child = D(j+1, :) / gains(j+1);
     if j < J-1
       % The parent's response is centred 2^j samples further on.
-      parent = D(j+2, max((1:numel(x)) - 2^j, 1)) / gains(j+2);
+      parent = D(j+2, max((1:numel(x)) - 2^j, 1));
+      parentNoise = gains(j+2);
       constant = sqrt(3);
     else
       parent = 0;
+      parentNoise = 1;
       constant = sqrt(2);
     end
-    shrunk(j+1, :) = D(j+1, :) .* dy_bishrink(child, parent, window, constant);
+    shrunk(j+1, :) = dy_bishrink(D(j+1, :), parent, gains(j+1), parentNoise, window, constant);
   end
   y = dyicascade1(L, shrunk);
   if strcmp(options.Method, 'lsq') && options.Iterations > 0

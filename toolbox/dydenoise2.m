@@ -85,23 +85,23 @@ function Y = dydenoise2(X, varargin)
   shrunkH = H;
   shrunkV = V;
   for j = 0:J-1
-    childH = H(:, :, j+1) / gains(j+1);
-    childV = V(:, :, j+1) / gains(j+1);
     if j < J-1
       % The parent's response is centred 2^j samples further along its
       % difference and 2^(j-1) further along its smoothing (1 at scale 0).
       along = 2^j;
       across = 2^max(j-1, 0);
-      parentH = shifted(H(:, :, j+2), across, along) / gains(j+2);
-      parentV = shifted(V(:, :, j+2), along, across) / gains(j+2);
+      parentH = shifted(H(:, :, j+2), across, along);
+      parentV = shifted(V(:, :, j+2), along, across);
+      parentNoise = gains(j+2);
       constant = sqrt(3);
     else
       parentH = 0;
       parentV = 0;
+      parentNoise = 1;
       constant = sqrt(2);
     end
-    shrunkH(:, :, j+1) = H(:, :, j+1) .* dy_bishrink(childH, parentH, window, constant);
-    shrunkV(:, :, j+1) = V(:, :, j+1) .* dy_bishrink(childV, parentV, window, constant);
+    shrunkH(:, :, j+1) = dy_bishrink(H(:, :, j+1), parentH, gains(j+1), parentNoise, window, constant);
+    shrunkV(:, :, j+1) = dy_bishrink(V(:, :, j+1), parentV, gains(j+1), parentNoise, window, constant);
   end
   Y = dyicascade2(L, shrunkH, shrunkV);
   if strcmp(options.Method, 'lsq') && options.Iterations > 0
