@@ -1,8 +1,9 @@
-function y = dydenoise1(x, varargin)
+function [y, SIGMA] = dydenoise1(x, varargin)
 %DYDENOISE1  Translation-invariant wavelet denoising of a signal.
 %   Y = DYDENOISE1(X)
 %   Y = DYDENOISE1(X, SIGMA)
 %   Y = DYDENOISE1(X, SIGMA, 'Name', value, ...)   (SIGMA may be [])
+%   [Y, SIGMA] = DYDENOISE1(...)   also returns the noise level used
 %
 %   Removes white Gaussian noise from the signal X by shrinking its
 %   undecimated dyadic wavelet coefficients (DYCASCADE1) and rebuilding it
@@ -34,6 +35,10 @@ function y = dydenoise1(x, varargin)
 %     'Window'      the length of the window of the local signal level, odd
 %                   (default 31).
 %
+%   Outputs
+%     Y         1-by-N, the denoised signal.
+%     SIGMA     the noise level used: the one given, or the estimate.
+%
 %   Example
 %     t = linspace(0, 1, 1024);
 %     x = (t > 0.3) - 0.5 * (t > 0.7) + 0.3 * sin(8 * pi * t);
@@ -58,18 +63,19 @@ function y = dydenoise1(x, varargin)
   end
   if isempty(x)
     y = x;
+    SIGMA = max([options.SIGMA, 0]);
     return;
   end
   [L, D] = dy_unpack(dy_forward_cascade1(x, J));
-  sigma = options.SIGMA;
-  if isempty(sigma)
-    sigma = noise_level(D);
+  SIGMA = options.SIGMA;
+  if isempty(SIGMA)
+    SIGMA = noise_level(D);
   end
-  if sigma == 0
+  if SIGMA == 0
     y = x;
     return;
   end
-  gains = sigma * dy_noise_gains(J, 1);
+  gains = SIGMA * dy_noise_gains(J, 1);
   shrunk = D;
   for j = 0:J-1
     if j < J-1

@@ -1,8 +1,9 @@
-function Y = dydenoise2(X, varargin)
+function [Y, SIGMA] = dydenoise2(X, varargin)
 %DYDENOISE2  Translation-invariant wavelet denoising of a matrix.
 %   Y = DYDENOISE2(X)
 %   Y = DYDENOISE2(X, SIGMA)
 %   Y = DYDENOISE2(X, SIGMA, 'Name', value, ...)   (SIGMA may be [])
+%   [Y, SIGMA] = DYDENOISE2(...)   also returns the noise level used
 %
 %   Removes white Gaussian noise from the image X by shrinking its
 %   undecimated dyadic wavelet coefficients (DYCASCADE2) and rebuilding it
@@ -47,6 +48,10 @@ function Y = dydenoise2(X, varargin)
 %   that produce that scale, computed from their taps. The borders need no
 %   care: the exact inverse undoes the mirrored borders of the forward.
 %
+%   Outputs
+%     Y         M-by-N, the denoised matrix.
+%     SIGMA     the noise level used: the one given, or the estimate.
+%
 %   Example
 %     X = kron(magic(8), ones(16)) / 64;            % 128-by-128, blocks
 %     randn('state', 1);
@@ -70,18 +75,19 @@ function Y = dydenoise2(X, varargin)
   end
   if isempty(X)
     Y = X;
+    SIGMA = max([options.SIGMA, 0]);
     return;
   end
   [L, H, V] = dy_unpack(dy_forward_cascade2(X, J));
-  sigma = options.SIGMA;
-  if isempty(sigma)
-    sigma = noise_level(H, V);
+  SIGMA = options.SIGMA;
+  if isempty(SIGMA)
+    SIGMA = noise_level(H, V);
   end
-  if sigma == 0
+  if SIGMA == 0
     Y = X;
     return;
   end
-  gains = sigma * dy_noise_gains(J, 2);
+  gains = SIGMA * dy_noise_gains(J, 2);
   shrunkH = H;
   shrunkV = V;
   for j = 0:J-1
