@@ -21,12 +21,13 @@ function [ARRAY_OUT, INFO] = dyicascade1(LOWPASS, DETAIL, varargin)
 %                    coefficients as DYCASCADE1 made them, or lightly
 %                    changed (thresholded, scaled), where it is fast and
 %                    leaves no artefacts at the ends.
-%       'published'  DYINV1 at each scale, the published inverse, bit for
-%                    bit the result of a chain of DYINV1 calls. For J >= 1
-%                    it equals the signal to within J*4e-5*max(abs(x)) at
-%                    every index k (counted from 0) with a <= k < N-b,
-%                    a = 5*2^(J-1) - 2 and b = 3*2^(J-1) - 1; nearer the
-%                    ends it differs in general. The choice only where
+%       'published'  DYINV1 at each scale, the published inverse: the
+%                    result is bit for bit that of a chain of DYINV1 calls.
+%                    For J >= 1 it equals the signal to within
+%                    J*4e-5*max(abs(x)) at every index k (counted from 0)
+%                    with a <= k < N-b, a = 5*2^(J-1) - 2 and
+%                    b = 3*2^(J-1) - 1; nearer the ends it differs in
+%                    general. The choice only where
 %                    results must match that published inverse.
 %       'lsq'        the signal x whose forward cascade is nearest, in the
 %                    sum of squares over every coefficient, to the given

@@ -22,11 +22,11 @@ function [ARRAY_OUT, INFO] = dyicascade2(LOWPASS, HOR_DETAIL, VER_DETAIL, vararg
 %                    for coefficients as DYCASCADE2 made them, or lightly
 %                    changed (thresholded, scaled, as DYDENOISE2 does),
 %                    where it is fast and leaves no frame of artefacts.
-%       'published'  DYINV2 at each scale, the published inverse, bit for
-%                    bit the result of a chain of DYINV2 calls. Each scale
-%                    is undone to within 4e-5 times the largest magnitude
-%                    of the matrix, so for J >= 1 ARRAY_OUT equals the
-%                    matrix given to DYCASCADE2 to within
+%       'published'  DYINV2 at each scale, the published inverse: the
+%                    result is bit for bit that of a chain of DYINV2 calls.
+%                    Each scale is undone to within 4e-5 times the largest
+%                    magnitude of the matrix, so for J >= 1 ARRAY_OUT
+%                    equals the matrix given to DYCASCADE2 to within
 %                    J*4e-5*max(abs(X(:))) at every row r and column c
 %                    (counted from 0) with a <= r < M-b and a <= c < N-b,
 %                    where a = 5*2^(J-1) - 2 and b = 3*2^(J-1) - 1: each

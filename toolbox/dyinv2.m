@@ -20,6 +20,11 @@
 %                 row r and column c (counted from 0) with 3*d <= r < M-2*d and
 %                 3*d <= c < N-2*d; nearer the borders it differs in general.
 %
+%   This is the published inverse, kept bit for bit. For the exact inverse,
+%   which gives the matrix back to rounding at every sample, the borders
+%   included, at every size and scale, use DYREC2 (same arguments);
+%   DYICASCADE2 uses it by default.
+%
 %   Scale rules
 %     - SCALE is truncated toward zero: 1.9 gives j = 1, -0.5 gives j = 0.
 %     - A scale of -1 or less (-Inf too) means tap spacing 0: ARRAY_OUT is
@@ -38,4 +43,4 @@
 %     Y = dyinv2(L, H, V, 2);
 %     max(max(abs(Y(13:60, 13:60) - X(13:60, 13:60))))   % below 4e-5
 %
-%   See also DYFWD2, DYICASCADE2, DYINV1.
+%   See also DYREC2, DYFWD2, DYICASCADE2, DYINV1.

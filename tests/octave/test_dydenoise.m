@@ -101,5 +101,9 @@ function test_dydenoise()
       assert(strcmp(err.identifier, refused{k, 2}), 'case %d: identifier "%s" (%s)', k, err.identifier, err.message);
     end
   end
+  run_help_example('dydenoise2', {'Y = DYDENOISE2(X, SIGMA)', 'median absolute deviation', '''Scales''', ...
+                                  '''Method''', 'Sendur', 'soft', 'exact inverse'});
+  run_help_example('dydenoise1', {'Y = DYDENOISE1(X, SIGMA)', 'median absolute deviation', '''Scales''', ...
+                                  '''Window'''});
   disp('test_dydenoise: passed');
 end

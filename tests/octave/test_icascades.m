@@ -123,6 +123,11 @@ function test_icascades()
       assert(strcmp(err.identifier, refused{k, 2}), 'case %d: identifier "%s" (%s)', k, err.identifier, err.message);
     end
   end
+  % The help says when each method is the right choice, and its example runs.
+  for name = {'dyicascade1', 'dyicascade2'}
+    run_help_example(name{1}, {'''exact''', '''published''', '''lsq''', 'Tolerance', 'MaxIterations', ...
+                               'a = 5*2^(J-1) - 2', 'modified', 'bit for bit', 'INFO'});
+  end
   disp('test_icascades: passed');
 end
 
