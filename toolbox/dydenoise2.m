@@ -78,7 +78,13 @@ function [Y, SIGMA] = dydenoise2(X, varargin)
     SIGMA = max([options.SIGMA, 0]);
     return;
   end
-  [L, H, V] = dy_unpack(dy_forward_cascade2(X, J));
+  % The planes of each scale in cells: no copies in and out of pages.
+  H = cell(1, J);
+  V = cell(1, J);
+  L = X;
+  for j = 0:J-1
+    [L, H{j+1}, V{j+1}] = dyfwd2(L, j);
+  end
   SIGMA = options.SIGMA;
   if isempty(SIGMA)
     SIGMA = noise_level(H, V);
@@ -88,44 +94,54 @@ function [Y, SIGMA] = dydenoise2(X, varargin)
     return;
   end
   gains = SIGMA * dy_noise_gains(J, 2);
-  shrunkH = H;
-  shrunkV = V;
   for j = 0:J-1
     if j < J-1
       % The parent's response is centred 2^j samples further along its
       % difference and 2^(j-1) further along its smoothing (1 at scale 0).
       along = 2^j;
       across = 2^max(j-1, 0);
-      parentH = shifted(H(:, :, j+2), across, along);
-      parentV = shifted(V(:, :, j+2), along, across);
+      parentH = shifted(H{j+2}, across, along);
+      parentV = shifted(V{j+2}, along, across);
       parentNoise = gains(j+2);
-      constant = sqrt(3);
+      % A little below sqrt(3), the MAP value of the bivariate Laplacian
+      % model: on photographs at every noise level it keeps more texture
+      % for 0.05 to 0.1 dB.
+      constant = 1.6;
     else
       parentH = 0;
       parentV = 0;
       parentNoise = 1;
       constant = sqrt(2);
     end
-    shrunkH(:, :, j+1) = dy_bishrink(H(:, :, j+1), parentH, gains(j+1), parentNoise, window, constant);
-    shrunkV(:, :, j+1) = dy_bishrink(V(:, :, j+1), parentV, gains(j+1), parentNoise, window, constant);
+    % Coarse to fine would overwrite a parent before its child reads it.
+    H{j+1} = dy_bishrink(H{j+1}, parentH, gains(j+1), parentNoise, window, constant);
+    V{j+1} = dy_bishrink(V{j+1}, parentV, gains(j+1), parentNoise, window, constant);
   end
-  Y = dyicascade2(L, shrunkH, shrunkV);
+  Y = L;
+  for j = J-1:-1:0
+    Y = dyrec2(Y, H{j+1}, V{j+1}, j);
+  end
   if strcmp(options.Method, 'lsq') && options.Iterations > 0
-    Y = dy_cgls(@(Z) dy_forward_cascade2(Z, J), @dy_cascade_adjoint2, {L, shrunkH, shrunkV}, Y, 0, ...
+    Y = dy_cgls(@(Z) dy_forward_cascade2(Z, J), @dy_cascade_adjoint2, {L, cat(3, H{:}), cat(3, V{:})}, Y, 0, ...
                 options.Iterations);
   end
 end
 
 function sigma = noise_level(H, V)
 % The difference down the columns of HOR_DETAIL of scale 0 (taps (2, -2)
-% along both axes, noise gain 8) holds little of a smooth image, but edges
-% and texture still raise its median absolute deviation. It is taken where
-% the gradient modulus of scale 2 (or the coarsest scale below it) is in
-% its lowest quarter: away from edges, with a choice that the noise of the
-% finest scale hardly sways.
-  [~, ~, mixed] = dyfwd2(H(:, :, 1), 0);
-  k = min(3, size(H, 3));
-  modulus = H(:, :, k) .^ 2 + V(:, :, k) .^ 2;
+% along both axes, noise gain 8; the VER_DETAIL that DYFWD2 would give it,
+% less its last row, which the mirror makes zero) holds little of a smooth
+% image, but edges and texture still raise its median absolute deviation.
+% It is taken where the gradient modulus of scale 2 (or the coarsest scale
+% below it) is in its lowest quarter: away from edges, with a choice that
+% the noise of the finest scale hardly sways.
+  mixed = 2 * diff(H{1}, 1, 1);
+  k = min(3, numel(H));
+  modulus = H{k}(1:end-1, :) .^ 2 + V{k}(1:end-1, :) .^ 2;
+  if isempty(modulus)
+    sigma = 0;  % a single row: nothing to estimate from
+    return;
+  end
   quarter = nth_element(modulus(:), max(1, ceil(numel(modulus) / 4)));
   sigma = median(abs(mixed(modulus <= quarter))) / 0.6745 / 8;
 end
