@@ -47,6 +47,7 @@ function [y, SIGMA] = dydenoise1(x, varargin)
 %     y = dydenoise1(noisy);
 %     snr = @(z) 20 * log10(norm(x) / norm(z - x));
 %     [snr(noisy), snr(y)]                            % about 17 and 27 dB
+%     assert(snr(y) > snr(noisy) + 6)
 %
 %   See also DYDENOISE2, DYCASCADE1, DYICASCADE1, DYREC1.
   if nargin < 1

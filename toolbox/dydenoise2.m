@@ -59,6 +59,7 @@ function [Y, SIGMA] = dydenoise2(X, varargin)
 %     Y = dydenoise2(noisy);
 %     psnr = @(A) 10 * log10(max(X(:))^2 / mean((A(:) - X(:)).^2));
 %     [psnr(noisy), psnr(Y)]                          % about 20 and 29 dB
+%     assert(psnr(Y) > psnr(noisy) + 6)
 %
 %   See also DYDENOISE1, DYCASCADE2, DYICASCADE2, DYREC2.
   if nargin < 1

@@ -56,13 +56,16 @@ function [ARRAY_OUT, INFO] = dyicascade1(LOWPASS, DETAIL, varargin)
 %   'published'; with 'lsq' a NaN or Inf spreads over the whole signal.
 %
 %   Example
-%     x = cumsum(randn(1, 512));
-%     [L, D] = dycascade1(x, 5);
-%     max(abs(dyicascade1(L, D) - x))                 % rounding only
-%     y = dyicascade1(L, D, 'Method', 'published');
-%     max(abs(y(79:465) - x(79:465)))                 % a = 78, b = 47
+%     x = cumsum(randn(1, 512));  J = 5;
+%     [L, D] = dycascade1(x, J);
+%     y = dyicascade1(L, D);                          % exact, ends included
+%     assert(max(abs(y - x)) <= 1e-13 * max(abs(x)))
+%     p = dyicascade1(L, D, 'Method', 'published');
+%     a = 5*2^(J-1) - 2;  b = 3*2^(J-1) - 1;  k = a+1 : 512-b;
+%     assert(max(abs(p(k) - x(k))) <= J * 4e-5 * max(abs(x)))
 %     D(1, :) = D(1, :) .* (abs(D(1, :)) > 1);        % modified coefficients
 %     [z, info] = dyicascade1(L, D, 'Method', 'lsq');
+%     assert(info.RelativeResidual <= 1e-10)
 %
 %   See also DYCASCADE1, DYREC1, DYINV1, DYFWD1, DYICASCADE2.
   if nargin < 2

@@ -61,13 +61,16 @@ function [ARRAY_OUT, INFO] = dyicascade2(LOWPASS, HOR_DETAIL, VER_DETAIL, vararg
 %   'published'; with 'lsq' a NaN or Inf spreads over the whole matrix.
 %
 %   Example
-%     X = rand(256);
-%     [L, H, V] = dycascade2(X, 5);
-%     max(max(abs(dyicascade2(L, H, V) - X)))          % rounding only
-%     Y = dyicascade2(L, H, V, 'Method', 'published');
-%     max(max(abs(Y(79:209, 79:209) - X(79:209, 79:209))))   % a = 78, b = 47
-%     H(:, :, 1) = 0;  V(:, :, 1) = 0;                  % modified coefficients
+%     X = rand(256);  J = 5;
+%     [L, H, V] = dycascade2(X, J);
+%     Y = dyicascade2(L, H, V);                        % exact, borders included
+%     assert(max(abs(Y(:) - X(:))) <= 1e-13 * max(abs(X(:))))
+%     P = dyicascade2(L, H, V, 'Method', 'published');
+%     a = 5*2^(J-1) - 2;  b = 3*2^(J-1) - 1;  k = a+1 : 256-b;
+%     assert(max(max(abs(P(k, k) - X(k, k)))) <= J * 4e-5 * max(abs(X(:))))
+%     H(:, :, 1) = 0;  V(:, :, 1) = 0;                 % modified coefficients
 %     [Z, info] = dyicascade2(L, H, V, 'Method', 'lsq', 'Tolerance', 1e-8);
+%     assert(info.RelativeResidual <= 1e-8)
 %
 %   See also DYCASCADE2, DYREC2, DYINV2, DYFWD2, DYDENOISE2.
   if nargin < 3
