@@ -14,7 +14,10 @@ function [y, SIGMA] = dydenoise1(x, varargin)
 %   kept, and the exact inverse.
 %
 %   Inputs
-%     X         1-by-N real double row vector, finite.
+%     X         a row or a column vector, as AUDIOREAD gives one channel:
+%               double, single, uint8, uint16, int16 or logical, real, full
+%               and finite. The work is done in double; Y has the
+%               orientation of X, and is single for a single X.
 %     SIGMA     the standard deviation of the noise, in the units of X.
 %               When not given or [], it is estimated from the finest
 %               details: the median absolute deviation of the difference of
@@ -26,7 +29,7 @@ function [y, SIGMA] = dydenoise1(x, varargin)
 %
 %   Options (name-value pairs)
 %     'Scales'      the number of scales J, 1 to 30 (default
-%                   min(6, floor(log2(N)) - 2), at least 1).
+%                   min(6, floor(log2(N)) - 2) for N samples, at least 1).
 %     'Method'      'exact' (default) the exact inverse, DYICASCADE1 with
 %                   its default method; 'lsq' the exact inverse followed by
 %                   'Iterations' steps of conjugate gradients towards the
@@ -36,7 +39,7 @@ function [y, SIGMA] = dydenoise1(x, varargin)
 %                   (default 31).
 %
 %   Outputs
-%     Y         1-by-N, the denoised signal.
+%     Y         the denoised signal, shaped as X.
 %     SIGMA     the noise level used: the one given, or the estimate.
 %
 %   Example
@@ -53,8 +56,9 @@ function [y, SIGMA] = dydenoise1(x, varargin)
   if nargin < 1
     error('dydenoise1:badInput', 'dydenoise1 requires an input signal [X]');
   end
-  if ~isa(x, 'double') || ~isreal(x) || issparse(x) || ndims(x) > 2 || size(x, 1) > 1 || ~all(isfinite(x))
-    error('dydenoise1:badInput', 'dydenoise1 requires a finite real double row vector [X]');
+  [x, form] = readSignal('dydenoise1', 'X', x);
+  if ~all(isfinite(x))
+    error('dydenoise1:badInput', 'dydenoise1 requires X to be finite: the noise level and the thresholds need it');
   end
   options = dy_denoise_options('dydenoise1', numel(x), varargin, 6);
   J = options.Scales;
@@ -62,18 +66,18 @@ function [y, SIGMA] = dydenoise1(x, varargin)
   if isempty(window)
     window = 31;
   end
+  SIGMA = options.SIGMA;
   if isempty(x)
-    y = x;
-    SIGMA = max([options.SIGMA, 0]);
+    y = giveBack(x, form);
+    SIGMA = max([SIGMA, 0]);
     return;
   end
   [L, D] = dy_unpack(dy_forward_cascade1(x, J));
-  SIGMA = options.SIGMA;
   if isempty(SIGMA)
     SIGMA = noise_level(D);
   end
   if SIGMA == 0
-    y = x;
+    y = giveBack(x, form);
     return;
   end
   gains = SIGMA * dy_noise_gains(J, 1);
@@ -95,6 +99,7 @@ function [y, SIGMA] = dydenoise1(x, varargin)
   if strcmp(options.Method, 'lsq') && options.Iterations > 0
     y = dy_cgls(@(z) dy_forward_cascade1(z, J), @dy_cascade_adjoint1, {L, shrunk}, y, 0, options.Iterations);
   end
+  y = giveBack(y, form);
 end
 
 function sigma = noise_level(D)

@@ -19,7 +19,11 @@ function [Y, SIGMA] = dydenoise2(X, varargin)
 %   and is soft-thresholded; the LOWPASS plane is kept.
 %
 %   Inputs
-%     X         M-by-N real double matrix, finite.
+%     X         M-by-N matrix, or M-by-N-by-3 colour image, as IMREAD
+%               returns it: double, single, uint8, uint16, int16 or
+%               logical, real, full and finite. The work is done in double,
+%               channel by channel for colour; Y is single for a single X.
+%               The noise level is in the units of X (0 .. 255 for uint8).
 %     SIGMA     the standard deviation of the noise, in the units of X.
 %               When not given or [], it is estimated from the finest
 %               details: the median absolute deviation of the difference
@@ -49,8 +53,9 @@ function [Y, SIGMA] = dydenoise2(X, varargin)
 %   care: the exact inverse undoes the mirrored borders of the forward.
 %
 %   Outputs
-%     Y         M-by-N, the denoised matrix.
-%     SIGMA     the noise level used: the one given, or the estimate.
+%     Y         the denoised image, of the size of X.
+%     SIGMA     the noise level used: the one given, or the estimate; one
+%               per colour channel.
 %
 %   Example
 %     X = kron(magic(8), ones(16)) / 64;            % 128-by-128, blocks
@@ -65,18 +70,31 @@ function [Y, SIGMA] = dydenoise2(X, varargin)
   if nargin < 1
     error('dydenoise2:badInput', 'dydenoise2 requires an input matrix [X]');
   end
-  if ~isa(X, 'double') || ~isreal(X) || issparse(X) || ndims(X) > 2 || ~all(isfinite(X(:)))
-    error('dydenoise2:badInput', 'dydenoise2 requires a finite real double matrix [X]');
+  [X, form] = readImage('dydenoise2', 'X', X);
+  if ~all(isfinite(X(:)))
+    error('dydenoise2:badInput', 'dydenoise2 requires X to be finite: the noise level and the thresholds need it');
   end
-  options = dy_denoise_options('dydenoise2', min(size(X)), varargin, 5);
-  J = options.Scales;
+  options = dy_denoise_options('dydenoise2', min(size(X, 1), size(X, 2)), varargin, 5);
   window = options.Window;
   if isempty(window)
     window = 11;
   end
+  C = size(X, 3);
+  Y = cell(1, C);
+  SIGMA = zeros(1, C);
+  for c = 1:C
+    [Y{c}, SIGMA(c)] = denoise(X(:, :, c), options, window);
+  end
+  Y = giveBack(cat(3, Y{:}), form);
+end
+
+% One grey image.
+function [Y, SIGMA] = denoise(X, options, window)
+  J = options.Scales;
+  SIGMA = options.SIGMA;
   if isempty(X)
     Y = X;
-    SIGMA = max([options.SIGMA, 0]);
+    SIGMA = max([SIGMA, 0]);
     return;
   end
   % The planes of each scale in cells: no copies in and out of pages.
@@ -86,7 +104,6 @@ function [Y, SIGMA] = dydenoise2(X, varargin)
   for j = 0:J-1
     [L, H{j+1}, V{j+1}] = dyfwd2(L, j);
   end
-  SIGMA = options.SIGMA;
   if isempty(SIGMA)
     SIGMA = noise_level(H, V);
   end

@@ -11,6 +11,9 @@ function [ARRAY_OUT, INFO] = dyicascade1(LOWPASS, DETAIL, varargin)
 %   Inputs, as DYCASCADE1 returns them
 %     LOWPASS   1-by-N, the LOWPASS of the last scale.
 %     DETAIL    J-by-N, the DETAIL of scale j in row j+1.
+%   or the column form, an N-by-1 LOWPASS and an N-by-J DETAIL, which gives
+%   a column. The classes are those DYCASCADE1 accepts; the work is done in
+%   double and single planes give a single ARRAY_OUT.
 %
 %   Options (name-value pairs)
 %     'Method'  how each scale is undone:
@@ -72,36 +75,24 @@ function [ARRAY_OUT, INFO] = dyicascade1(LOWPASS, DETAIL, varargin)
     error('dyicascade1:badInput', 'dyicascade1 requires two input arguments [LOWPASS DETAIL]');
   end
   options = dy_inverse_options('dyicascade1', varargin);
-  if ~isnumeric(LOWPASS) || ~isnumeric(DETAIL) || ndims(LOWPASS) > 2 || size(LOWPASS, 1) ~= 1 || ...
-     ndims(DETAIL) > 2 || size(DETAIL, 2) ~= size(LOWPASS, 2)
-    error('dyicascade1:badInput', 'dyicascade1 requires a row LOWPASS and one DETAIL row of its length per scale');
-  end
+  [LOWPASS, DETAIL, form] = readSignalPlanes('dyicascade1', LOWPASS, DETAIL);
   J = size(DETAIL, 1);
   INFO = struct('Method', options.Method, 'Iterations', 0, 'RelativeResidual', NaN, 'RelativeDistance', NaN);
+  ARRAY_OUT = LOWPASS;
   if strcmp(options.Method, 'published')
-    ARRAY_OUT = LOWPASS;
     for j = J-1:-1:0
       ARRAY_OUT = dyinv1(ARRAY_OUT, DETAIL(j+1, :), j);
     end
-    return;
-  end
-  ARRAY_OUT = LOWPASS;
-  for j = J-1:-1:0
-    ARRAY_OUT = dyrec1(ARRAY_OUT, DETAIL(j+1, :), j);
+  else
+    for j = J-1:-1:0
+      ARRAY_OUT = dyrec1(ARRAY_OUT, DETAIL(j+1, :), j);
+    end
   end
   if strcmp(options.Method, 'lsq') && J > 0
-    forward = @(x) forward_cascade(x, J);
-    [ARRAY_OUT, INFO] = dy_cgls(forward, @dy_cascade_adjoint1, {LOWPASS, DETAIL}, ARRAY_OUT, ...
+    [ARRAY_OUT, INFO] = dy_cgls(@(z) dy_forward_cascade1(z, J), @dy_cascade_adjoint1, {LOWPASS, DETAIL}, ARRAY_OUT, ...
                                 options.Tolerance, options.MaxIterations);
     INFO.Method = options.Method;
     INFO = orderfields(INFO, {'Method', 'Iterations', 'RelativeResidual', 'RelativeDistance'});
   end
-end
-
-function c = forward_cascade(x, J)
-  D = zeros(J, numel(x));
-  for j = 0:J-1
-    [x, D(j+1, :)] = dyfwd1(x, j);
-  end
-  c = {x, D};
+  ARRAY_OUT = giveBack(ARRAY_OUT, form);
 end

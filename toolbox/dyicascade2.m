@@ -12,6 +12,10 @@ function [ARRAY_OUT, INFO] = dyicascade2(LOWPASS, HOR_DETAIL, VER_DETAIL, vararg
 %     LOWPASS     M-by-N, the LOWPASS of the last scale.
 %     HOR_DETAIL  M-by-N-by-J, the difference along the rows (second index).
 %     VER_DETAIL  M-by-N-by-J, the difference along the columns (first index).
+%   or for colour an M-by-N-by-3 LOWPASS with M-by-N-by-3-by-J pages (colour
+%   before scale), undone channel by channel. The classes are those
+%   DYCASCADE2 accepts; the work is done in double and single planes give a
+%   single ARRAY_OUT. INFO then has one element per channel.
 %
 %   Options (name-value pairs)
 %     'Method'  how each scale is undone:
@@ -77,39 +81,35 @@ function [ARRAY_OUT, INFO] = dyicascade2(LOWPASS, HOR_DETAIL, VER_DETAIL, vararg
     error('dyicascade2:badInput', 'dyicascade2 requires three input arguments [LOWPASS HOR_DETAIL VER_DETAIL]');
   end
   options = dy_inverse_options('dyicascade2', varargin);
-  J = size(HOR_DETAIL, 3);
-  if ~isnumeric(LOWPASS) || ~isnumeric(HOR_DETAIL) || ~isnumeric(VER_DETAIL) || ...
-     ndims(HOR_DETAIL) > 3 || ~isequal(size(VER_DETAIL), size(HOR_DETAIL)) || ...
-     size(LOWPASS, 1) ~= size(HOR_DETAIL, 1) || size(LOWPASS, 2) ~= size(HOR_DETAIL, 2) || ndims(LOWPASS) > 2
-    error('dyicascade2:badInput', 'dyicascade2 requires detail planes of the size of LOWPASS, one page per scale');
+  [LOWPASS, HOR_DETAIL, VER_DETAIL, form, J] = readImagePlanes('dyicascade2', LOWPASS, HOR_DETAIL, VER_DETAIL);
+  [M, N, C] = size(LOWPASS);
+  rebuilt = cell(1, C);
+  for c = 1:C
+    % Channel c of colour pages (colour before scale) is every C-th page.
+    pages = c:C:C*J;
+    [rebuilt{c}, INFO(c)] = invert(LOWPASS(:, :, c), reshape(HOR_DETAIL(:, :, pages), M, N, J), ...
+                                   reshape(VER_DETAIL(:, :, pages), M, N, J), J, options); %#ok<AGROW>
   end
+  ARRAY_OUT = giveBack(cat(3, rebuilt{:}), form);
+end
+
+% One grey image; INFO as the help describes it.
+function [X, INFO] = invert(LOWPASS, HOR_DETAIL, VER_DETAIL, J, options)
   INFO = struct('Method', options.Method, 'Iterations', 0, 'RelativeResidual', NaN, 'RelativeDistance', NaN);
+  X = LOWPASS;
   if strcmp(options.Method, 'published')
-    ARRAY_OUT = LOWPASS;
     for j = J-1:-1:0
-      ARRAY_OUT = dyinv2(ARRAY_OUT, HOR_DETAIL(:, :, j+1), VER_DETAIL(:, :, j+1), j);
+      X = dyinv2(X, HOR_DETAIL(:, :, j+1), VER_DETAIL(:, :, j+1), j);
     end
     return;
   end
-  ARRAY_OUT = LOWPASS;
   for j = J-1:-1:0
-    ARRAY_OUT = dyrec2(ARRAY_OUT, HOR_DETAIL(:, :, j+1), VER_DETAIL(:, :, j+1), j);
+    X = dyrec2(X, HOR_DETAIL(:, :, j+1), VER_DETAIL(:, :, j+1), j);
   end
   if strcmp(options.Method, 'lsq') && J > 0
-    forward = @(X) forward_cascade(X, J);
-    [ARRAY_OUT, INFO] = dy_cgls(forward, @dy_cascade_adjoint2, {LOWPASS, HOR_DETAIL, VER_DETAIL}, ARRAY_OUT, ...
-                                options.Tolerance, options.MaxIterations);
+    [X, INFO] = dy_cgls(@(Z) dy_forward_cascade2(Z, J), @dy_cascade_adjoint2, {LOWPASS, HOR_DETAIL, VER_DETAIL}, ...
+                        X, options.Tolerance, options.MaxIterations);
     INFO.Method = options.Method;
     INFO = orderfields(INFO, {'Method', 'Iterations', 'RelativeResidual', 'RelativeDistance'});
   end
-end
-
-function c = forward_cascade(X, J)
-  [M, N] = size(X);
-  H = zeros(M, N, J);
-  V = zeros(M, N, J);
-  for j = 0:J-1
-    [X, H(:, :, j+1), V(:, :, j+1)] = dyfwd2(X, j);
-  end
-  c = {X, H, V};
 end

@@ -67,6 +67,14 @@ function test_dydenoise()
       assert(isequal(size(y), size(A)) && all(isfinite(y)), 'tiny signal %d', k);
     end
   end
+  % Colour channel by channel, with one noise level each; a column signal
+  % gives a column.
+  RGB = cat(3, clean, 1 - clean, clean .^ 2) + 0.05 * randn([size(clean), 3]);
+  [Y, s] = dydenoise2(RGB);
+  assert(isequal(size(Y), size(RGB)) && numel(s) == 3 && all(abs(s / 0.05 - 1) < 0.1), 'colour: %s', mat2str(s, 3));
+  assert(isequal(Y(:, :, 2), dydenoise2(RGB(:, :, 2))), 'colour: channel 2 on its own');
+  column = dydenoise1(noisy1.');
+  assert(isequal(column, dydenoise1(noisy1).'), 'column signal');
   Y = dydenoise2(rand(12, 10), 0.1, 'Scales', 6);
   assert(isequal(size(Y), [12 10]) && all(isfinite(Y(:))), 'more scales than the size holds');
 
@@ -74,9 +82,9 @@ function test_dydenoise()
   X = rand(16);
   refused = {
     @() dydenoise2(), 'dydenoise2:badInput';
-    @() dydenoise2('image'), 'dydenoise2:badInput';
-    @() dydenoise2(X + 1i), 'dydenoise2:badInput';
-    @() dydenoise2(rand(4, 4, 2)), 'dydenoise2:badInput';
+    @() dydenoise2('image.png'), 'dydenoise2:badClass';
+    @() dydenoise2(X + 1i), 'dydenoise2:complexInput';
+    @() dydenoise2(rand(4, 4, 2)), 'dydenoise2:badShape';
     @() dydenoise2([X(1:end-1, :); NaN(1, 16)]), 'dydenoise2:badInput';
     @() dydenoise2(X, -0.1), 'dydenoise2:badSigma';
     @() dydenoise2(X, [0.1 0.2]), 'dydenoise2:badSigma';
@@ -88,7 +96,8 @@ function test_dydenoise()
     @() dydenoise2(X, 0.1, 'Window', 4), 'dydenoise2:badOption';
     @() dydenoise2(X, 0.1, 'Strength', 2), 'dydenoise2:badOption';
     @() dydenoise1(), 'dydenoise1:badInput';
-    @() dydenoise1(rand(5, 1)), 'dydenoise1:badInput';
+    @() dydenoise1(rand(5, 2)), 'dydenoise1:badShape';
+    @() dydenoise1(int32(1:9)), 'dydenoise1:badClass';
     @() dydenoise1([1 Inf 3]), 'dydenoise1:badInput';
     @() dydenoise1(rand(1, 9), NaN), 'dydenoise1:badSigma';
     @() dydenoise1(rand(1, 9), 0.1, 'Scales', 31), 'dydenoise1:badOption';

@@ -109,7 +109,7 @@ function test_icascades()
     @() dyicascade2(L, H, V, 'Method'), 'dyicascade2:badOption';
     @() dyicascade2(L, H), 'dyicascade2:badInput';
     @() dyicascade2(L, H, V(:, :, 1)), 'dyicascade2:badInput';
-    @() dyicascade2({L}, H, V), 'dyicascade2:badInput';
+    @() dyicascade2({L}, H, V), 'dyicascade2:badClass';
     @() dyicascade1(l, d, 'Method', 'fast'), 'dyicascade1:badOption';
     @() dyicascade1(l, d, 'MaxIterations', -1), 'dyicascade1:badOption';
     @() dyicascade1(l), 'dyicascade1:badInput';
