@@ -18,7 +18,9 @@ set(dy_toolbox_plugins
     "dyfwd1|forward1d/dyfwd1_gateway.cpp|dy_forward1d"
     "dyfwd2|forward2d/dyfwd2_gateway.cpp|dy_forward2d"
     "dyinv2|inverse2d/dyinv2_gateway.cpp|dy_inverse2d"
-    "dyinv1|inverse1d/dyinv1_gateway.cpp|dy_inverse1d")
+    "dyinv1|inverse1d/dyinv1_gateway.cpp|dy_inverse1d"
+    "dytile2|tiles/dytile2_gateway.cpp|dy_tiles"
+    "dyitile2|tiles/dyitile2_gateway.cpp|dy_tiles")
 
 foreach(entry ${dy_toolbox_plugins})
   string(REPLACE "|" ";" fields "${entry}")
@@ -34,6 +36,8 @@ endforeach()
 file(GLOB dy_toolbox_mfiles CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/toolbox/*.m)
 list(FILTER dy_toolbox_mfiles EXCLUDE REGEX "/build_plugins\\.m$")
 install(FILES ${dy_toolbox_mfiles} DESTINATION ${DY_TOOLBOX_INSTALL_DIR} COMPONENT toolbox)
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/toolbox/private DESTINATION ${DY_TOOLBOX_INSTALL_DIR} COMPONENT toolbox
+        FILES_MATCHING PATTERN "*.m")
 
 option(DY_BUILD_MATLAB "Also build the plug-ins for MATLAB where CMake's FindMatlab finds it" ON)
 if(DY_BUILD_MATLAB)

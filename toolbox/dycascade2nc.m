@@ -60,8 +60,7 @@ function WRITTEN = dycascade2nc(INPUT, J, OUTPUT, varargin)
   parser = inputParser();
   parser.FunctionName = caller;
   parser.addParameter('Variable', '', @(v) ischar(v));
-  parser.addParameter('TileSize', [1024 1024], @(t) isnumeric(t) && numel(t) == 2 && all(t >= 1) && ...
-                                                     all(t == fix(t)) && all(isfinite(t)));
+  parser.addParameter('TileSize', [1024 1024]);
   parser.addParameter('Workers', 0);
   parser.addParameter('Overwrite', false, @(v) (islogical(v) || isnumeric(v)) && isscalar(v));
   parser.addParameter('Quiet', false, @(v) (islogical(v) || isnumeric(v)) && isscalar(v));
@@ -71,7 +70,7 @@ function WRITTEN = dycascade2nc(INPUT, J, OUTPUT, varargin)
     error('dycascade2nc:badInput', '%s', err.message);
   end
   opts = parser.Results;
-  opts.TileSize = double(opts.TileSize(:)');
+  opts.TileSize = dy_check_tile_size(caller, opts.TileSize);
   opts.Overwrite = logical(opts.Overwrite);
   opts.Quiet = logical(opts.Quiet);
   opts.Workers = dy_check_workers(caller, opts.Workers);
