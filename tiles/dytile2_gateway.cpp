@@ -4,6 +4,7 @@
 //   [LOWPASS, HOR_DETAIL, VER_DETAIL, LOWPASSES] = dytile2(DATA, J, TILE, IMAGE_SIZE, ORIGIN)
 
 #include <new>
+#include <vector>
 
 #include "host/gateway_support.h"
 #include "host/mex_api.h"
@@ -45,9 +46,9 @@ extern "C" DY_EXPORT void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const
     mexErrMsgIdAndTxt(
         "dytile2:badInput",
         "dytile2 requires three input arguments [J TILE IMAGE_SIZE] or five [DATA J TILE IMAGE_SIZE ORIGIN].");
-  if (nlhs < OUT_VER_DETAIL + 1 || nlhs > OUTPUT_COUNT)
+  if (nlhs > OUTPUT_COUNT)
     mexErrMsgIdAndTxt("dytile2:badOutput",
-                      "dytile2 requires three or four output arguments [LOWPASS HOR_DETAIL VER_DETAIL LOWPASSES].");
+                      "dytile2 gives at most four output arguments [LOWPASS HOR_DETAIL VER_DETAIL LOWPASSES].");
   const mxArray* data = prhs[IN_DATA];
   if (!isFullDoubleMatrix(data))
     mexErrMsgIdAndTxt("dytile2:badInput", "dytile2 requires a full double matrix of two dimensions [DATA].");
@@ -69,20 +70,25 @@ extern "C" DY_EXPORT void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const
                       "dytile2 requires DATA inside the image and covering the window that dytile2(J, TILE, "
                       "IMAGE_SIZE) gives [DATA].");
 
-  // Do the job.
+  // Do the job. Planes that are not asked for go to scratch, except
+  // LOWPASSES, which is then not formed at all.
   const mwSize TM = static_cast<mwSize>(g.tileRows.length()), TN = static_cast<mwSize>(g.tileColumns.length());
-  plhs[OUT_LOWPASS] = mxCreateDoubleMatrix(TM, TN, mxREAL);
-  plhs[OUT_HOR_DETAIL] = mxCreateDoubleMatrix(TM, TN * J, mxREAL);
-  plhs[OUT_VER_DETAIL] = mxCreateDoubleMatrix(TM, TN * J, mxREAL);
-  double* lowpasses = nullptr;
-  if (nlhs == OUTPUT_COUNT) {
-    plhs[OUT_LOWPASSES] = mxCreateDoubleMatrix(TM, TN * J, mxREAL);
-    lowpasses = mxGetPr(plhs[OUT_LOWPASSES]);
+  const int wanted = nlhs < 1 ? 1 : nlhs;
+  const mwSize columns[OUTPUT_COUNT] = {TN, TN * J, TN * J, TN * J};
+  double* planes[OUTPUT_COUNT] = {nullptr, nullptr, nullptr, nullptr};
+  for (int slot = 0; slot < wanted; ++slot) {
+    plhs[slot] = mxCreateDoubleMatrix(TM, columns[slot], mxREAL);
+    planes[slot] = mxGetPr(plhs[slot]);
   }
   bool outOfMemory = false;
   try {
-    forwardTile(mxGetPr(data), g, J, mxGetPr(plhs[OUT_LOWPASS]), mxGetPr(plhs[OUT_HOR_DETAIL]),
-                mxGetPr(plhs[OUT_VER_DETAIL]), lowpasses);
+    std::vector<double> scratch[OUT_LOWPASSES];
+    for (int slot = wanted; slot < OUT_LOWPASSES; ++slot) {
+      scratch[slot].resize(TM * columns[slot]);
+      planes[slot] = scratch[slot].data();
+    }
+    forwardTile(mxGetPr(data), g, J, planes[OUT_LOWPASS], planes[OUT_HOR_DETAIL], planes[OUT_VER_DETAIL],
+                planes[OUT_LOWPASSES]);
   } catch (const std::bad_alloc&) {
     outOfMemory = true;  // the step's buffers are released by now
   }
