@@ -125,8 +125,10 @@ function outputs = fileList(inputs, J, folder, opts)
     batch = max(1, 2 * workers);
   end
   progress = dy_progress(caller, count, 'files', opts.Quiet);
-  run = @(in, out) dycascade2nc(in, J, out, 'Variable', opts.Variable, 'TileSize', opts.TileSize, ...
-                                'Overwrite', opts.Overwrite, 'Quiet', true);
+  % The job carries only what it needs: the connections are no value a
+  % worker can receive.
+  options = {'Variable', opts.Variable, 'TileSize', opts.TileSize, 'Overwrite', opts.Overwrite, 'Quiet', true};
+  run = @(in, out) dycascade2nc(in, J, out, options{:});
   for first = 1:batch:count
     jobs = first:min(first + batch - 1, count);
     labels = cellfun(@(f) ['file ' f], inputs(jobs), 'UniformOutput', false);
