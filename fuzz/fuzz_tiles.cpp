@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Matrix lowpass = X;
     for (int j = 0; j < J; ++j) {
       Matrix L(count), H(count), V(count);
-      decompose2dColumnMajor(lowpass.data(), L.data(), H.data(), V.data(), j, M, N);
+      decompose2d(lowpass.data(), L.data(), H.data(), V.data(), j, M, N);
       lowpass = L;
       hor.push_back(H);
       ver.push_back(V);
@@ -73,8 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Matrix inverse = lowpass;
     for (int j = J - 1; j >= 0; --j) {
       Matrix next(count);
-      reconstruct2dColumnMajor(next.data(), inverse.data(), horPages.data() + j * count, verPages.data() + j * count, j,
-                               M, N);
+      reconstruct2d(next.data(), inverse.data(), horPages.data() + j * count, verPages.data() + j * count, j, M, N);
       inverse = next;
     }
 

@@ -26,7 +26,7 @@ Cascade wholeForward(const Matrix& X, int M, int N, int J) {
   c.lowpass = X;
   for (int j = 0; j < J; ++j) {
     Matrix L(X.size()), H(X.size()), V(X.size());
-    decompose2dColumnMajor(c.lowpass.data(), L.data(), H.data(), V.data(), j, M, N);
+    decompose2d(c.lowpass.data(), L.data(), H.data(), V.data(), j, M, N);
     c.lowpass = L;
     c.hor.push_back(H);
     c.ver.push_back(V);
@@ -39,7 +39,7 @@ Matrix wholeInverse(const Cascade& c, int M, int N) {
   Matrix out = c.lowpass;
   for (int j = static_cast<int>(c.hor.size()) - 1; j >= 0; --j) {
     Matrix next(out.size());
-    reconstruct2dColumnMajor(next.data(), out.data(), c.hor[j].data(), c.ver[j].data(), j, M, N);
+    reconstruct2d(next.data(), out.data(), c.hor[j].data(), c.ver[j].data(), j, M, N);
     out = next;
   }
   return out;

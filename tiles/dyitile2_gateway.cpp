@@ -3,8 +3,6 @@
 //   WINDOW = dyitile2(J, TILE, IMAGE_SIZE)
 //   ARRAY_OUT = dyitile2(LOWPASS, HOR_DETAIL, VER_DETAIL, TILE, IMAGE_SIZE, ORIGIN)
 
-#include <new>
-
 #include "host/gateway_support.h"
 #include "host/mex_api.h"
 #include "host/string_table.h"
@@ -82,12 +80,10 @@ extern "C" DY_EXPORT void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const
   // Do the job.
   plhs[0] = mxCreateDoubleMatrix(static_cast<mwSize>(g.tileRows.length()), static_cast<mwSize>(g.tileColumns.length()),
                                  mxREAL);
-  bool outOfMemory = false;
-  try {
-    inverseTile(mxGetPr(lowpass), mxGetPr(hor), mxGetPr(ver), static_cast<std::int64_t>(rows * columns), g, J,
-                mxGetPr(plhs[0]));
-  } catch (const std::bad_alloc&) {
-    outOfMemory = true;  // the step's buffers are released by now
-  }
-  if (outOfMemory) mexErrMsgIdAndTxt("dyitile2:outOfMemory", "dyitile2 could not obtain working memory.");
+  runStep(
+      [&] {
+        inverseTile(mxGetPr(lowpass), mxGetPr(hor), mxGetPr(ver), static_cast<std::int64_t>(rows * columns), g, J,
+                    mxGetPr(plhs[0]));
+      },
+      "dyitile2:outOfMemory", "dyitile2 could not obtain working memory.");
 }

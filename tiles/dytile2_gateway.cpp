@@ -3,7 +3,6 @@
 //   WINDOW = dytile2(J, TILE, IMAGE_SIZE)
 //   [LOWPASS, HOR_DETAIL, VER_DETAIL, LOWPASSES] = dytile2(DATA, J, TILE, IMAGE_SIZE, ORIGIN)
 
-#include <new>
 #include <vector>
 
 #include "host/gateway_support.h"
@@ -80,17 +79,15 @@ extern "C" DY_EXPORT void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const
     plhs[slot] = mxCreateDoubleMatrix(TM, columns[slot], mxREAL);
     planes[slot] = mxGetPr(plhs[slot]);
   }
-  bool outOfMemory = false;
-  try {
-    std::vector<double> scratch[OUT_LOWPASSES];
-    for (int slot = wanted; slot < OUT_LOWPASSES; ++slot) {
-      scratch[slot].resize(TM * columns[slot]);
-      planes[slot] = scratch[slot].data();
-    }
-    forwardTile(mxGetPr(data), g, J, planes[OUT_LOWPASS], planes[OUT_HOR_DETAIL], planes[OUT_VER_DETAIL],
-                planes[OUT_LOWPASSES]);
-  } catch (const std::bad_alloc&) {
-    outOfMemory = true;  // the step's buffers are released by now
-  }
-  if (outOfMemory) mexErrMsgIdAndTxt("dytile2:outOfMemory", "dytile2 could not obtain working memory.");
+  runStep(
+      [&] {
+        std::vector<double> scratch[OUT_LOWPASSES];
+        for (int slot = wanted; slot < OUT_LOWPASSES; ++slot) {
+          scratch[slot].resize(TM * columns[slot]);
+          planes[slot] = scratch[slot].data();
+        }
+        forwardTile(mxGetPr(data), g, J, planes[OUT_LOWPASS], planes[OUT_HOR_DETAIL], planes[OUT_VER_DETAIL],
+                    planes[OUT_LOWPASSES]);
+      },
+      "dytile2:outOfMemory", "dytile2 could not obtain working memory.");
 }
