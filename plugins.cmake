@@ -11,3 +11,9 @@ dy_add_plugin(dyinv2 FOLDER inverse2d LIBRARY dy_inverse2d GATEWAY dyinv2_gatewa
               ENTRY100 "MATLAB R11 native" HELP toolbox/dyinv2.m)
 dy_add_plugin(dyinv1 FOLDER inverse1d LIBRARY dy_inverse1d GATEWAY dyinv1_gateway.cpp
               ENTRY100 "MATLAB R11 native" HELP toolbox/dyinv1.m)
+# The tile cascades: their own suites (tests/test_tiles.cpp,
+# tests/octave/test_tiles.m, fuzz/fuzz_tiles.cpp).
+dy_add_plugin(dytile2 SUITE own FOLDER tiles LIBRARY dy_tiles GATEWAY dytile2_gateway.cpp
+              ENTRY100 "MATLAB R11 native" HELP toolbox/dytile2.m)
+dy_add_plugin(dyitile2 SUITE own FOLDER tiles LIBRARY dy_tiles GATEWAY dyitile2_gateway.cpp
+              ENTRY100 "MATLAB R11 native" HELP toolbox/dyitile2.m)

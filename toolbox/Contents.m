@@ -12,6 +12,11 @@
 %   dycascade2  - forward cascade of a matrix over the scales 0 .. J-1
 %   dyicascade2 - inverse of dycascade2
 %
+% Tiles and files
+%   dycascade2nc - forward cascade of images in files into NetCDF, strip by strip, on workers
+%   dytile2      - forward cascade over one tile, from the window it depends on (plug-in)
+%   dyitile2     - published inverse cascade over one tile (plug-in)
+%
 % Demonstration and building
 %   dydemo        - cascade of an image and of a signal, error table and PNG figures
 %   build_plugins - compile the plug-ins with this host's mex (project folder only)
