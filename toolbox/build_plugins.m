@@ -1,8 +1,9 @@
 function built = build_plugins(varargin)
 %BUILD_PLUGINS  Compile the plug-ins with the running host's own mex.
-%   BUILD_PLUGINS compiles dyfwd1, dyfwd2 and dyinv2 (and dyinv1, when its
-%   sources are present) with the mex of the host it runs in, GNU Octave
-%   (mkoctfile --mex) or MATLAB (mex), into the folder that holds this file.
+%   BUILD_PLUGINS compiles dyfwd1, dyfwd2, dyinv2, dyrec1 and dyrec2 (and
+%   dyinv1, when its sources are present) with the mex of the host it runs
+%   in, GNU Octave (mkoctfile --mex) or MATLAB (mex), into the folder that
+%   holds this file.
 %   BUILD_PLUGINS(FOLDER) puts them into FOLDER instead, creating it.
 %   BUILD_PLUGINS(..., 'verbose') also prints every compiler and linker
 %   command as the host's build tool runs it.
@@ -38,6 +39,8 @@ function built = build_plugins(varargin)
     'dyfwd2', {'forward2d/decompose2d.cpp',   'forward2d/dyfwd2_gateway.cpp'}, false
     'dyinv2', {'inverse2d/reconstruct2d.cpp', 'inverse2d/dyinv2_gateway.cpp'}, false
     'dyinv1', {'inverse1d/reconstruct1d.cpp', 'inverse1d/dyinv1_gateway.cpp'}, true
+    'dyrec1', {'exact/exact_axis.cpp', 'exact/reconstruct_exact.cpp', 'exact/dyrec1_gateway.cpp'}, false
+    'dyrec2', {'exact/exact_axis.cpp', 'exact/reconstruct_exact.cpp', 'exact/dyrec2_gateway.cpp'}, false
   };
   % Sources of the core that take options of their own with GCC and Clang on
   % x86 (as core/CMakeLists.txt gives them). AVX2 comes without FMA: every
