@@ -57,6 +57,35 @@ int appendTaps(const Tap (&from)[Count], std::int64_t shift, const double* line,
   return count;
 }
 
+// target = the sum of coefficient * source over the terms, in order, in
+// groups of at most seven (each later group starting from the sum so far);
+// sums holds 2 * length doubles. target overlaps no source.
+void sumInGroups(KernelPath path, const double* const* sources, const double* coefficients, int count, double* target,
+                 std::int64_t length, double* sums) {
+  if (count <= kSumTerms) {
+    weightedSum(path, sources, coefficients, count, target, length);
+    return;
+  }
+  int done = kSumTerms;
+  double* sum = sums;
+  weightedSum(path, sources, coefficients, kSumTerms, sum, length);
+  while (done < count) {
+    const int group = std::min(kSumTerms - 1, count - done);
+    const double* groupSources[kSumTerms];
+    double groupCoefficients[kSumTerms];
+    groupSources[0] = sum;
+    groupCoefficients[0] = 1.0;
+    for (int t = 0; t < group; ++t) {
+      groupSources[t + 1] = sources[done + t];
+      groupCoefficients[t + 1] = coefficients[done + t];
+    }
+    done += group;
+    double* next = done == count ? target : (sum == sums ? sums + length : sums);
+    weightedSum(path, groupSources, groupCoefficients, group + 1, next, length);
+    sum = next;
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Cyclic solves of the normal equations.
 //
@@ -167,8 +196,68 @@ void denseSolve(const double* a, std::int64_t n, double* b, std::int64_t width) 
   }
 }
 
-void solveCycles(const ExactAxis& axis, const double* LOWPASS, const double* DETAIL, double* out, std::int64_t width,
-                 LineScratch& scratch) {
+// The factor of one cycle's normal equations, which depend only on which
+// of its positions hold given coefficients (and how many of the two mirrored
+// copies): its pattern.
+struct CycleFactor {
+  std::vector<unsigned char> pattern;
+  std::vector<double> storage;  // dense: the solution's weights; banded: CyclicBandFactor's
+  CyclicBandFactor band;
+};
+
+void factorCycle(const std::vector<unsigned char>& pattern, std::int64_t unknowns, bool dense,
+                 const std::int64_t* unknownOf, std::int64_t cycleLength, CycleFactor& factor) {
+  std::vector<double> entries(static_cast<std::size_t>(dense ? unknowns * unknowns : 7 * unknowns), 0.0);
+  auto addRow = [&](std::int64_t m, double weight, const Tap* row, int taps) {
+    for (int a = 0; a < taps; ++a) {
+      const std::int64_t i = unknownOf[floorMod(m + row[a].offset, cycleLength)];
+      for (int b = 0; b < taps; ++b) {
+        const double product = weight * row[a].coefficient * row[b].coefficient;
+        if (dense)
+          entries[i * unknowns + unknownOf[floorMod(m + row[b].offset, cycleLength)]] += product;
+        else
+          entries[i * 7 + 3 + (row[b].offset - row[a].offset)] += product;
+      }
+    }
+  };
+  for (std::int64_t m = 0; m < cycleLength; ++m) {
+    const double weight = (pattern[m] & 1 ? 1.0 : 0.0) + (pattern[m] & 2 ? 1.0 : 0.0);
+    if (weight == 0.0) continue;  // an undetermined position
+    addRow(m, weight, kCycleLowpass, 4);
+    addRow(m, weight, kCycleDetail, 2);
+  }
+  factor.pattern = pattern;
+  if (dense) {
+    // The solution itself as weights of the gathered coefficients:
+    // u = A^-1 (H^T LOWPASS + G^T DETAIL), row i of weights for (LOWPASS_m, DETAIL_m), m = 0 ... L - 1.
+    denseFactor(entries.data(), unknowns);
+    std::vector<double> inverse(static_cast<std::size_t>(unknowns * unknowns), 0.0);
+    for (std::int64_t i = 0; i < unknowns; ++i) inverse[i * unknowns + i] = 1.0;
+    denseSolve(entries.data(), unknowns, inverse.data(), unknowns);
+    factor.storage.assign(static_cast<std::size_t>(unknowns * 2 * cycleLength), 0.0);
+    for (std::int64_t i = 0; i < unknowns; ++i) {
+      for (std::int64_t m = 0; m < cycleLength; ++m) {
+        if (pattern[m] == 0) continue;
+        double* weights = factor.storage.data() + (i * cycleLength + m) * 2;
+        for (const Tap& t : kCycleLowpass)
+          weights[0] =
+              weights[0] + inverse[i * unknowns + unknownOf[floorMod(m + t.offset, cycleLength)]] * t.coefficient;
+        for (const Tap& t : kCycleDetail)
+          weights[1] =
+              weights[1] + inverse[i * unknowns + unknownOf[floorMod(m + t.offset, cycleLength)]] * t.coefficient;
+      }
+    }
+  } else {
+    factor.band.factor(entries.data(), unknowns, factor.storage);
+  }
+}
+
+// Cycles r = 0 ... g/2 - 1 are solved a block at a time: consecutive cycles
+// hold consecutive positions (r + m d'), so a block of them is one cycle of
+// samples B * width doubles wide, as long as no position of the block crosses
+// N or 2N (nor its mirror s(p)), where the pattern could change.
+void solveCycles(KernelPath path, const ExactAxis& axis, const double* LOWPASS, const double* DETAIL, double* out,
+                 std::int64_t width, LineScratch& scratch) {
   const std::int64_t N = axis.N, period = axis.period, spacing = axis.spacing;
   const std::int64_t g = std::gcd(spacing, period);
   const std::int64_t cycleLength = period / g;
@@ -176,69 +265,133 @@ void solveCycles(const ExactAxis& axis, const double* LOWPASS, const double* DET
   const bool folded = g == 1;
   const std::int64_t unknowns = folded ? N : cycleLength;
   const bool dense = unknowns < kDenseLimit;
+  constexpr std::int64_t kBlockDoubles = 1024;
+  const std::int64_t largestBlock = folded ? 1 : std::max<std::int64_t>(1, kBlockDoubles / width);
 
-  double* rhs = scratch.solve(static_cast<std::size_t>((unknowns + 2) * width));
-  double* lowpassSum = rhs + unknowns * width;
-  double* detailSum = lowpassSum + width;
-  std::vector<double>& factorStorage = scratch.factor();
-  std::vector<double> entries(static_cast<std::size_t>(dense ? unknowns * unknowns : 7 * unknowns));
-  std::vector<double> denseMatrix;
-  CyclicBandFactor band;
-  const std::size_t bytes = static_cast<std::size_t>(width) * sizeof(double);
+  std::vector<std::int64_t> position(static_cast<std::size_t>(cycleLength)), mirror(position.size()),
+      unknownOf(position.size());
+  std::vector<unsigned char> pattern(position.size());
+  constexpr int kCachedFactors = 4;
+  CycleFactor factors[kCachedFactors];
+  int nextFactor = 0;
+  const std::size_t sampleBytes = static_cast<std::size_t>(width) * sizeof(double);
 
-  for (std::int64_t r = 0; r < cycles; ++r) {
-    std::fill(entries.begin(), entries.end(), 0.0);
-    std::memset(rhs, 0, static_cast<std::size_t>(unknowns) * bytes);
-    std::int64_t q = r;
+  for (std::int64_t r0 = 0; r0 < cycles;) {
+    std::int64_t block = std::min(largestBlock, cycles - r0);
+    std::int64_t q = r0;
     for (std::int64_t m = 0; m < cycleLength; ++m, q = q + spacing >= period ? q + spacing - period : q + spacing) {
       const std::int64_t s = floorMod(period - 1 - spacing - q, period);
-      const bool atQ = q < N, atS = s < N;
-      if (!atQ && !atS) continue;  // an undetermined position
-      const double weight = (atQ ? 1.0 : 0.0) + (atS ? 1.0 : 0.0);
-      // The two mirrored copies of the equations, summed: LOWPASS(s) stands
-      // for LOWPASS(q), -DETAIL(s) for DETAIL(q).
-      const double* lowQ = LOWPASS + q * width;
-      const double* lowS = LOWPASS + s * width;
-      const double* detQ = DETAIL + q * width;
-      const double* detS = DETAIL + s * width;
-      for (std::int64_t w = 0; w < width; ++w) {
-        lowpassSum[w] = atQ && atS ? lowQ[w] + lowS[w] : (atQ ? lowQ[w] : lowS[w]);
-        detailSum[w] = atQ && atS ? detQ[w] - detS[w] : (atQ ? detQ[w] : -detS[w]);
+      position[m] = q;
+      mirror[m] = s;
+      pattern[m] = static_cast<unsigned char>((q < N ? 1 : 0) | (s < N ? 2 : 0));
+      // q rises with r and s falls: the block ends before either crosses.
+      block = std::min(block, q < N ? N - q : period - q);
+      block = std::min(block, s < N ? s + 1 : s - N + 1);
+      if (folded) {
+        unknownOf[m] = q < N ? q : period - 1 - q;
+      } else {
+        unknownOf[m] = m;
       }
-      auto unknownAt = [&](int offset) -> std::int64_t {
-        if (!folded) return floorMod(m + offset, cycleLength);
-        const std::int64_t p = floorMod(q + offset * spacing, period);
-        return p < N ? p : period - 1 - p;
-      };
-      auto addRow = [&](const Tap* row, int taps, const double* values) {
-        for (int a = 0; a < taps; ++a) {
-          const std::int64_t i = unknownAt(row[a].offset);
-          CyclicBandFactor::addScaled(rhs + i * width, row[a].coefficient, values, width);
-          for (int b = 0; b < taps; ++b) {
-            const double product = weight * row[a].coefficient * row[b].coefficient;
-            if (dense)
-              entries[i * unknowns + unknownAt(row[b].offset)] += product;
-            else
-              entries[i * 7 + 3 + (row[b].offset - row[a].offset)] += product;
+    }
+    const CycleFactor* factor = nullptr;
+    for (const CycleFactor& f : factors)
+      if (f.pattern == pattern) factor = &f;
+    if (factor == nullptr) {
+      CycleFactor& f = factors[nextFactor];
+      nextFactor = (nextFactor + 1) % kCachedFactors;
+      factorCycle(pattern, unknowns, dense, unknownOf.data(), cycleLength, f);
+      factor = &f;
+    }
+
+    const std::int64_t blockWidth = block * width;
+    // Dense: every gathered coefficient kept, then one weighted sum per
+    // unknown. Banded: each gathered coefficient added into the right-hand
+    // side at once, then the solve.
+    const std::int64_t gathered = dense ? 2 * cycleLength : 2;
+    double* rhs = scratch.solve(static_cast<std::size_t>((unknowns + gathered) * blockWidth));
+    double* gatheredBase = rhs + unknowns * blockWidth;
+    if (!dense) std::fill(rhs, rhs + unknowns * blockWidth, 0.0);
+    for (std::int64_t m = 0; m < cycleLength; ++m) {
+      const bool atQ = pattern[m] & 1, atS = pattern[m] & 2;
+      if (!atQ && !atS) continue;
+      double* lowpassSum = gatheredBase + (dense ? 2 * m : 0) * blockWidth;
+      double* detailSum = lowpassSum + blockWidth;
+      // The two mirrored copies of the equations, summed: LOWPASS(s) stands
+      // for LOWPASS(q), -DETAIL(s) for DETAIL(q). Along the block q rises, s falls.
+      const double* lowQ = LOWPASS + position[m] * width;
+      const double* detQ = DETAIL + position[m] * width;
+      const double* lowS = LOWPASS + mirror[m] * width;
+      const double* detS = DETAIL + mirror[m] * width;
+      if (width == 1) {
+        if (atQ && atS) {
+          for (std::int64_t i = 0; i < block; ++i) lowpassSum[i] = lowQ[i] + lowS[-i];
+          for (std::int64_t i = 0; i < block; ++i) detailSum[i] = detQ[i] - detS[-i];
+        } else if (atQ) {
+          for (std::int64_t i = 0; i < block; ++i) lowpassSum[i] = lowQ[i];
+          for (std::int64_t i = 0; i < block; ++i) detailSum[i] = detQ[i];
+        } else {
+          for (std::int64_t i = 0; i < block; ++i) lowpassSum[i] = lowS[-i];
+          for (std::int64_t i = 0; i < block; ++i) detailSum[i] = -detS[-i];
+        }
+      } else {
+        for (std::int64_t i = 0; i < block; ++i) {
+          const double* lq = lowQ + i * width;
+          const double* dq = detQ + i * width;
+          const double* ls = lowS - i * width;
+          const double* ds = detS - i * width;
+          double* low = lowpassSum + i * width;
+          double* det = detailSum + i * width;
+          if (atQ && atS) {
+            for (std::int64_t w = 0; w < width; ++w) low[w] = lq[w] + ls[w];
+            for (std::int64_t w = 0; w < width; ++w) det[w] = dq[w] - ds[w];
+          } else if (atQ) {
+            std::memcpy(low, lq, sampleBytes);
+            std::memcpy(det, dq, sampleBytes);
+          } else {
+            std::memcpy(low, ls, sampleBytes);
+            for (std::int64_t w = 0; w < width; ++w) det[w] = -ds[w];
           }
         }
-      };
-      addRow(kCycleLowpass, 4, lowpassSum);
-      addRow(kCycleDetail, 2, detailSum);
+      }
+      if (dense) continue;
+      for (const Tap& t : kCycleLowpass)
+        CyclicBandFactor::addScaled(rhs + unknownOf[floorMod(m + t.offset, cycleLength)] * blockWidth, t.coefficient,
+                                    lowpassSum, blockWidth);
+      for (const Tap& t : kCycleDetail)
+        CyclicBandFactor::addScaled(rhs + unknownOf[floorMod(m + t.offset, cycleLength)] * blockWidth, t.coefficient,
+                                    detailSum, blockWidth);
     }
     if (dense) {
-      denseFactor(entries.data(), unknowns);
-      denseSolve(entries.data(), unknowns, rhs, width);
+      const double* sources[2 * kDenseLimit];
+      double coefficients[2 * kDenseLimit];
+      for (std::int64_t i = 0; i < unknowns; ++i) {
+        int count = 0;
+        for (std::int64_t m = 0; m < 2 * cycleLength; ++m) {
+          const double weight = factor->storage[i * 2 * cycleLength + m];
+          if (pattern[m / 2] == 0) continue;
+          sources[count] = gatheredBase + m * blockWidth;
+          coefficients[count++] = weight;
+        }
+        sumInGroups(path, sources, coefficients, count, rhs + i * blockWidth, blockWidth,
+                    scratch.sums(static_cast<std::size_t>(2 * blockWidth)));
+      }
     } else {
-      band.factor(entries.data(), unknowns, factorStorage);
-      band.solve(rhs, width);
+      factor->band.solve(rhs, blockWidth);
     }
-    q = r;
-    for (std::int64_t m = 0; m < cycleLength; ++m, q = q + spacing >= period ? q + spacing - period : q + spacing) {
-      const std::int64_t sample = q < N ? q : period - 1 - q;
-      const std::int64_t unknown = folded ? sample : m;
-      std::memcpy(out + sample * width, rhs + unknown * width, bytes);
+    for (std::int64_t m = 0; m < cycleLength; ++m) {
+      const double* solved = rhs + unknownOf[m] * blockWidth;
+      const std::int64_t p = position[m];
+      if (p < N) {
+        std::memcpy(out + p * width, solved, static_cast<std::size_t>(blockWidth) * sizeof(double));
+      } else if (width == 1) {
+        double* to = out + (period - 1 - p);
+        for (std::int64_t i = 0; i < block; ++i) to[-i] = solved[i];
+      } else {
+        for (std::int64_t i = 0; i < block; ++i)
+          std::memcpy(out + (period - 1 - p - i) * width, solved + i * width, sampleBytes);
+      }
     }
+    r0 += block;
   }
 }
 
@@ -323,6 +476,50 @@ int appendOperatorTaps(const ExactAxis& axis, Operator op, bool oneSided, const 
   }
 }
 
+namespace {
+
+// Positions p ... p + count - 1 of the extended line into out, a run at a
+// time: forward inside the line, backward (negated for kOdd) beyond it.
+void copyExtended(const ExactAxis& axis, Extension extension, const double* line, std::int64_t width, std::int64_t p,
+                  std::int64_t count, double* out) {
+  const std::int64_t N = axis.N, period = axis.period;
+  const std::size_t sampleBytes = static_cast<std::size_t>(width) * sizeof(double);
+  while (count > 0) {
+    const std::int64_t q = floorMod(p, period);
+    std::int64_t run;
+    if (q < N) {
+      run = std::min(count, N - q);
+      std::memcpy(out, line + q * width, static_cast<std::size_t>(run) * sampleBytes);
+    } else {
+      bool negate;
+      const std::int64_t first = extendedIndex(axis, extension, q, &negate);
+      // The index falls by one per position until q reaches 2N or it reaches 0.
+      run = std::min({count, period - q, first + 1});
+      const double* from = line + first * width;
+      if (width == 1) {
+        if (negate)
+          for (std::int64_t i = 0; i < run; ++i) out[i] = -from[-i];
+        else
+          for (std::int64_t i = 0; i < run; ++i) out[i] = from[-i];
+      } else {
+        for (std::int64_t i = 0; i < run; ++i) {
+          const double* sample = from - i * width;
+          double* to = out + i * width;
+          if (negate)
+            for (std::int64_t w = 0; w < width; ++w) to[w] = -sample[w];
+          else
+            std::memcpy(to, sample, sampleBytes);
+        }
+      }
+    }
+    out += run * width;
+    p += run;
+    count -= run;
+  }
+}
+
+}  // namespace
+
 double* LineScratch::runs(std::size_t count) {
   if (runs_.size() < count) runs_.resize(count);
   return runs_.data();
@@ -373,42 +570,11 @@ void combineLines(KernelPath path, const ExactAxis& axis, const LineTap* taps, i
           if (negate) coefficients[t] = -tap.coefficient;
         } else {
           double* run = runs + t * chunkDoubles;
-          for (std::int64_t n = 0; n < b - a; ++n) {
-            bool negate;
-            const double* sample = tap.line + extendedIndex(axis, tap.extension, from + n, &negate) * width;
-            double* to = run + n * width;
-            if (negate)
-              for (std::int64_t w = 0; w < width; ++w) to[w] = -sample[w];
-            else
-              std::memcpy(to, sample, static_cast<std::size_t>(width) * sizeof(double));
-          }
+          copyExtended(axis, tap.extension, tap.line, width, from, b - a, run);
           sources[t] = run;
         }
       }
-      double* target = out + (a - first) * width;
-      if (count <= kSumTerms) {
-        weightedSum(path, sources, coefficients, count, target, length);
-        continue;
-      }
-      // Groups of terms, each later one starting from the sum so far.
-      int done = kSumTerms;
-      double* sum = sums;
-      weightedSum(path, sources, coefficients, kSumTerms, sum, length);
-      while (done < count) {
-        const int group = std::min(kSumTerms - 1, count - done);
-        const double* groupSources[kSumTerms];
-        double groupCoefficients[kSumTerms];
-        groupSources[0] = sum;
-        groupCoefficients[0] = 1.0;
-        for (int t = 0; t < group; ++t) {
-          groupSources[t + 1] = sources[done + t];
-          groupCoefficients[t + 1] = coefficients[done + t];
-        }
-        done += group;
-        double* next = done == count ? target : (sum == sums ? sums + chunkDoubles : sums);
-        weightedSum(path, groupSources, groupCoefficients, group + 1, next, length);
-        sum = next;
-      }
+      sumInGroups(path, sources, coefficients, count, out + (a - first) * width, length, sums);
     }
   }
 }
@@ -417,7 +583,7 @@ void reconstructLines(KernelPath path, const ExactAxis& axis, const double* LOWP
                       std::int64_t width, LineScratch& scratch) {
   if (axis.kind == AxisCase::kEmpty) return;
   if (axis.kind == AxisCase::kGlobal) {
-    solveCycles(axis, LOWPASS, DETAIL, out, width, scratch);
+    solveCycles(path, axis, LOWPASS, DETAIL, out, width, scratch);
     return;
   }
   Zone zones[3];

@@ -90,10 +90,9 @@ class LineScratch {
   double* runs(std::size_t count);
   double* sums(std::size_t count);
   double* solve(std::size_t count);
-  std::vector<double>& factor() { return factor_; }
 
  private:
-  std::vector<double> runs_, sums_, solve_, factor_;
+  std::vector<double> runs_, sums_, solve_;
 };
 
 // out (samples first ... end - 1 of width doubles, from out[0]) receives the
