@@ -32,7 +32,14 @@ void reconstructByColumns(KernelPath path, const ExactAxis& rows, const ExactAxi
   LineScratch rowScratch, columnScratch;
   Zone zones[3];
   const int zoneCount = zonesOf(columns, zones);
-  for (std::int64_t c = 0; c < N; ++c) {
+  // Columns in the order c = r, r + d, r + 2d, ... for each r < d (d the
+  // row axis' spacing, at most N): consecutive output columns then share most
+  // of the columns their taps read, which stay in cache.
+  const std::int64_t stride = std::max<std::int64_t>(1, std::min<std::int64_t>(N, rows.spacing));
+  const std::int64_t perResidue = (N + stride - 1) / stride;
+  for (std::int64_t k = 0; k < perResidue * stride; ++k) {
+    const std::int64_t c = (k % perResidue) * stride + k / perResidue;
+    if (c >= N) continue;
     const bool oneSided = isOneSided(rows, c);
     LineTap taps[kMaxLineTaps];
     int count = appendOperatorTaps(rows, Operator::kLowpass, oneSided, LOWPASS, taps, 0);
