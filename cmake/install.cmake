@@ -18,7 +18,9 @@ set(dy_toolbox_plugins
     "dyfwd1|forward1d/dyfwd1_gateway.cpp|dy_forward1d"
     "dyfwd2|forward2d/dyfwd2_gateway.cpp|dy_forward2d"
     "dyinv2|inverse2d/dyinv2_gateway.cpp|dy_inverse2d"
-    "dyinv1|inverse1d/dyinv1_gateway.cpp|dy_inverse1d")
+    "dyinv1|inverse1d/dyinv1_gateway.cpp|dy_inverse1d"
+    "dyrec1|exact/dyrec1_gateway.cpp|dy_exact"
+    "dyrec2|exact/dyrec2_gateway.cpp|dy_exact")
 
 foreach(entry ${dy_toolbox_plugins})
   string(REPLACE "|" ";" fields "${entry}")
