@@ -17,6 +17,7 @@ seconds=${DY_FUZZ_SECONDS:-60}
 build=${DY_FUZZ_BUILD:-build-fuzz}
 harnesses=(fuzz_kernel fuzz_decompose1d fuzz_decompose2d fuzz_reconstruct2d fuzz_dyfwd1 fuzz_dyfwd2 fuzz_dyinv2)
 [ -e inverse1d/dyinv1_gateway.cpp ] && harnesses+=(fuzz_dyinv1)
+[ -e exact/reconstruct_exact.cpp ] && harnesses+=(fuzz_exact)
 # DY_FUZZ_HARNESSES="fuzz_kernel fuzz_dyfwd2" runs only those.
 [ -n "${DY_FUZZ_HARNESSES:-}" ] && read -r -a harnesses <<<"$DY_FUZZ_HARNESSES"
 
