@@ -14,10 +14,19 @@
 %   dycascade2  - forward cascade of a matrix over the scales 0 .. J-1
 %   dyicascade2 - inverse of dycascade2
 %
+% Tiles and files
+%   dycascade2nc - forward cascade of images in files into NetCDF, strip by strip, on workers
+%   dytile2      - forward cascade over one tile, from the window it depends on (plug-in)
+%   dyitile2     - published inverse cascade over one tile (plug-in)
+%
 % Demonstration and building
 %   dydemo        - cascade of an image and of a signal, error table and PNG figures
 %   build_plugins - compile the plug-ins with this host's mex (project folder only)
 %
 % Every output has the size of its input; nothing is subsampled. HOR_DETAIL
 % is the difference along the rows (the second index), VER_DETAIL along the
-% columns (the first index). Type "help dyfwd2" and so on for each function.
+% columns (the first index). The cascades take images and signals as IMREAD
+% and AUDIOREAD return them (uint8, uint16, int16, logical, single, double;
+% colour channel by channel; columns as well as rows). Type "help dyfwd2"
+% and so on for each function: its examples run as printed, and their
+% assert lines are what they claim.
