@@ -80,9 +80,9 @@ void registerAll() {
                                        testhost::matrix(kSide, kSide, ver), testhost::scalar(j)};
     add("call/dyinv2/" + size, [inputs](benchmark::State& s) { callEach(s, plugin("dyinv2"), inputs); });
     add("call/dyrec2/" + size, [inputs](benchmark::State& s) { callEach(s, plugin("dyrec2"), inputs); });
-    add("step/reconstruct2dColumnMajor/" + size, [j](benchmark::State& s) {
+    add("step/reconstruct2d/" + size, [j](benchmark::State& s) {
       std::vector<double> out(count);
-      for (auto _ : s) reconstruct2dColumnMajor(out.data(), low.data(), hor.data(), ver.data(), j, kSide, kSide);
+      for (auto _ : s) reconstruct2d(out.data(), low.data(), hor.data(), ver.data(), j, kSide, kSide);
     });
     add("step/reconstructExact2d/" + size, [j](benchmark::State& s) {
       std::vector<double> out(count);

@@ -10,7 +10,7 @@ import sys
 
 PAIRS = {
     "call": [("dyinv1", "dyrec1"), ("dyinv2", "dyrec2")],
-    "step": [("reconstruct1d", "reconstructExact1d"), ("reconstruct2dColumnMajor", "reconstructExact2d")],
+    "step": [("reconstruct1d", "reconstructExact1d"), ("reconstruct2d", "reconstructExact2d")],
 }
 
 

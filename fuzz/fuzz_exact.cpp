@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else {
     x = fuzz::readSamples(in, count);
     if (twoD)
-      decompose2dColumnMajor(x.data(), lowpass.data(), hor.data(), ver.data(), j, M, N);
+      decompose2d(x.data(), lowpass.data(), hor.data(), ver.data(), j, M, N);
     else
       decompose1d(x.data(), lowpass.data(), hor.data(), j, N);
   }

@@ -74,7 +74,7 @@ struct Planes2d {
 Planes2d forward2d(const std::vector<double>& X, int j, int M, int N) {
   const std::size_t size = static_cast<std::size_t>(M) * N;
   Planes2d p{std::vector<double>(size), std::vector<double>(size), std::vector<double>(size)};
-  decompose2dColumnMajor(X.data(), p.lowpass.data(), p.hor.data(), p.ver.data(), j, M, N);
+  decompose2d(X.data(), p.lowpass.data(), p.hor.data(), p.ver.data(), j, M, N);
   return p;
 }
 
