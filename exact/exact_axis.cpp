@@ -145,10 +145,10 @@ class CyclicBandFactor {
     }
   }
 
-  static void subtractScaled(double* to, double factor, const double* from, std::int64_t width) {
+  static void subtractScaled(double* __restrict to, double factor, const double* __restrict from, std::int64_t width) {
     for (std::int64_t w = 0; w < width; ++w) to[w] = to[w] - factor * from[w];
   }
-  static void addScaled(double* to, double factor, const double* from, std::int64_t width) {
+  static void addScaled(double* __restrict to, double factor, const double* __restrict from, std::int64_t width) {
     for (std::int64_t w = 0; w < width; ++w) to[w] = to[w] + factor * from[w];
   }
   static void divide(double* to, double divisor, std::int64_t width) {
@@ -200,10 +200,23 @@ void denseSolve(const double* a, std::int64_t n, double* b, std::int64_t width) 
 // of its positions hold given coefficients (and how many of the two mirrored
 // copies): its pattern.
 struct CycleFactor {
+  std::int64_t N = -1, spacing = -1;
   std::vector<unsigned char> pattern;
   std::vector<double> storage;  // dense: the solution's weights; banded: CyclicBandFactor's
   CyclicBandFactor band;
 };
+
+}  // namespace
+
+// The factors of the last cycles solved, whatever lines they came from: the
+// lines of one axis repeat the same few patterns.
+struct CycleFactorCache {
+  static constexpr int kEntries = 16;
+  CycleFactor entries[kEntries];
+  int next = 0;
+};
+
+namespace {
 
 void factorCycle(const std::vector<unsigned char>& pattern, std::int64_t unknowns, bool dense,
                  const std::int64_t* unknownOf, std::int64_t cycleLength, CycleFactor& factor) {
@@ -271,9 +284,7 @@ void solveCycles(KernelPath path, const ExactAxis& axis, const double* LOWPASS, 
   std::vector<std::int64_t> position(static_cast<std::size_t>(cycleLength)), mirror(position.size()),
       unknownOf(position.size());
   std::vector<unsigned char> pattern(position.size());
-  constexpr int kCachedFactors = 4;
-  CycleFactor factors[kCachedFactors];
-  int nextFactor = 0;
+  CycleFactorCache& cache = scratch.factors();
   const std::size_t sampleBytes = static_cast<std::size_t>(width) * sizeof(double);
 
   for (std::int64_t r0 = 0; r0 < cycles;) {
@@ -294,12 +305,14 @@ void solveCycles(KernelPath path, const ExactAxis& axis, const double* LOWPASS, 
       }
     }
     const CycleFactor* factor = nullptr;
-    for (const CycleFactor& f : factors)
-      if (f.pattern == pattern) factor = &f;
+    for (const CycleFactor& f : cache.entries)
+      if (f.N == N && f.spacing == spacing && f.pattern == pattern) factor = &f;
     if (factor == nullptr) {
-      CycleFactor& f = factors[nextFactor];
-      nextFactor = (nextFactor + 1) % kCachedFactors;
+      CycleFactor& f = cache.entries[cache.next];
+      cache.next = (cache.next + 1) % CycleFactorCache::kEntries;
       factorCycle(pattern, unknowns, dense, unknownOf.data(), cycleLength, f);
+      f.N = N;
+      f.spacing = spacing;
       factor = &f;
     }
 
@@ -519,6 +532,9 @@ void copyExtended(const ExactAxis& axis, Extension extension, const double* line
 }
 
 }  // namespace
+
+LineScratch::LineScratch() : factors_(new CycleFactorCache) {}
+LineScratch::~LineScratch() = default;
 
 double* LineScratch::runs(std::size_t count) {
   if (runs_.size() < count) runs_.resize(count);

@@ -20,6 +20,7 @@
 // are then its columns.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/kernel_path.h"
@@ -84,15 +85,24 @@ int zonesOf(const ExactAxis& axis, Zone* zones);
 // kHalfPeriod, kLocal); returns the new count.
 int appendOperatorTaps(const ExactAxis& axis, Operator op, bool oneSided, const double* line, LineTap* taps, int count);
 
-// Working memory reused over the lines of one call.
+// Working memory reused over the lines of one call, and the factors of the
+// cycles solved so far (lines of one axis share them).
+struct CycleFactorCache;
 class LineScratch {
  public:
+  LineScratch();
+  ~LineScratch();
+  LineScratch(const LineScratch&) = delete;
+  LineScratch& operator=(const LineScratch&) = delete;
+
   double* runs(std::size_t count);
   double* sums(std::size_t count);
   double* solve(std::size_t count);
+  CycleFactorCache& factors() { return *factors_; }
 
  private:
   std::vector<double> runs_, sums_, solve_;
+  std::unique_ptr<CycleFactorCache> factors_;
 };
 
 // out (samples first ... end - 1 of width doubles, from out[0]) receives the
