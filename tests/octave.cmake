@@ -63,7 +63,8 @@ function(dy_add_toolbox_test name folder fixture label)
                                                             LABELS "octave;no-sanitize" TIMEOUT 300)
 endfunction()
 
-foreach(suite test_cascades test_toolbox_help test_dydemo test_input_classes test_help_examples test_tiles)
+foreach(suite test_cascades test_toolbox_help test_dydemo test_input_classes test_help_examples test_tiles
+      test_dyrec)
   dy_add_toolbox_test(${suite} ${DY_OCTAVE_TOOLBOX} dy_octave_toolbox octave)
 endforeach()
 

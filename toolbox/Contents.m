@@ -5,6 +5,8 @@
 %   dyinv1      - one inverse scale of a signal, undoing dyfwd1
 %   dyfwd2      - one forward scale of a matrix: [LOWPASS, HOR_DETAIL, VER_DETAIL]
 %   dyinv2      - one inverse scale of a matrix, undoing dyfwd2
+%   dyrec1      - exact inverse of dyfwd1 at every sample, borders included
+%   dyrec2      - exact inverse of dyfwd2 at every element, borders included
 %
 % Several scales, M-files over the plug-ins
 %   dycascade1  - forward cascade of a signal over the scales 0 .. J-1
