@@ -16,6 +16,10 @@ constexpr std::int64_t kChunk = 2048;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
+// Columns shorter than this are checked for infinite and NaN elements all
+// at once rather than one by one.
+constexpr std::int64_t kShortColumn = 256;
+
 inline bool nonFinite(double v) { return !std::isfinite(v); }
 
 // Sample q of one period of the mirrored signal, 0 <= q < 2N.
@@ -128,22 +132,6 @@ void restoreBySlidingWindow(const double* x, std::int64_t N, std::int64_t nonFin
   }
 }
 
-// Which rows of the column-major M x N matrix X hold an infinite or NaN
-// element, one bit per row; empty when X is finite. X is checked a run of
-// kChunk elements at a time, and only a run that fails is looked into.
-std::vector<std::uint64_t> rowsHoldingNonFinite(KernelPath path, const double* X, std::int64_t M, std::int64_t N) {
-  std::vector<std::uint64_t> rows;
-  const std::int64_t size = M * N;
-  for (std::int64_t i0 = 0; i0 < size; i0 += kChunk) {
-    const std::int64_t length = std::min(kChunk, size - i0);
-    if (allFinite(path, X + i0, length)) continue;
-    if (rows.empty()) rows.assign(static_cast<std::size_t>((M + 63) / 64), 0);
-    for (std::int64_t i = i0, r = i0 % M; i < i0 + length; ++i, r = r + 1 == M ? 0 : r + 1)
-      if (nonFinite(X[i])) rows[static_cast<std::size_t>(r >> 6)] |= std::uint64_t{1} << (r & 63);
-  }
-  return rows;
-}
-
 }  // namespace
 
 TapSet tapSetOf(const double* F, int j, int n) {
@@ -223,28 +211,47 @@ void restoreNaN(const double* x, std::int64_t N, const TapSet& taps, double* y) 
   if (N <= 0) return;
   const std::int64_t nonFiniteCount = std::count_if(x, x + N, nonFinite);
   if (nonFiniteCount == 0) return;
-  // Visiting each sample's positions writes at most min(N, window) outputs
-  // for each; the sliding window costs a few steps per output. The estimate
-  // is taken in double, since the count of positions can pass any integer
-  // type at the largest scales.
+  // Visiting each sample's positions fills at most min(N, window) outputs
+  // for each, a few to a cycle; the sliding window takes several steps and
+  // a look at every tap for each output. The estimate is taken in double,
+  // since the count of positions can pass any integer type at the largest
+  // scales.
   const double period = 2.0 * static_cast<double>(N);
   const double window = 2.0 * static_cast<double>(taps.reach) + 1.0;
   const double positionsPerSample = 2.0 * (std::floor((static_cast<double>(N) - 1.0 + window) / period) + 1.0);
-  const double visiting =
-      static_cast<double>(nonFiniteCount) * positionsPerSample * (std::min(static_cast<double>(N), window) + kMaxTaps);
-  const double sliding = static_cast<double>(N) * (4.0 + taps.count);
+  const double visiting = static_cast<double>(nonFiniteCount) * positionsPerSample *
+                          (std::min(static_cast<double>(N), window) / 4.0 + kMaxTaps);
+  const double sliding = static_cast<double>(N) * (8.0 + 2.0 * taps.count);
   if (visiting <= sliding)
     restoreAroundEachSample(x, N, taps, y);
   else
     restoreBySlidingWindow(x, N, nonFiniteCount, taps, y);
 }
 
-void RowNaNMarks::find(KernelPath path, const double* X, std::int64_t M, std::int64_t N, const TapSet* sets,
-                       int setCount, RowNaNMarks* marks) {
+NonFiniteColumns::NonFiniteColumns(KernelPath path, const double* X, std::int64_t M, std::int64_t N)
+    : path_(path), X_(X), M_(M), checkedWhole_(M < kShortColumn), bits_(static_cast<std::size_t>((N + 63) / 64), 0) {
+  if (!checkedWhole_) return;
+  const std::int64_t size = M * N;
+  for (std::int64_t i0 = 0; i0 < size; i0 += kChunk) {
+    const std::int64_t length = std::min(kChunk, size - i0);
+    if (allFinite(path, X + i0, length)) continue;
+    for (std::int64_t i = i0; i < i0 + length; ++i)
+      if (nonFinite(X[i])) flag(i / M);
+  }
+}
+
+void RowNaNMarks::find(const double* X, std::int64_t M, std::int64_t N, const NonFiniteColumns& flagged,
+                       const TapSet* sets, int setCount, RowNaNMarks* marks) {
   for (int s = 0; s < setCount; ++s) marks[s] = RowNaNMarks();
-  if (M <= 0 || N <= 0) return;
-  const std::vector<std::uint64_t> rows = rowsHoldingNonFinite(path, X, M, N);
-  if (rows.empty()) return;
+  if (M <= 0 || N <= 0 || !flagged.any()) return;
+  // The rows that hold an infinite or NaN element, one bit each.
+  std::vector<std::uint64_t> rows(static_cast<std::size_t>((M + 63) / 64), 0);
+  for (std::int64_t c = 0; c < N; ++c) {
+    if (!flagged.has(c)) continue;
+    const double* column = X + c * M;
+    for (std::int64_t r = 0; r < M; ++r)
+      if (nonFinite(column[r])) rows[static_cast<std::size_t>(r >> 6)] |= std::uint64_t{1} << (r & 63);
+  }
   const std::size_t words = static_cast<std::size_t>((M * N + 63) / 64);
   for (int s = 0; s < setCount; ++s) {
     marks[s].M_ = M;
@@ -267,6 +274,19 @@ void RowNaNMarks::find(KernelPath path, const double* X, std::int64_t M, std::in
   }
 }
 
+bool RowNaNMarks::anyIn(std::int64_t c) const {
+  const std::int64_t first = c * M_, end = first + M_;
+  for (std::int64_t bit = first; bit < end;) {
+    const int shift = static_cast<int>(bit & 63);
+    const std::int64_t span = std::min<std::int64_t>(64 - shift, end - bit);
+    std::uint64_t word = bits_[static_cast<std::size_t>(bit >> 6)] >> shift;
+    if (span < 64) word &= (std::uint64_t{1} << span) - 1;
+    if (word != 0) return true;
+    bit += span;
+  }
+  return false;
+}
+
 void RowNaNMarks::apply(std::int64_t c, double* column) const {
   if (bits_.empty()) return;
   const std::int64_t first = c * M_, end = first + M_;
@@ -279,4 +299,15 @@ void RowNaNMarks::apply(std::int64_t c, double* column) const {
       if (word & 1) column[r] = kNaN;
     bit += span;
   }
+}
+
+void RowNaNMarks::spread(std::int64_t c, std::int64_t reach, double* column, double* scratch) const {
+  if (bits_.empty() || !anyIn(c)) return;
+  // A frame without taps that spans the window: restoreNaN then makes NaN of
+  // every output whose window holds a mark.
+  TapSet window{};
+  window.reach = reach;
+  std::fill(scratch, scratch + M_, 0.0);
+  apply(c, scratch);
+  restoreNaN(scratch, M_, window, column);
 }

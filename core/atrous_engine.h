@@ -72,27 +72,65 @@ bool convolveSignal(KernelPath path, const double* x, std::int64_t N, const TapS
 // scale. Takes no memory.
 void restoreNaN(const double* x, std::int64_t N, const TapSet& taps, double* y);
 
+// Which columns of a column-major M x N matrix X hold an infinite or NaN
+// element, one bit per column. A step notes each column as it reads it, so
+// that a finite matrix costs no reading of its own; a matrix of short
+// columns, where a check per column would not pay, is checked whole at once.
+class NonFiniteColumns {
+ public:
+  NonFiniteColumns(KernelPath path, const double* X, std::int64_t M, std::int64_t N);
+
+  // Notes whether column c is finite; called once for each column.
+  void check(std::int64_t c) {
+    if (!checkedWhole_ && !allFinite(path_, X_ + c * M_, M_)) flag(c);
+  }
+
+  bool any() const { return any_; }
+  bool has(std::int64_t c) const { return bits_[static_cast<std::size_t>(c >> 6)] >> (c & 63) & 1; }
+
+ private:
+  void flag(std::int64_t c) {
+    bits_[static_cast<std::size_t>(c >> 6)] |= std::uint64_t{1} << (c & 63);
+    any_ = true;
+  }
+
+  KernelPath path_;
+  const double* X_;
+  std::int64_t M_;
+  bool checkedWhole_;
+  bool any_ = false;
+  std::vector<std::uint64_t> bits_;
+};
+
 // The NaNs that restoreNaN would put into the rows of a column-major M x N
-// matrix X (element (r, c) at r + c * M) filtered along its rows, kept as one
-// mark per element, so that a step that forms the row filter a column at a
-// time (a weighted sum of whole columns of X, which holds the sums over the
-// taps) can complete each column before it uses it. Only the rows that hold
-// an infinite or NaN element are filtered for it: the cost follows the
-// elements that such samples reach, and a finite X costs one reading.
+// matrix X (element (r, c) at r + c * M) filtered along its rows, one mark
+// per element. A step that forms the row filter a column at a time (a
+// weighted sum of whole columns of X, the sums over the taps) completes its
+// results with them after its pass over the matrix: only the rows that hold
+// an infinite or NaN element are filtered for them, so the cost follows the
+// elements that such samples reach.
 class RowNaNMarks {
  public:
   // For each of setCount tap sets, the marks of its row filter of X into
-  // marks[s]; a finite X leaves every one empty. Memory: M * N bits per set,
-  // taken only when X holds an infinite or NaN element.
-  static void find(KernelPath path, const double* X, std::int64_t M, std::int64_t N, const TapSet* sets, int setCount,
-                   RowNaNMarks* marks);
+  // marks[s]; the rows are looked for in the columns that flagged holds.
+  // Memory: M * N bits per set, taken only when flagged holds any.
+  static void find(const double* X, std::int64_t M, std::int64_t N, const NonFiniteColumns& flagged, const TapSet* sets,
+                   int setCount, RowNaNMarks* marks);
 
   bool empty() const { return bits_.empty(); }
 
   // column[r] = NaN at every marked element (r, c), 0 <= r < M.
   void apply(std::int64_t c, double* column) const;
 
+  // column[r] = NaN wherever a marked element (r', c) lies within
+  // r - reach ... r + reach of the mirrored column: what a convolution along
+  // column c that spans that window gives once the marks are set, whatever
+  // else it sums. scratch holds M doubles.
+  void spread(std::int64_t c, std::int64_t reach, double* column, double* scratch) const;
+
  private:
+  bool anyIn(std::int64_t c) const;
+
   std::int64_t M_ = 0;
   std::vector<std::uint64_t> bits_;  // element (r, c) is bit r + c * M
 };

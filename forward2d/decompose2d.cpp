@@ -14,20 +14,14 @@ void decompose2d(const double* X, double* LOWPASS, double* HOR_DETAIL, double* V
   const std::int64_t rows = M, columns = N;
   const TapSet detail = tapSetOf(filterG5, j, kSlots5);
   const TapSet smooth = tapSetOf(filterH5, j, kSlots5);
-  // Along the rows, a whole column of outputs is the weighted sum of the
-  // columns of X that its taps reach (mirrored at the left and right): every
-  // element sums its own taps in slot order, as the filter of its row does.
-  // The NaNs that an infinite or NaN sample of a row makes off the taps are
-  // found beforehand, for those rows only.
-  const TapSet alongRows[2] = {detail, smooth};
-  RowNaNMarks marks[2];
-  RowNaNMarks::find(path, X, rows, columns, alongRows, 2, marks);
-  const RowNaNMarks& detailMarks = marks[0];
-  const RowNaNMarks& smoothMarks = marks[1];
 
   std::vector<double> rowSmoothed(static_cast<std::size_t>(rows));
   ConvolutionScratch scratch;
+  NonFiniteColumns nonFinite(path, X, rows, columns);
   const double* sources[kMaxTaps];
+  // Along the rows, a whole column of outputs is the weighted sum of the
+  // columns of X that its taps reach (mirrored at the left and right): every
+  // element sums its own taps in slot order, as the filter of its row does.
   // Columns one tap spacing apart read the same columns of X but one, so they
   // are formed in that order, each spacing class in turn, while those
   // columns are still in cache. Every column is independent of the others.
@@ -37,15 +31,27 @@ void decompose2d(const double* X, double* LOWPASS, double* HOR_DETAIL, double* V
       const std::int64_t at = c * rows;
       for (int t = 0; t < detail.count; ++t) sources[t] = X + mirroredIndex(c + detail.offset[t], columns) * rows;
       weightedSum(path, sources, detail.coefficient, detail.count, HOR_DETAIL + at, rows);
-      detailMarks.apply(c, HOR_DETAIL + at);
       for (int t = 0; t < smooth.count; ++t) sources[t] = X + mirroredIndex(c + smooth.offset[t], columns) * rows;
       weightedSum(path, sources, smooth.coefficient, smooth.count, rowSmoothed.data(), rows);
-      smoothMarks.apply(c, rowSmoothed.data());
       // Along the columns: VER_DETAIL from X itself, LOWPASS from the
       // row-smoothed column; each convolution restores its own NaNs.
       double* verColumn = VER_DETAIL + at;
       convolveSignal(path, X + at, rows, &detail, &verColumn, 1, scratch);
       double* lowpassColumn = LOWPASS + at;
       convolveSignal(path, rowSmoothed.data(), rows, &smooth, &lowpassColumn, 1, scratch);
+      nonFinite.check(c);
     }
+  if (!nonFinite.any()) return;
+
+  // An infinite or NaN element also makes NaN where the frame of its row
+  // meets it off the taps. Those NaNs go into HOR_DETAIL as they are; in the
+  // row-smoothed matrix they would make NaN of every LOWPASS element whose
+  // column window holds one, and nothing else changes.
+  const TapSet alongRows[2] = {detail, smooth};
+  RowNaNMarks marks[2];
+  RowNaNMarks::find(X, rows, columns, nonFinite, alongRows, 2, marks);
+  for (std::int64_t c = 0; c < columns; ++c) {
+    marks[0].apply(c, HOR_DETAIL + c * rows);
+    marks[1].spread(c, smooth.reach, LOWPASS + c * rows, rowSmoothed.data());
+  }
 }

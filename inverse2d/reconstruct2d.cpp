@@ -14,40 +14,40 @@ void reconstruct2d(double* ARRAY_OUT, const double* LOWPASS, const double* HOR_D
   const KernelPath path = activeKernelPath();
   const std::int64_t rows = M, columns = N;
 
-  // Frames along the rows, then along the columns, per plane. Along the
-  // rows, a whole column of outputs is the weighted sum of the plane's
-  // columns that its taps reach; the NaNs that an infinite or NaN element
-  // makes off the taps of its row are found beforehand, for those rows only.
+  // Frames along the rows, then along the columns, per plane.
   struct PlanePass {
     const double* plane;
     TapSet alongRows, alongColumns;
-    RowNaNMarks marks;
+    NonFiniteColumns nonFinite;
   };
   PlanePass passes[3] = {
-      {HOR_DETAIL, tapSetOf(filterK7, j, kSlots7), tapSetOf(filterL7, j, kSlots7), {}},
-      {VER_DETAIL, tapSetOf(filterL7, j, kSlots7), tapSetOf(filterK7, j, kSlots7), {}},
-      {LOWPASS, tapSetOf(filterH7, j, kSlots7), tapSetOf(filterH7, j, kSlots7), {}},
+      {HOR_DETAIL, tapSetOf(filterK7, j, kSlots7), tapSetOf(filterL7, j, kSlots7),
+       NonFiniteColumns(path, HOR_DETAIL, rows, columns)},
+      {VER_DETAIL, tapSetOf(filterL7, j, kSlots7), tapSetOf(filterK7, j, kSlots7),
+       NonFiniteColumns(path, VER_DETAIL, rows, columns)},
+      {LOWPASS, tapSetOf(filterH7, j, kSlots7), tapSetOf(filterH7, j, kSlots7),
+       NonFiniteColumns(path, LOWPASS, rows, columns)},
   };
-  for (PlanePass& pass : passes) RowNaNMarks::find(path, pass.plane, rows, columns, &pass.alongRows, 1, &pass.marks);
-
   std::vector<double> scratchColumns(4 * static_cast<std::size_t>(rows));
   double* rowFiltered = scratchColumns.data();
   double* filtered[3] = {rowFiltered + rows, rowFiltered + 2 * rows, rowFiltered + 3 * rows};
   ConvolutionScratch scratch;
   const double* sources[kMaxTaps];
-  // Output columns one tap spacing apart read the same plane columns but
-  // one, so they are formed in that order, each spacing class in turn, while
-  // those columns are still in cache. Every output column is independent.
+  // Along the rows, a whole column of outputs is the weighted sum of the
+  // plane's columns that its taps reach. Output columns one tap spacing
+  // apart read the same plane columns but one, so they are formed in that
+  // order, each spacing class in turn, while those columns are still in
+  // cache. Every output column is independent.
   const std::int64_t spacing = std::max(1, tapSpacing(j));
   for (std::int64_t first = 0; first < std::min(spacing, columns); ++first)
     for (std::int64_t c = first; c < columns; c += spacing) {
       for (int p = 0; p < 3; ++p) {
-        const PlanePass& pass = passes[p];
+        PlanePass& pass = passes[p];
         for (int t = 0; t < pass.alongRows.count; ++t)
           sources[t] = pass.plane + mirroredIndex(c + pass.alongRows.offset[t], columns) * rows;
         weightedSum(path, sources, pass.alongRows.coefficient, pass.alongRows.count, rowFiltered, rows);
-        pass.marks.apply(c, rowFiltered);
         convolveSignal(path, rowFiltered, rows, &pass.alongColumns, &filtered[p], 1, scratch);
+        pass.nonFinite.check(c);
       }
       // HOR_DETAIL plus LOWPASS first, VER_DETAIL added last.
       double* outColumn = ARRAY_OUT + c * rows;
@@ -56,4 +56,16 @@ void reconstruct2d(double* ARRAY_OUT, const double* LOWPASS, const double* HOR_D
       const double* low = filtered[2];
       for (std::int64_t r = 0; r < rows; ++r) outColumn[r] = (hor[r] + low[r]) + ver[r];
     }
+
+  // An infinite or NaN element also makes NaN where the frame of its row
+  // meets it off the taps. In the row-filtered plane such a NaN would make
+  // NaN of every element of the filtered plane whose column window holds
+  // it, and so of the output there; nothing else changes.
+  for (const PlanePass& pass : passes) {
+    if (!pass.nonFinite.any()) continue;
+    RowNaNMarks marks;
+    RowNaNMarks::find(pass.plane, rows, columns, pass.nonFinite, &pass.alongRows, 1, &marks);
+    for (std::int64_t c = 0; c < columns; ++c)
+      marks.spread(c, pass.alongColumns.reach, ARRAY_OUT + c * rows, rowFiltered);
+  }
 }

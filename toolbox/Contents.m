@@ -18,6 +18,11 @@
 %   dydenoise1  - translation-invariant denoising of a signal
 %   dydenoise2  - translation-invariant denoising of an image
 %
+% Tiles and files
+%   dycascade2nc - forward cascade of images in files into NetCDF, strip by strip, on workers
+%   dytile2      - forward cascade over one tile, from the window it depends on (plug-in)
+%   dyitile2     - published inverse cascade over one tile (plug-in)
+%
 % Demonstration and building
 %   dydemo        - cascade of an image and of a signal, error table and PNG figures
 %   build_plugins - compile the plug-ins with this host's mex (project folder only)
