@@ -1,26 +1,63 @@
 // cascade_dyinv2: the scales J-1 ... 0 of dyicascade2 in one call, the chain
-// of dyinv2, J being the count of pages of M x N in HOR_DETAIL and
+// of dyinv2 (the published inverse) or of dyrec2 (the exact one, EXACT
+// nonzero), J being the count of pages of M x N in HOR_DETAIL and
 // VER_DETAIL (as M x N x J arrays or M x (N*J) matrices). dyicascade2 checks
-// its arguments and calls it for J >= 1; every refusal of the chain is
-// dyinv2's.
-//   ARRAY_OUT = cascade_dyinv2(LOWPASS, HOR_DETAIL, VER_DETAIL, J)
+// and converts its arguments and calls it for J >= 1 on one channel; every
+// refusal of the chain is that of the plug-in it chains.
+//   ARRAY_OUT = cascade_dyinv2(LOWPASS, HOR_DETAIL, VER_DETAIL, J, EXACT)
 
 #include "cascade/cascade.h"
 #include "cascade/cascade_checks.h"
+#include "exact/reconstruct_exact.h"
 #include "host/gateway_support.h"
 #include "host/host_entry.h"
 #include "inverse2d/reconstruct2d.h"
 
 namespace {
-enum Input { IN_LOWPASS, IN_HOR_DETAIL, IN_VER_DETAIL, IN_J, INPUT_COUNT };
+enum Input { IN_LOWPASS, IN_HOR_DETAIL, IN_VER_DETAIL, IN_J, IN_EXACT, INPUT_COUNT };
 enum Output { OUT_ARRAY, OUTPUT_COUNT };
 constexpr int kPlanes = 3;
 
+// The one-scale plug-in a chain repeats: its step and its refusals.
+struct Chained {
+  const char* name;
+  InverseStep2d step;
+  const char* badInputId;
+  const char* notMatricesMessage;
+  const char* tooLargeMessage;
+  const char* badScaleId;
+  const char* badScaleMessage;
+  const char* outOfMemoryId;
+  const char* outOfMemoryMessage;
+};
+
+const Chained kPublished = {"dyinv2",
+                            reconstruct2d,
+                            "dyinv2:badInput",
+                            "dyinv2 requires full double matrices of two dimensions [LOWPASS HOR_DETAIL VER_DETAIL].",
+                            "dyinv2 requires fewer than 2^31 rows and columns [LOWPASS].",
+                            "dyinv2:badScale",
+                            "dyinv2 requires a real scalar below 31 that is not NaN [SCALE].",
+                            "dyinv2:outOfMemory",
+                            "dyinv2 could not obtain working memory."};
+const Chained kExact = {"dyrec2",
+                        reconstructExact2d,
+                        "dyrec2:badInput",
+                        "dyrec2 requires full double matrices of two dimensions [LOWPASS HOR_DETAIL VER_DETAIL].",
+                        "dyrec2 requires fewer than 2^31 rows and columns [LOWPASS].",
+                        "dyrec2:badScale",
+                        "dyrec2 requires a real scalar below 31 that is not NaN [SCALE].",
+                        "dyrec2:outOfMemory",
+                        "dyrec2 could not obtain working memory."};
+
 void cascadeDyinv2Gateway(HostCall& call) {
   // Check the arguments.
-  if (call.outputCount() > OUTPUT_COUNT || call.inputCount() != INPUT_COUNT)
+  if (call.outputCount() > OUTPUT_COUNT || call.inputCount() != INPUT_COUNT || !call.isNumeric(IN_EXACT) ||
+      call.elementCount(IN_EXACT) != 1)
     call.fail("dyicascade2:badInput",
-              "cascade_dyinv2 is called by dyicascade2 with its arguments [LOWPASS HOR_DETAIL VER_DETAIL J]");
+              "cascade_dyinv2 is called by dyicascade2 with its arguments [LOWPASS HOR_DETAIL VER_DETAIL J EXACT]");
+  const Chained& chained = call.scalar(IN_EXACT) != 0 ? kExact : kPublished;
+  call.nameMessages(chained.name);
   const double count = scaleCountFromInput(call, IN_J);
   const std::size_t pages = static_cast<std::size_t>(count);
   const bool sameSizes = call.dimensionCount(IN_LOWPASS) == 2 && pages >= 1 &&
@@ -30,14 +67,12 @@ void cascadeDyinv2Gateway(HostCall& call) {
                          call.columns(IN_VER_DETAIL) == call.columns(IN_LOWPASS) * pages;
   if (!sameSizes)
     call.fail("dyicascade2:badInput", "dyicascade2 requires detail planes of the size of LOWPASS, one page per scale");
-  // As the chain's first call of dyinv2 refuses its planes and its scale.
+  // As the chain's first call of the plug-in refuses its planes and its scale.
   if (!isFullDoubleMatrix(call, IN_LOWPASS) || !isFullDoubleStack(call, IN_HOR_DETAIL) ||
       !isFullDoubleStack(call, IN_VER_DETAIL))
-    call.fail("dyinv2:badInput",
-              "dyinv2 requires full double matrices of two dimensions [LOWPASS HOR_DETAIL VER_DETAIL].");
-  if (!sizesFitInt(call, IN_LOWPASS))
-    call.fail("dyinv2:badInput", "dyinv2 requires fewer than 2^31 rows and columns [LOWPASS].");
-  if (pages >= 32) call.fail("dyinv2:badScale", "dyinv2 requires a real scalar below 31 that is not NaN [SCALE].");
+    call.fail(chained.badInputId, chained.notMatricesMessage);
+  if (!sizesFitInt(call, IN_LOWPASS)) call.fail(chained.badInputId, chained.tooLargeMessage);
+  if (pages >= 32) call.fail(chained.badScaleId, chained.badScaleMessage);
 
   // Do the job.
   const int J = static_cast<int>(pages);
@@ -50,10 +85,10 @@ void cascadeDyinv2Gateway(HostCall& call) {
   runStep(
       call,
       [&] {
-        icascade2d(reconstruct2d, arrayOut, planes[IN_LOWPASS], planes[IN_HOR_DETAIL], planes[IN_VER_DETAIL], J, M, N,
+        icascade2d(chained.step, arrayOut, planes[IN_LOWPASS], planes[IN_HOR_DETAIL], planes[IN_VER_DETAIL], J, M, N,
                    stop);
       },
-      "dyinv2:outOfMemory", "dyinv2 could not obtain working memory.");
+      chained.outOfMemoryId, chained.outOfMemoryMessage);
 }
 }  // namespace
 

@@ -41,6 +41,11 @@ class HostCall {
   // elements in the same order, and the caller reshapes them.
   virtual double* createOutput(int output, std::size_t rows, std::size_t columns, std::size_t pages = 1) = 0;
 
+  // The name the host puts before every message of this call, where it puts
+  // one of the gateway's choosing (a native entry point): a compiled chain
+  // repeats the messages of the plug-in it chains. A MEX host names the MEX
+  // file, whatever is asked.
+  virtual void nameMessages(const char* name) = 0;
   // Ends the call with the host's error, naming the compiled function as the
   // host's MEX layer would; never returns. Called with no scratch held.
   [[noreturn]] virtual void fail(const char* message) = 0;

@@ -31,6 +31,7 @@ class MexCall final : public HostCall {
     plhs_[output] = mxCreateDoubleMatrix(rows, columns * pages, mxREAL);
     return mxGetPr(plhs_[output]);
   }
+  void nameMessages(const char*) override {}
   [[noreturn]] void fail(const char* message) override {
     mexErrMsgTxt(message);
     std::abort();  // not reached: the error routine does not return

@@ -39,6 +39,7 @@ class OctaveCall final : public HostCall {
   double scalar(int input) override;
   const double* realData(int input) override;
   double* createOutput(int output, std::size_t rows, std::size_t columns, std::size_t pages) override;
+  void nameMessages(const char* name) override { name_ = name; }
   [[noreturn]] void fail(const char* message) override;
   [[noreturn]] void fail(const char* identifier, const char* message) override;
   StopCheck stopCheck() override;
@@ -48,7 +49,7 @@ class OctaveCall final : public HostCall {
   octave_value_list results() const;
 
  private:
-  static constexpr int kMaxArrays = 4;
+  static constexpr int kMaxArrays = 8;
   static bool interruptPending(void* context);
 
   const char* name_;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cascade/cascade.h"
+#include "exact/reconstruct_exact.h"
 #include "forward1d/decompose1d.h"
 #include "forward2d/decompose2d.h"
 #include "inverse1d/reconstruct1d.h"
@@ -38,12 +39,12 @@ Forward2d chain2d(const Plane& X, int J, int M, int N) {
   return r;
 }
 
-Plane ichain2d(const Plane& L, const Plane& H, const Plane& V, int J, int M, int N) {
+Plane ichain2d(InverseStep2d step, const Plane& L, const Plane& H, const Plane& V, int J, int M, int N) {
   const std::size_t plane = static_cast<std::size_t>(M) * N;
   Plane out = L;
   for (int j = J - 1; j >= 0; --j) {
     Plane next(plane);
-    reconstruct2d(next.data(), out.data(), H.data() + j * plane, V.data() + j * plane, j, M, N);
+    step(next.data(), out.data(), H.data() + j * plane, V.data() + j * plane, j, M, N);
     out = next;
   }
   return out;
@@ -133,22 +134,29 @@ TEST(Cascade2d, EveryPageIsTheChainOfOneScaleSteps) {
           }
 }
 
+// The published inverse and the exact one.
+const InverseStep2d kInverseSteps2d[] = {reconstruct2d, reconstructExact2d};
+const InverseStep1d kInverseSteps1d[] = {reconstruct1d, reconstructExact1d};
+
 TEST(Cascade2d, InverseIsTheChainOfOneScaleSteps) {
   std::mt19937_64 rng(43);
   for (const Shape& s : kShapes)
     for (int J : {1, 2, 3, 6})
-      for (int nonFinitePercent : {0, 3}) {
-        SCOPED_TRACE("M=" + std::to_string(s.M) + " N=" + std::to_string(s.N) + " J=" + std::to_string(J));
-        const std::size_t plane = static_cast<std::size_t>(s.M) * s.N;
-        const Plane L = awkwardSignal(rng, static_cast<int>(plane), nonFinitePercent);
-        const Plane H = awkwardSignal(rng, static_cast<int>(plane * J), nonFinitePercent);
-        const Plane V = awkwardSignal(rng, static_cast<int>(plane * J), nonFinitePercent);
-        Plane out(plane, -7.0);
-        CountingStop stop;
-        icascade2d(reconstruct2d, out.data(), L.data(), H.data(), V.data(), J, s.M, s.N, stop.check());
-        EXPECT_EQ(stop.asked, J);
-        ASSERT_TRUE(sameDoubles(out, ichain2d(L, H, V, J, s.M, s.N)));
-      }
+      for (int nonFinitePercent : {0, 3})
+        for (int method = 0; method < 2; ++method) {
+          SCOPED_TRACE("M=" + std::to_string(s.M) + " N=" + std::to_string(s.N) + " J=" + std::to_string(J) +
+                       (method == 0 ? " published" : " exact"));
+          const InverseStep2d step = kInverseSteps2d[method];
+          const std::size_t plane = static_cast<std::size_t>(s.M) * s.N;
+          const Plane L = awkwardSignal(rng, static_cast<int>(plane), nonFinitePercent);
+          const Plane H = awkwardSignal(rng, static_cast<int>(plane * J), nonFinitePercent);
+          const Plane V = awkwardSignal(rng, static_cast<int>(plane * J), nonFinitePercent);
+          Plane out(plane, -7.0);
+          CountingStop stop;
+          icascade2d(step, out.data(), L.data(), H.data(), V.data(), J, s.M, s.N, stop.check());
+          EXPECT_EQ(stop.asked, J);
+          ASSERT_TRUE(sameDoubles(out, ichain2d(step, L, H, V, J, s.M, s.N)));
+        }
 }
 
 TEST(Cascade1d, RowsAndColumnsAreTheChainOfOneScaleStepsAndTheInverseUndoesThem) {
@@ -190,14 +198,16 @@ TEST(Cascade1d, RowsAndColumnsAreTheChainOfOneScaleStepsAndTheInverseUndoesThem)
           }
         }
 
-        Plane out(N, -7.0), want = L;
-        icascade1d(reconstruct1d, out.data(), L.data(), D.data(), J, N, StopCheck{});
-        for (int j = J - 1; j >= 0; --j) {
-          Plane next(N);
-          reconstruct1d(next.data(), want.data(), row(D, j, J, N).data(), j, N);
-          want = next;
+        for (InverseStep1d step : kInverseSteps1d) {
+          Plane out(N, -7.0), want = L;
+          icascade1d(step, out.data(), L.data(), D.data(), J, N, StopCheck{});
+          for (int j = J - 1; j >= 0; --j) {
+            Plane next(N);
+            step(next.data(), want.data(), row(D, j, J, N).data(), j, N);
+            want = next;
+          }
+          ASSERT_TRUE(sameDoubles(out, want));
         }
-        ASSERT_TRUE(sameDoubles(out, want));
       }
 }
 

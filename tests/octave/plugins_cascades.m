@@ -8,10 +8,9 @@ function plugins_cascades(ctx)
 % Octave loads from the toolbox, and with the MEX chains alone, as MATLAB
 % runs them. Octave puts a MEX file's own name before its messages, so a
 % refusal of a MEX chain reads "cascade_dyinv2: ..." where the native chain
-% and the loop say "dyinv2: ...", the rest alike. A sparse detail page is
-% the one input the two refuse in other words: the loop fails at indexing a
-% page of it (Octave's own error), the chain with dyinv2's refusal of a
-% sparse plane.
+% and the loop say "dyinv2: ...", the rest alike. The inverses are held so
+% for each of their methods: the exact one (dyrec1, dyrec2), the published
+% one (dyinv1, dyinv2) and the least-squares fit started from the exact one.
   here = fileparts(mfilename('fullpath'));
   chains = {'cascade_dyfwd1', 'cascade_dyfwd2', 'cascade_dyinv1', 'cascade_dyinv2'};
   cascades = {'dycascade1', 'dycascade2', 'dyicascade1', 'dyicascade2'};
@@ -35,14 +34,6 @@ function plugins_cascades(ctx)
   fromLoops = withFolder(loops, cascades, @() answers(cases));
 
   for k = 1:numel(cases)
-    if ~isempty(cases{k}.refusal)
-      for got = {fromNative{k}, fromMex{k}}
-        check_true(~got{1}{1} && strcmp(got{1}{3}, cases{k}.refusal) && ~fromLoops{k}{1}, ...
-                   '%s: want the refusal %s from the chain and a failure of the loop', cases{k}.what, ...
-                   cases{k}.refusal);
-      end
-      continue;
-    end
     compare(fromNative{k}, fromLoops{k}, '', sprintf('native chain: %s', cases{k}.what));
     compare(fromMex{k}, fromLoops{k}, cases{k}.chain, sprintf('MEX chain: %s', cases{k}.what));
   end
@@ -120,47 +111,56 @@ function cases = buildCases()
   % the forward cases check) and on planes of other kinds.
   [L2, H2, V2] = loopForward2(X, 5);
   [L1, D1] = loopForward1(x, 5);
+  [Lc, Hc, Vc] = dycascade2(colourNaN, 3);
   planes = {
     {L2, H2, V2}, {L2, H2(:, :, 1:2), V2(:, :, 1:2)}, {withInf, H2, V2}, {complex(L2, 1), H2, complex(V2, V2)}, ...
     {L2, single(H2), V2}, {single(L2), H2, V2}, {L2, H2, int32(V2)}, {L2, H2(:, :, 1), V2(:, :, 1)}, ...
-    {L2, H2(:, :, 1:2), V2}, {sparse(L2), H2(:, :, 1), V2(:, :, 1)}, ...
+    {L2, H2(:, :, 1:2), V2}, {sparse(L2), H2(:, :, 1), V2(:, :, 1)}, {L2, sparse(H2(:, :, 1)), V2(:, :, 1)}, ...
     {X, zeros(37, 29, 0), zeros(37, 29, 0)}, {single(X), zeros(37, 29, 0), zeros(37, 29, 0)}, ...
     {X, zeros(37, 29, 32), zeros(37, 29, 32)}, {X, zeros(37, 29, 31), zeros(37, 29, 31)}, ...
-    {zeros(0, 3), zeros(0, 3, 2), zeros(0, 3, 2)}, {L2, ones(37, 29, 2, 2), ones(37, 29, 2, 2)}, {L2, H2}
+    {zeros(0, 3), zeros(0, 3, 2), zeros(0, 3, 2)}, {L2, ones(37, 29, 2, 2), ones(37, 29, 2, 2)}, {L2, H2}, ...
+    {Lc, Hc, Vc}, {single(Lc), Hc, Vc}, {Lc, Hc(:, :, 1:6), Vc(:, :, 1:6)}, {Lc, Hc(:, :, :, 1:2), Vc(:, :, :, 1:2)}
   };
+  methods = {{}, {'Method', 'published'}, {'Method', 'exact'}, {'method', 'PUBLISHED'}, {'Method', 'none'}};
   for p = 1:numel(planes)
-    for nout = 0:1
-      cases{end + 1} = makeCase(@dyicascade2, 'cascade_dyinv2', nout, planes{p}, ...
-                                sprintf('dyicascade2 of planes %d, %d outputs', p, nout)); %#ok<AGROW>
+    for m = 1:numel(methods)
+      for nout = 0:2
+        cases{end + 1} = makeCase(@dyicascade2, 'cascade_dyinv2', nout, [planes{p}, methods{m}], ...
+                                  sprintf('dyicascade2 of planes %d, %s, %d outputs', p, ...
+                                          strjoin(methods{m}, ' '), nout)); %#ok<AGROW>
+      end
     end
   end
-  sparsePage = {{L2, sparse(H2(:, :, 1)), V2(:, :, 1)}, {L2, H2(:, :, 1), sparse(V2(:, :, 1))}};
-  for p = 1:numel(sparsePage)
-    cases{end + 1} = makeCase(@dyicascade2, 'cascade_dyinv2', 1, sparsePage{p}, ...
-                              sprintf('dyicascade2 of a sparse page %d', p), 'dyinv2:badInput'); %#ok<AGROW>
+  % The fit, started from the exact chain, on two of them.
+  for p = [1 3]
+    cases{end + 1} = makeCase(@dyicascade2, 'cascade_dyinv2', 2, [planes{p}, {'Method', 'lsq'}], ...
+                              sprintf('dyicascade2 of planes %d, lsq', p)); %#ok<AGROW>
   end
   rows = {
     {L1, D1}, {L1, D1(1:2, :)}, {complex(L1, L1), D1}, {L1, complex(D1, D1)}, {L1, single(D1)}, {int8(L1), D1}, ...
     {L1, sparse(D1)}, {sparse(L1), D1}, {L1, [D1(1:end - 1, :); Inf * D1(end, :)]}, {x, zeros(0, 300)}, ...
-    {x, zeros(32, 300)}, {x, zeros(31, 300)}, {zeros(1, 0), zeros(3, 0)}, {x.', D1}, {L1, D1(:, 1:10)}, {L1}
+    {x, zeros(32, 300)}, {x, zeros(31, 300)}, {zeros(1, 0), zeros(3, 0)}, {x.', D1}, {L1, D1(:, 1:10)}, {L1}, ...
+    {L1.', D1.'}, {single(L1), D1}, {uint8(L1 + 50), D1}
   };
   for p = 1:numel(rows)
-    for nout = 0:1
-      cases{end + 1} = makeCase(@dyicascade1, 'cascade_dyinv1', nout, rows{p}, ...
-                                sprintf('dyicascade1 of rows %d, %d outputs', p, nout)); %#ok<AGROW>
+    for m = 1:numel(methods)
+      for nout = 0:2
+        cases{end + 1} = makeCase(@dyicascade1, 'cascade_dyinv1', nout, [rows{p}, methods{m}], ...
+                                  sprintf('dyicascade1 of rows %d, %s, %d outputs', p, strjoin(methods{m}, ' '), ...
+                                          nout)); %#ok<AGROW>
+      end
     end
+  end
+  for p = [1 9]
+    cases{end + 1} = makeCase(@dyicascade1, 'cascade_dyinv1', 2, [rows{p}, {'Method', 'lsq'}], ...
+                              sprintf('dyicascade1 of rows %d, lsq', p)); %#ok<AGROW>
   end
 end
 
 % A case names its cascade: a handle made here would keep the function that
 % the path gave first, whichever folder comes first later.
-% refusal, if given, is the identifier the chain refuses the case with where
-% the loop fails in Octave's own words.
-function c = makeCase(fn, chain, nout, args, what, refusal)
-  if nargin < 6
-    refusal = '';
-  end
-  c = struct('name', func2str(fn), 'chain', chain, 'nout', nout, 'what', what, 'refusal', refusal);
+function c = makeCase(fn, chain, nout, args, what)
+  c = struct('name', func2str(fn), 'chain', chain, 'nout', nout, 'what', what);
   c.args = args;
 end
 
@@ -203,7 +203,7 @@ function compare(got, want, chain, what)
                  isequal(typecast(a(:), 'uint32'), typecast(b(:), 'uint32')), '%s, output %d: other single bits', ...
                  what, k);
     else
-      check_true(isequal(class(a), class(b)) && isequal(size(a), size(b)) && isequal(a, b), '%s, output %d', what, k);
+      check_true(isequal(class(a), class(b)) && isequal(size(a), size(b)) && isequaln(a, b), '%s, output %d', what, k);
     end
   end
 end

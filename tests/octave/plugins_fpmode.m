@@ -27,6 +27,8 @@ function plugins_fpmode(ctx)
     'dyfwd2',  3,       {X, 1}
     'dyinv2',  1,       {X, fliplr(X), flipud(X), 2}
     'dyinv1',  1,       {x, fliplr(x), 3}
+    'dyrec1',  1,       {x, fliplr(x), 3}
+    'dyrec2',  1,       {X, fliplr(X), flipud(X), 2}
   };
   check_rows(ctx, calls(:, 1), 'plugins_fpmode');
 
@@ -47,15 +49,18 @@ function plugins_fpmode(ctx)
   end
   inFolder(mexDir, calls(:, 1), @() checkCalls(calls, hostile, 'MEX'));
 
-  % The cascades through their compiled chains; refused by the M-file (a
-  % count of scales that is not whole) or by the chain (a single page).
+  % The cascades through their compiled chains, the inverses by both
+  % methods; refused by the M-file (a count of scales that is not whole, a
+  % method it does not know).
   [L, H, V] = dycascade2(X, 3);
   [l, d] = dycascade1(x, 3);
   cascades = {
     'dycascade2',   3,  {X, 3},        {X, 1.5}
     'dycascade1',   2,  {x, 3},        {x, 1.5}
-    'dyicascade2',  1,  {L, H, V},     {L, single(H), V}
-    'dyicascade1',  1,  {l, d},        {l, single(d)}
+    'dyicascade2',  1,  {L, H, V},     {L, H, V, 'Method', 'none'}
+    'dyicascade2',  1,  {L, H, V, 'Method', 'published'},     {L, H, V, 'Method', 'none'}
+    'dyicascade1',  1,  {l, d},        {l, d, 'Method', 'none'}
+    'dyicascade1',  1,  {l, d, 'Method', 'published'},        {l, d, 'Method', 'none'}
   };
   checkCalls(cascades, hostile, 'native chain');
   mexChains = fullfile(ctx.scratch, 'fpmode_mex_chains');

@@ -24,15 +24,11 @@ function plugins_native(ctx)
     'dyfwd2',  3,       @(A, S) {A, S}
     'dyinv2',  1,       @(A, S) {A, A, A, S}
     'dyinv1',  1,       @(A, S) {A, A, S}
+    'dyrec2',  1,       @(A, S) {A, A, A, S}
+    'dyrec1',  1,       @(A, S) {A, A, S}
   };
   for p = 1:size(plugins, 1)
     [name, nout, inputs] = plugins{p, :};
-    native = fullfile(ctx.toolbox, [name '.oct']);
-    if ~exist(native, 'file')
-      continue;
-    end
-    check_true(strcmp(which(name), native), '%s resolves to "%s", want its native entry point', name, which(name));
-    copyfile(fullfile(ctx.toolbox, [name '.mex']), mexDir);
     cases = {};
     for a = 1:numel(arrays)
       cases{end + 1} = inputs(arrays{a}, 1); %#ok<AGROW>
@@ -45,7 +41,7 @@ function plugins_native(ctx)
     cases{end + 1} = good(1:end - 1);
     cases{end + 1} = [good, {1}];
     cases{end + 1} = {};
-    if strcmp(name, 'dyinv2') || strcmp(name, 'dyinv1')
+    if any(strcmp(name, {'dyinv2', 'dyinv1', 'dyrec2', 'dyrec1'}))
       wrong = good;
       wrong{2} = X(:, 1:end - 1);
       cases{end + 1} = wrong;
@@ -55,24 +51,53 @@ function plugins_native(ctx)
       cases{end + 1} = wrong;
     end
 
-    counts = unique([0, 1, nout - 1, nout, nout + 1]);
-    fromNative = answers(name, cases, counts);
-    addpath(mexDir, '-begin');
-    clear(name);
-    check_true(strcmp(which(name), fullfile(mexDir, [name '.mex'])), '%s: the MEX plug-in is not loaded', name);
-    fromMex = answers(name, cases, counts);
-    rmpath(mexDir);
-    clear(name);
-    delete(fullfile(mexDir, [name '.mex']));
-    for k = 1:numel(fromMex)
-      compare(fromNative{k}, fromMex{k}, sprintf('%s, case %d', name, k));
-    end
-
-    [text, format] = get_help_text(name);
-    [want, wantFormat] = get_help_text_from_file(fullfile(ctx.toolbox, [name '.m']));
-    check_true(strcmp(text, want) && strcmp(format, wantFormat), ...
-               '%s: the native help text differs from %s.m', name, name);
+    compareEntryPoints(ctx, mexDir, name, cases, unique([0, 1, nout - 1, nout, nout + 1]));
   end
+
+  % The tile plug-ins: the window calls and the data calls, served and refused.
+  [L, H, V] = dycascade2(Y, 2);
+  t = [2 5 3 6];
+  tiles = {
+    'dytile2', {{2, t, [6 8]}, {2, t, [6 8], 1}, {2.5, t, [6 8]}, {2, [5 2 3 6], [6 8]}, {2, t, [6 8.5]}, ...
+                {X, 2, t, [6 8], [1 1]}, {Y, 2, t, [6 8], [1 1]}, {X(2:end, 2:end), 2, t, [6 8], [2 2]}, ...
+                {X(3:end, :), 2, t, [6 8], [3 1]}, {single(X), 2, t, [6 8], [1 1]}, {X, 32, t, [6 8], [1 1]}, ...
+                {complex(X, 1), 0, t, [6 8], [1 1]}, {X, 2, t, [6 8], [1 1; 1 1]}, {X, 2, t, [6 8]}, {}}, 0:5
+    'dyitile2', {{2, t, [6 8]}, {2, t, [7 8]}, {L, H, V, t, [6 8], [1 1]}, {L, H(:, :, 1), V, t, [6 8], [1 1]}, ...
+                 {L, H, V(:, 1:end - 1, :), t, [6 8], [1 1]}, {L, single(H), V, t, [6 8], [1 1]}, ...
+                 {L(2:end, :), H(2:end, :, :), V(2:end, :, :), t, [6 8], [2 1]}, {L, H, V, t, [6 8], [0 1]}, ...
+                 {complex(L, L), H, V, t, [6 8], [1 1]}, {L, H, V, t, [6 8]}, {}}, 0:2
+  };
+  check_rows(ctx, [plugins(:, 1); tiles(:, 1)], 'plugins_native');
+  for p = 1:size(tiles, 1)
+    [name, cases, counts] = tiles{p, :};
+    compareEntryPoints(ctx, mexDir, name, cases, counts);
+  end
+end
+
+% Every case through the native entry point Octave loads, then through the
+% MEX plug-in alone: the same answers; and help NAME prints the M-file's text.
+function compareEntryPoints(ctx, mexDir, name, cases, counts)
+  native = fullfile(ctx.toolbox, [name '.oct']);
+  if ~check_true(strcmp(which(name), native), '%s resolves to "%s", want its native entry point', name, which(name))
+    return;
+  end
+  copyfile(fullfile(ctx.toolbox, [name '.mex']), mexDir);
+  fromNative = answers(name, cases, counts);
+  addpath(mexDir, '-begin');
+  clear(name);
+  check_true(strcmp(which(name), fullfile(mexDir, [name '.mex'])), '%s: the MEX plug-in is not loaded', name);
+  fromMex = answers(name, cases, counts);
+  rmpath(mexDir);
+  clear(name);
+  delete(fullfile(mexDir, [name '.mex']));
+  for k = 1:numel(fromMex)
+    compare(fromNative{k}, fromMex{k}, sprintf('%s, case %d', name, k));
+  end
+
+  [text, format] = get_help_text(name);
+  [want, wantFormat] = get_help_text_from_file(fullfile(ctx.toolbox, [name '.m']));
+  check_true(strcmp(text, want) && strcmp(format, wantFormat), '%s: the native help text differs from %s.m', name, ...
+             name);
 end
 
 % The outputs of every case at every count of outputs, or the error.

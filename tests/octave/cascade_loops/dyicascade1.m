@@ -1,15 +1,29 @@
-function ARRAY_OUT = dyicascade1(LOWPASS, DETAIL)
+function [ARRAY_OUT, INFO] = dyicascade1(LOWPASS, DETAIL, varargin)
 % DYICASCADE1 as it was written before the compiled chains: one plug-in call per
 % scale, every page copied into place. The Octave suite holds the cascades
 % against it (plugins_cascades.m), run with the toolbox's private/ beside it.
-  if nargin ~= 2
+  if nargin < 2
     error('dyicascade1:badInput', 'dyicascade1 requires two input arguments [LOWPASS DETAIL]');
   end
-  if ndims(LOWPASS) > 2 || size(LOWPASS, 1) ~= 1 || ndims(DETAIL) > 2 || size(DETAIL, 2) ~= size(LOWPASS, 2)
-    error('dyicascade1:badInput', 'dyicascade1 requires a row LOWPASS and one DETAIL row of its length per scale');
-  end
+  options = dy_inverse_options('dyicascade1', varargin);
+  [LOWPASS, DETAIL, form] = readSignalPlanes('dyicascade1', LOWPASS, DETAIL);
+  J = size(DETAIL, 1);
+  INFO = struct('Method', options.Method, 'Iterations', 0, 'RelativeResidual', NaN, 'RelativeDistance', NaN);
   ARRAY_OUT = LOWPASS;
-  for j = size(DETAIL, 1)-1:-1:0
-    ARRAY_OUT = dyinv1(ARRAY_OUT, DETAIL(j+1, :), j);
+  if strcmp(options.Method, 'published')
+    for j = J-1:-1:0
+      ARRAY_OUT = dyinv1(ARRAY_OUT, DETAIL(j+1, :), j);
+    end
+  else
+    for j = J-1:-1:0
+      ARRAY_OUT = dyrec1(ARRAY_OUT, DETAIL(j+1, :), j);
+    end
   end
+  if strcmp(options.Method, 'lsq') && J > 0
+    [ARRAY_OUT, INFO] = dy_cgls(@(z) dy_forward_cascade1(z, J), @dy_cascade_adjoint1, {LOWPASS, DETAIL}, ARRAY_OUT, ...
+                                options.Tolerance, options.MaxIterations);
+    INFO.Method = options.Method;
+    INFO = orderfields(INFO, {'Method', 'Iterations', 'RelativeResidual', 'RelativeDistance'});
+  end
+  ARRAY_OUT = giveBack(ARRAY_OUT, form);
 end

@@ -1,17 +1,40 @@
-function ARRAY_OUT = dyicascade2(LOWPASS, HOR_DETAIL, VER_DETAIL)
+function [ARRAY_OUT, INFO] = dyicascade2(LOWPASS, HOR_DETAIL, VER_DETAIL, varargin)
 % DYICASCADE2 as it was written before the compiled chains: one plug-in call per
 % scale, every page copied into place. The Octave suite holds the cascades
 % against it (plugins_cascades.m), run with the toolbox's private/ beside it.
-  if nargin ~= 3
+  if nargin < 3
     error('dyicascade2:badInput', 'dyicascade2 requires three input arguments [LOWPASS HOR_DETAIL VER_DETAIL]');
   end
-  J = size(HOR_DETAIL, 3);
-  if ndims(HOR_DETAIL) > 3 || ~isequal(size(VER_DETAIL), size(HOR_DETAIL)) || ...
-     size(LOWPASS, 1) ~= size(HOR_DETAIL, 1) || size(LOWPASS, 2) ~= size(HOR_DETAIL, 2) || ndims(LOWPASS) > 2
-    error('dyicascade2:badInput', 'dyicascade2 requires detail planes of the size of LOWPASS, one page per scale');
+  options = dy_inverse_options('dyicascade2', varargin);
+  [LOWPASS, HOR_DETAIL, VER_DETAIL, form, J] = readImagePlanes('dyicascade2', LOWPASS, HOR_DETAIL, VER_DETAIL);
+  [M, N, C] = size(LOWPASS);
+  rebuilt = cell(1, C);
+  for c = 1:C
+    % Channel c of colour pages (colour before scale) is every C-th page.
+    pages = c:C:C*J;
+    [rebuilt{c}, INFO(c)] = invert(LOWPASS(:, :, c), reshape(HOR_DETAIL(:, :, pages), M, N, J), ...
+                                   reshape(VER_DETAIL(:, :, pages), M, N, J), J, options); %#ok<AGROW>
   end
-  ARRAY_OUT = LOWPASS;
+  ARRAY_OUT = giveBack(cat(3, rebuilt{:}), form);
+end
+
+% One grey image; INFO as the help describes it.
+function [X, INFO] = invert(LOWPASS, HOR_DETAIL, VER_DETAIL, J, options)
+  INFO = struct('Method', options.Method, 'Iterations', 0, 'RelativeResidual', NaN, 'RelativeDistance', NaN);
+  X = LOWPASS;
+  if strcmp(options.Method, 'published')
+    for j = J-1:-1:0
+      X = dyinv2(X, HOR_DETAIL(:, :, j+1), VER_DETAIL(:, :, j+1), j);
+    end
+    return;
+  end
   for j = J-1:-1:0
-    ARRAY_OUT = dyinv2(ARRAY_OUT, HOR_DETAIL(:, :, j+1), VER_DETAIL(:, :, j+1), j);
+    X = dyrec2(X, HOR_DETAIL(:, :, j+1), VER_DETAIL(:, :, j+1), j);
+  end
+  if strcmp(options.Method, 'lsq') && J > 0
+    [X, INFO] = dy_cgls(@(Z) dy_forward_cascade2(Z, J), @dy_cascade_adjoint2, {LOWPASS, HOR_DETAIL, VER_DETAIL}, ...
+                        X, options.Tolerance, options.MaxIterations);
+    INFO.Method = options.Method;
+    INFO = orderfields(INFO, {'Method', 'Iterations', 'RelativeResidual', 'RelativeDistance'});
   end
 end
