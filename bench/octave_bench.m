@@ -33,7 +33,7 @@ function octave_bench(dataDir, pluginDir, outFile, reps, scales, mexDir)
       rowScales = 5;  % the count of scales of the cascade rows
     end
     for j = rowScales
-      [calls, names] = rowCalls(operation, X, j, hasMex);
+      [calls, names, mexOwn] = rowCalls(operation, X, j, hasMex);
       t = timeTogether(calls, reps);
       times = 1000 * median(t, 1);
       for k = 1:numel(names)
@@ -41,7 +41,7 @@ function octave_bench(dataDir, pluginDir, outFile, reps, scales, mexDir)
       end
       % Own cost: the median of the paired differences with the host's floor.
       fprintf(out, 'own cost,%s,%s,%d,%.6f\n', operation, sizeName, j, 1000 * median(t(:, 1) - t(:, 2)));
-      if numel(calls) >= 5
+      if mexOwn
         fprintf(out, 'MEX own cost,%s,%s,%d,%.6f\n', operation, sizeName, j, 1000 * median(t(:, 4) - t(:, 5)));
       end
       fprintf('%-7s %-10s j=%d', operation, sizeName, j);
@@ -55,8 +55,13 @@ function octave_bench(dataDir, pluginDir, outFile, reps, scales, mexDir)
 end
 
 % The calls of one row and the names of their lines: the call, then its
-% floor, for Octave's native layer and, given the MEX plug-ins, for MEX.
-function [calls, names] = rowCalls(operation, X, j, hasMex)
+% floor, for Octave's native layer and, given the MEX plug-ins, for MEX
+% (mexOwn: with the MEX floor, fourth and fifth); then any variants of the
+% call. The inverse cascade is timed by its default method (exact) and by
+% the published one.
+function [calls, names, mexOwn] = rowCalls(operation, X, j, hasMex)
+  variants = {};
+  variantNames = {};
   switch operation
     case 'fwd1'
       calls = {@() take(@dyfwd1, 2, X, j), @() take(@dyfloor, 2, X, j), @() take(@dyfloor_adapter, 2, X, j)};
@@ -83,13 +88,21 @@ function [calls, names] = rowCalls(operation, X, j, hasMex)
                @() take(@dyfloor_adapter, 1, L, H, V, 'cascade')};
       mexCalls = {@() take(@mexIchain2, 1, L, H, V)};
       plugin = 'dyicascade2';
+      variants = {@() take(@dyicascade2, 1, L, H, V, 'Method', 'published')};
+      variantNames = {'dyicascade2 published'};
   end
   names = {plugin, 'host floor', 'adapter floor'};
+  mexOwn = hasMex && numel(mexCalls) >= 2;
   if hasMex
     calls = [calls, mexCalls];
     names = [names, {['MEX ' plugin], 'MEX host floor'}];
     names = names(1:numel(calls));
   end
+  if hasMex && strcmp(operation, 'icasc2')
+    names{4} = 'MEX dyicascade2 published';  % the M-file chain of MEX calls is the published inverse
+  end
+  calls = [calls, variants];
+  names = [names, variantNames];
 end
 
 function take(f, count, varargin)

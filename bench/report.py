@@ -16,7 +16,9 @@ TARGETS = [
     ("`dyinv2` / `pywt.iswt2` of one level", "inv2", "2048x2048", "peer", 0.08),
     ("`dyfwd1` / `pywt.swt(level=1, start_level=j)`", "fwd1", "1x4194304", "peer", 0.6),
     ("`dycascade2(X, 5)` / `pywt.swt2(level=5)`", "casc2", "2048x2048", "peer", 0.2),
-    ("`dyicascade2` of 5 scales / `pywt.iswt2` of 5 levels", "icasc2", "2048x2048", "peer", 0.07),
+    ("`dyicascade2` of 5 scales (exact, the default) / `pywt.iswt2` of 5 levels", "icasc2", "2048x2048", "peer", 0.07),
+    ("`dyicascade2(..., 'Method', 'published')` of 5 scales / `pywt.iswt2` of 5 levels", "icasc2", "2048x2048",
+     "peer", 0.07, "dyicascade2 published"),
     ("`dyfwd2` / its host floor", "fwd2", "2048x2048", "floor", 1.3),
     ("`dyfwd1` / its host floor", "fwd1", "1x4194304", "floor", 1.3),
     ("`dyinv2` / its host floor", "inv2", "2048x2048", "floor", 2.5),
@@ -116,12 +118,14 @@ def targets(t):
     print()
     print("| call | native (.oct) | MEX (.mex), same run | target |")
     print("|---|---|---|---|")
-    for label, op, size, against, target in TARGETS:
+    for row in TARGETS:
+        label, op, size, against, target = row[:5]
+        call = row[5] if len(row) > 5 else PLUGIN[op]
         cells = []
         for prefix in ("", "MEX "):
             ratios = []
             for (system, o, s, j), whole in sorted(t.items()):
-                if system != prefix + PLUGIN[op] or o != op or s != size:
+                if system != prefix + call or o != op or s != size:
                     continue
                 if against == "peer":
                     other = t.get((PYWT[op], op, size, j))
