@@ -27,8 +27,9 @@ inline double periodSample(const double* x, std::int64_t N, std::int64_t q) { re
 
 inline std::int64_t nextInPeriod(std::int64_t q, std::int64_t period) { return q + 1 == period ? 0 : q + 1; }
 
-// Samples p ... p + count - 1 of the mirrored signal, copied a run at a time:
-// forward inside the signal, backward inside its mirror image.
+}  // namespace
+
+// Forward inside the signal, backward inside its mirror image, a run at a time.
 void copyMirrored(const double* x, std::int64_t N, std::int64_t p, std::int64_t count, double* out) {
   const std::int64_t period = 2 * N;
   while (count > 0) {
@@ -47,6 +48,8 @@ void copyMirrored(const double* x, std::int64_t N, std::int64_t p, std::int64_t 
     count -= run;
   }
 }
+
+namespace {
 
 // Outputs k0 ... k0 + length - 1 of each tap set. A tap whose samples lie
 // inside the signal reads them in place; any other reads a mirrored run
@@ -164,6 +167,19 @@ void weightedSum(KernelPath path, const double* const* sources, const double* co
 #endif
   (void)path;
   baselineKernels::weightedSum(sources, coefficients, count, out, length);
+}
+
+void weightedSumOfThree(KernelPath path, const TapSet& a, const double* const* sa, const TapSet& b,
+                        const double* const* sb, const TapSet& c, const double* const* sc, double* out,
+                        std::ptrdiff_t length) {
+#if defined(DY_HAVE_AVX2_PATH)
+  if (path == KernelPath::kAvx2)
+    return avx2Kernels::weightedSumOfThree(sa, a.coefficient, a.count, sb, b.coefficient, b.count, sc, c.coefficient,
+                                           c.count, out, length);
+#endif
+  (void)path;
+  baselineKernels::weightedSumOfThree(sa, a.coefficient, a.count, sb, b.coefficient, b.count, sc, c.coefficient,
+                                      c.count, out, length);
 }
 
 bool allFinite(KernelPath path, const double* x, std::ptrdiff_t length) {

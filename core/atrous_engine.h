@@ -43,11 +43,20 @@ inline std::int64_t mirroredIndex(std::int64_t p, std::int64_t length) {
   return q < length ? q : 2 * length - 1 - q;
 }
 
+// Samples p ... p + count - 1 of the mirrored signal x of N >= 1 samples
+// (continued with period 2N) into out.
+void copyMirrored(const double* x, std::int64_t N, std::int64_t p, std::int64_t count, double* out);
+
 // out[k] = sum over the taps t, in order, of coefficient[t] * sources[t][k],
 // from +0.0, for 0 <= k < length (simd_kernels.h), on the given path.
 void weightedSum(KernelPath path, const double* const* sources, const double* coefficients, int count, double* out,
                  std::ptrdiff_t length);
 bool allFinite(KernelPath path, const double* x, std::ptrdiff_t length);
+// out[k] = (A[k] + B[k]) + C[k], each the weightedSum of its tap set's
+// coefficients over its own sources (sa, sb, sc: one per tap).
+void weightedSumOfThree(KernelPath path, const TapSet& a, const double* const* sa, const TapSet& b,
+                        const double* const* sb, const TapSet& c, const double* const* sc, double* out,
+                        std::ptrdiff_t length);
 
 // Mirrored runs of samples for the outputs near the borders; reused across
 // the rows and columns of one call.
@@ -84,6 +93,18 @@ class NonFiniteColumns {
   void check(std::int64_t c) {
     if (!checkedWhole_ && !allFinite(path_, X_ + c * M_, M_)) flag(c);
   }
+  // The same, ahead of a step's use of column c: one sequential read that
+  // also brings the column into the cache. check(c) afterwards reads it no
+  // more. Needs trackAhead() first.
+  void checkAhead(std::int64_t c) {
+    if (checkedWhole_ || seen(c)) return;
+    seen_[static_cast<std::size_t>(c >> 6)] |= std::uint64_t{1} << (c & 63);
+    check(c);
+  }
+  void checkOnce(std::int64_t c) {
+    if (seen_.empty() || !seen(c)) check(c);
+  }
+  void trackAhead() { seen_.assign(bits_.size(), 0); }
 
   bool any() const { return any_; }
   bool has(std::int64_t c) const { return bits_[static_cast<std::size_t>(c >> 6)] >> (c & 63) & 1; }
@@ -97,9 +118,12 @@ class NonFiniteColumns {
   KernelPath path_;
   const double* X_;
   std::int64_t M_;
+  bool seen(std::int64_t c) const { return seen_[static_cast<std::size_t>(c >> 6)] >> (c & 63) & 1; }
+
   bool checkedWhole_;
   bool any_ = false;
   std::vector<std::uint64_t> bits_;
+  std::vector<std::uint64_t> seen_;  // the columns checkAhead has checked
 };
 
 // The NaNs that restoreNaN would put into the rows of a column-major M x N

@@ -10,6 +10,8 @@
 // one rounded multiply and one rounded add per term, in the order of the
 // sources, never fused. count is 0 ... 7; out overlaps no source.
 // allFinite tells whether x[0 ... length) holds no infinity and no NaN.
+// weightedSumOfThree writes (A[k] + B[k]) + C[k], each of A, B and C the
+// weightedSum of its own sources and coefficients (na, nb, nc of them).
 
 // The AVX2 set exists where GCC or Clang build for x86: there the build
 // compiles simd_kernels_avx2.cpp with -mavx2 (and without FMA), and the
@@ -21,6 +23,8 @@
 namespace baselineKernels {
 void weightedSum(const double* const* sources, const double* coefficients, int count, double* out,
                  std::ptrdiff_t length);
+void weightedSumOfThree(const double* const* sa, const double* ca, int na, const double* const* sb, const double* cb,
+                        int nb, const double* const* sc, const double* cc, int nc, double* out, std::ptrdiff_t length);
 bool allFinite(const double* x, std::ptrdiff_t length);
 }  // namespace baselineKernels
 
@@ -28,6 +32,8 @@ bool allFinite(const double* x, std::ptrdiff_t length);
 namespace avx2Kernels {
 void weightedSum(const double* const* sources, const double* coefficients, int count, double* out,
                  std::ptrdiff_t length);
+void weightedSumOfThree(const double* const* sa, const double* ca, int na, const double* const* sb, const double* cb,
+                        int nb, const double* const* sc, const double* cc, int nc, double* out, std::ptrdiff_t length);
 bool allFinite(const double* x, std::ptrdiff_t length);
 }  // namespace avx2Kernels
 #endif

@@ -33,6 +33,17 @@ void reconstruct2d(double* ARRAY_OUT, const double* LOWPASS, const double* HOR_D
   double* filtered[3] = {rowFiltered + rows, rowFiltered + 2 * rows, rowFiltered + 3 * rows};
   ConvolutionScratch scratch;
   const double* sources[kMaxTaps];
+  // Where the column frames reach at most one length past either end, each
+  // plane's row-filtered column is kept with its mirrored continuation on
+  // both sides, and the three column filterings and their sum are formed in
+  // one pass that reads every tap in place: the same products and sums, in
+  // the same order, as filtering each column on its own and adding.
+  std::int64_t reach = 0;
+  for (const PlanePass& pass : passes) reach = std::max(reach, pass.alongColumns.reach);
+  const bool padded = reach <= rows;
+  const std::int64_t paddedLength = rows + 2 * reach;
+  std::vector<double> paddedColumns(padded ? 3 * static_cast<std::size_t>(paddedLength) : 0);
+  for (PlanePass& pass : passes) pass.nonFinite.trackAhead();
   // Along the rows, a whole column of outputs is the weighted sum of the
   // plane's columns that its taps reach. Output columns one tap spacing
   // apart read the same plane columns but one, so they are formed in that
@@ -41,16 +52,51 @@ void reconstruct2d(double* ARRAY_OUT, const double* LOWPASS, const double* HOR_D
   const std::int64_t spacing = std::max(1, tapSpacing(j));
   for (std::int64_t first = 0; first < std::min(spacing, columns); ++first)
     for (std::int64_t c = first; c < columns; c += spacing) {
+      double* outColumn = ARRAY_OUT + c * rows;
+      // The newest plane column the taps reach is checked for infinite and
+      // NaN elements first, a read that brings it into the cache as one
+      // stream; among the reads of the other taps it would come a line at
+      // a time.
+      for (PlanePass& pass : passes) {
+        const std::int64_t lead = c + pass.alongRows.offset[0];
+        if (lead >= 0 && lead < columns) pass.nonFinite.checkAhead(lead);
+      }
+      bool finite = padded;
       for (int p = 0; p < 3; ++p) {
         PlanePass& pass = passes[p];
         for (int t = 0; t < pass.alongRows.count; ++t)
           sources[t] = pass.plane + mirroredIndex(c + pass.alongRows.offset[t], columns) * rows;
-        weightedSum(path, sources, pass.alongRows.coefficient, pass.alongRows.count, rowFiltered, rows);
-        convolveSignal(path, rowFiltered, rows, &pass.alongColumns, &filtered[p], 1, scratch);
-        pass.nonFinite.check(c);
+        double* into = padded ? paddedColumns.data() + p * paddedLength + reach : rowFiltered;
+        weightedSum(path, sources, pass.alongRows.coefficient, pass.alongRows.count, into, rows);
+        if (padded) {
+          finite = finite && allFinite(path, into, rows);
+        } else {
+          convolveSignal(path, rowFiltered, rows, &pass.alongColumns, &filtered[p], 1, scratch);
+        }
+        pass.nonFinite.checkOnce(c);
+      }
+      if (finite) {
+        // HOR_DETAIL plus LOWPASS first, VER_DETAIL added last.
+        const double* taps[3][kMaxTaps];
+        for (int p = 0; p < 3; ++p) {
+          double* column = paddedColumns.data() + p * paddedLength;
+          copyMirrored(column + reach, rows, -reach, reach, column);
+          copyMirrored(column + reach, rows, rows, reach, column + reach + rows);
+          for (int t = 0; t < passes[p].alongColumns.count; ++t)
+            taps[p][t] = column + reach + passes[p].alongColumns.offset[t];
+        }
+        weightedSumOfThree(path, passes[0].alongColumns, taps[0], passes[2].alongColumns, taps[2],
+                           passes[1].alongColumns, taps[1], outColumn, rows);
+        continue;
+      }
+      if (padded) {
+        // A row-filtered column with an infinite or NaN element: each filtered
+        // on its own, as convolveSignal puts back the NaN it makes.
+        for (int p = 0; p < 3; ++p)
+          convolveSignal(path, paddedColumns.data() + p * paddedLength + reach, rows, &passes[p].alongColumns,
+                         &filtered[p], 1, scratch);
       }
       // HOR_DETAIL plus LOWPASS first, VER_DETAIL added last.
-      double* outColumn = ARRAY_OUT + c * rows;
       const double* hor = filtered[0];
       const double* ver = filtered[1];
       const double* low = filtered[2];
