@@ -58,12 +58,14 @@ done
 
 # Records of a memcheck log that are faults of ours: any invalid access or
 # use of an uninitialised value, and any definitely lost block allocated
-# inside a plug-in call (below Octave's call_mex). Prints them; exits 1 if any.
+# inside a plug-in call: below Octave's call_mex for a MEX file, below the
+# DEFUN_DLD function (Fdyfwd2, Fcascade_dyfwd2, ...) or the adapter
+# (OctaveCall) for a native entry point. Prints them; exits 1 if any.
 faults_in() {
   sed 's/^==[0-9]*== \{0,1\}//' "$1" | awk '
     BEGIN { RS = "" }
     /^(Invalid (read|write|free)|Mismatched free|Conditional jump|Use of uninitialised|Syscall param|Source and destination overlap)/ { print; print ""; n++ }
-    /definitely lost in loss record/ && /call_mex|mexFunction/ { print; print ""; n++ }
+    /definitely lost in loss record/ && /call_mex|mexFunction|OctaveCall|F(dy|cascade_)[a-z0-9_]*\(/ { print; print ""; n++ }
     END { exit n > 0 }'
 }
 
