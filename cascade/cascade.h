@@ -4,14 +4,15 @@
 // steps that the toolbox's cascades make, scale after scale, with the same
 // steps on the same arrays, so every result is that chain's bit for bit.
 // Every page of the outputs is written once, by the step that computes it,
-// except where a page stands in two outputs; scratch is at most one plane.
+// except where a page stands in two outputs; scratch is at most three planes
+// (a working plane, and one for each detail not kept).
 // Between scales each asks stop (core/stop_check.h) whether to go on and
 // throws StopRequested if not; every function may throw std::bad_alloc. Either
 // way it holds nothing afterwards and its outputs are partly written.
 //
 // Planes are column-major M x N arrays (element (r, c) at r + c * M), and a
-// stack of J of them holds the plane of scale j at j * M * N. Outputs never
-// alias inputs.
+// stack of J of them holds the plane of scale j at j * M * N (or at j *
+// pageStride, where a call says so). Outputs never alias inputs.
 
 #include <cstddef>
 
