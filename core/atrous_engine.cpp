@@ -161,12 +161,12 @@ TapSet tapSetOf(const double* F, int j, int n) {
 }
 
 void weightedSum(KernelPath path, const double* const* sources, const double* coefficients, int count, double* out,
-                 std::ptrdiff_t length) {
+                 std::ptrdiff_t length, const double* ahead) {
 #if defined(DY_HAVE_AVX2_PATH)
-  if (path == KernelPath::kAvx2) return avx2Kernels::weightedSum(sources, coefficients, count, out, length);
+  if (path == KernelPath::kAvx2) return avx2Kernels::weightedSum(sources, coefficients, count, out, length, ahead);
 #endif
   (void)path;
-  baselineKernels::weightedSum(sources, coefficients, count, out, length);
+  baselineKernels::weightedSum(sources, coefficients, count, out, length, ahead);
 }
 
 void weightedSumOfThree(KernelPath path, const TapSet& a, const double* const* sa, const TapSet& b,

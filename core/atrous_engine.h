@@ -48,9 +48,10 @@ inline std::int64_t mirroredIndex(std::int64_t p, std::int64_t length) {
 void copyMirrored(const double* x, std::int64_t N, std::int64_t p, std::int64_t count, double* out);
 
 // out[k] = sum over the taps t, in order, of coefficient[t] * sources[t][k],
-// from +0.0, for 0 <= k < length (simd_kernels.h), on the given path.
+// from +0.0, for 0 <= k < length (simd_kernels.h), on the given path; ahead,
+// if given, a run of length doubles fetched into the cache meanwhile.
 void weightedSum(KernelPath path, const double* const* sources, const double* coefficients, int count, double* out,
-                 std::ptrdiff_t length);
+                 std::ptrdiff_t length, const double* ahead = nullptr);
 bool allFinite(KernelPath path, const double* x, std::ptrdiff_t length);
 // out[k] = (A[k] + B[k]) + C[k], each the weightedSum of its tap set's
 // coefficients over its own sources (sa, sb, sc: one per tap).

@@ -8,7 +8,9 @@
 //   out[k] = (...((+0.0 + c[0]*s[0][k]) + c[1]*s[1][k]) + ...) + c[count-1]*s[count-1][k]
 //
 // one rounded multiply and one rounded add per term, in the order of the
-// sources, never fused. count is 0 ... 7; out overlaps no source.
+// sources, never fused. count is 0 ... 7; out overlaps no source. ahead, if
+// not null, is a run of length doubles that the caller reads next: it is
+// fetched into the cache meanwhile.
 // allFinite tells whether x[0 ... length) holds no infinity and no NaN.
 // weightedSumOfThree writes (A[k] + B[k]) + C[k], each of A, B and C the
 // weightedSum of its own sources and coefficients (na, nb, nc of them).
@@ -22,7 +24,7 @@
 
 namespace baselineKernels {
 void weightedSum(const double* const* sources, const double* coefficients, int count, double* out,
-                 std::ptrdiff_t length);
+                 std::ptrdiff_t length, const double* ahead);
 void weightedSumOfThree(const double* const* sa, const double* ca, int na, const double* const* sb, const double* cb,
                         int nb, const double* const* sc, const double* cc, int nc, double* out, std::ptrdiff_t length);
 bool allFinite(const double* x, std::ptrdiff_t length);
@@ -31,7 +33,7 @@ bool allFinite(const double* x, std::ptrdiff_t length);
 #if defined(DY_HAVE_AVX2_PATH)
 namespace avx2Kernels {
 void weightedSum(const double* const* sources, const double* coefficients, int count, double* out,
-                 std::ptrdiff_t length);
+                 std::ptrdiff_t length, const double* ahead);
 void weightedSumOfThree(const double* const* sa, const double* ca, int na, const double* const* sb, const double* cb,
                         int nb, const double* const* sc, const double* cc, int nc, double* out, std::ptrdiff_t length);
 bool allFinite(const double* x, std::ptrdiff_t length);

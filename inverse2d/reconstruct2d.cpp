@@ -67,7 +67,11 @@ void reconstruct2d(double* ARRAY_OUT, const double* LOWPASS, const double* HOR_D
         for (int t = 0; t < pass.alongRows.count; ++t)
           sources[t] = pass.plane + mirroredIndex(c + pass.alongRows.offset[t], columns) * rows;
         double* into = padded ? paddedColumns.data() + p * paddedLength + reach : rowFiltered;
-        weightedSum(path, sources, pass.alongRows.coefficient, pass.alongRows.count, into, rows);
+        // Meanwhile the newest column of the next output column's taps is
+        // fetched, so that its check below reads it from the cache.
+        const std::int64_t next = c + spacing + pass.alongRows.offset[0];
+        const double* ahead = next >= 0 && next < columns ? pass.plane + next * rows : nullptr;
+        weightedSum(path, sources, pass.alongRows.coefficient, pass.alongRows.count, into, rows, ahead);
         if (padded) {
           finite = finite && allFinite(path, into, rows);
         } else {
