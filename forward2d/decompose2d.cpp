@@ -30,7 +30,12 @@ void decompose2d(const double* X, double* LOWPASS, double* HOR_DETAIL, double* V
     for (std::int64_t c = first; c < columns; c += spacing) {
       const std::int64_t at = c * rows;
       for (int t = 0; t < detail.count; ++t) sources[t] = X + mirroredIndex(c + detail.offset[t], columns) * rows;
-      weightedSum(path, sources, detail.coefficient, detail.count, HOR_DETAIL + at, rows);
+      // Meanwhile the newest column of X that the next column's taps reach
+      // is fetched: among the reads of the others it would come a line at a
+      // time.
+      const std::int64_t next = c + spacing + std::max(detail.offset[0], smooth.offset[0]);
+      const double* ahead = next >= 0 && next < columns ? X + next * rows : nullptr;
+      weightedSum(path, sources, detail.coefficient, detail.count, HOR_DETAIL + at, rows, ahead);
       for (int t = 0; t < smooth.count; ++t) sources[t] = X + mirroredIndex(c + smooth.offset[t], columns) * rows;
       weightedSum(path, sources, smooth.coefficient, smooth.count, rowSmoothed.data(), rows);
       // Along the columns: VER_DETAIL from X itself, LOWPASS from the
