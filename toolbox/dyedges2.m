@@ -1,0 +1,251 @@
+function [E, S] = dyedges2(X, varargin)
+%DYEDGES2  Multiscale edges of an image from the modulus maxima of its wavelet transform.
+%   E = DYEDGES2(X)
+%   [E, S] = DYEDGES2(X, Name, Value, ...)
+%
+%   The detail planes of the dyadic wavelet transform (DYCASCADE2) are the
+%   gradient of the image smoothed at the scales 2^j. DYEDGES2 finds the
+%   edges where noise is weak, at the coarsest scale used, and follows each
+%   one down to the finest scale for its position:
+%     1. the planes of every scale are moved onto the image's own pixels
+%        (scale j stands about 2^j - 1/2 samples toward the start);
+%     2. the noise level is estimated from the finest details (their median
+%        absolute value), and each scale's thresholds follow from it;
+%     3. at every scale the modulus keeps its maxima along the gradient
+%        angle (non-maximum suppression);
+%     4. at the coarsest scale, hysteresis keeps the maxima above the low
+%        threshold that are connected to one above the high threshold;
+%     5. at each finer scale, a maximum is kept where it lies within
+%        'Radius' pixels of one kept at the scale above with an angle within
+%        'AngleTolerance', and where it stands clear of that scale's noise;
+%        an edge with no such maximum below keeps its coarser position.
+%
+%   Inputs
+%     X   M-by-N real matrix (converted with double()). NaN pixels are
+%         filled from their finite neighbours before the transform and are
+%         never edges themselves; the edges around a NaN patch are those of
+%         the filled image, so a patch in a flat region adds none.
+%
+%   Name-value options
+%     'Scales'          scales j used, the coarsest detects. Default 0:3.
+%     'OutputScale'     finest scale the edges are followed to; E holds the
+%                       positions found there. Default min(Scales).
+%     'Threshold'       [LOW HIGH] thresholds of the hysteresis, in units of
+%                       the noise level of the modulus at the detection
+%                       scale. Default [3 6].
+%     'MinStrength'     thresholds never go below this fraction of the
+%                       99.5th percentile of the modulus at the detection
+%                       scale (a clean image has almost no noise). Default 0.1.
+%     'NoiseLevel'      standard deviation of the image's noise, instead of
+%                       the estimate. Default [] (estimate).
+%     'Radius'          distance in pixels within which a finer maximum
+%                       continues a coarser one. Default 2.
+%     'AngleTolerance'  largest difference of the gradient angles, radians,
+%                       between a finer maximum and the coarser one. Default pi/4.
+%
+%   Outputs
+%     E   M-by-N logical edge map.
+%     S   struct with fields
+%           scales      the scales j, coarsest last
+%           noise       the noise level of X (estimated or given)
+%           thresholds  [LOW HIGH] modulus thresholds at the detection scale
+%           modulus     M-by-N-by-K, the gradient modulus per scale (on X's pixels)
+%           angle       M-by-N-by-K, the gradient angle atan2(d/drow, d/dcol)
+%           maxima      M-by-N-by-K logical, the modulus maxima of each scale
+%           kept        M-by-N-by-K logical, the maxima kept on edge chains
+%           parent      M-by-N-by-K, for each kept maximum the linear index of
+%                       the kept maximum one scale coarser that it continues
+%                       (0 at the detection scale)
+%
+%   Example
+%     [c, r] = meshgrid(1:128);
+%     X = double(hypot(r - 64.3, c - 60.7) < 30) + 0.05 * randn(128);
+%     E = dyedges2(X);
+%     [E, S] = dyedges2(X, 'Scales', 1:4);
+%
+%   See also DYCASCADE2, DYMAXIMA2, DYLIPSCHITZ1, EDGE.
+  p = inputParser();
+  p.FunctionName = 'dyedges2';
+  p.addRequired('X', @(v) (isnumeric(v) || islogical(v)) && ismatrix(v) && isreal(v));
+  p.addParameter('Scales', 0:3, @(v) isnumeric(v) && ~isempty(v) && all(v(:) >= 0) && all(v(:) == fix(v(:))) && all(v(:) <= 30));
+  p.addParameter('OutputScale', [], @(v) isempty(v) || (isnumeric(v) && isscalar(v)));
+  p.addParameter('Threshold', [3 6], @(v) isnumeric(v) && numel(v) == 2 && all(v >= 0) && v(1) <= v(2));
+  p.addParameter('MinStrength', 0.1, @(v) isnumeric(v) && isscalar(v) && v >= 0);
+  p.addParameter('NoiseLevel', [], @(v) isempty(v) || (isnumeric(v) && isscalar(v) && v >= 0));
+  p.addParameter('FollowThreshold', 4, @(v) isnumeric(v) && isscalar(v) && v >= 0);
+  p.addParameter('CoverRadius', 1, @(v) isnumeric(v) && isscalar(v) && v >= 0);
+  p.addParameter('Radius', 2, @(v) isnumeric(v) && isscalar(v) && v >= 1);
+  p.addParameter('AngleTolerance', pi / 4, @(v) isnumeric(v) && isscalar(v) && v > 0);
+  try
+    p.parse(X, varargin{:});
+  catch err
+    error('dyedges2:badInput', '%s', err.message);
+  end
+  opt = p.Results;
+  scales = unique(opt.Scales(:))';
+  if isempty(opt.OutputScale)
+    outputScale = scales(1);
+  else
+    outputScale = opt.OutputScale;
+    if ~any(scales == outputScale)
+      error('dyedges2:badScale', 'dyedges2: OutputScale %g is not one of the Scales', outputScale);
+    end
+  end
+
+  X = double(X);
+  [M, N] = size(X);
+  E = false(M, N);
+  K = numel(scales);
+  S = struct('scales', scales, 'noise', 0, 'thresholds', [0 0], 'modulus', zeros(M, N, K), ...
+             'angle', zeros(M, N, K), 'maxima', false(M, N, K), 'kept', false(M, N, K), ...
+             'parent', zeros(M, N, K));
+  if M < 2 || N < 2
+    return;  % too small for any difference: no edges
+  end
+  J = scales(end) + 1;
+  if 2 * 2^(J - 1) > min(M, N)
+    error('dyedges2:scaleTooLarge', ...
+          'dyedges2: scale %d needs at least %d rows and columns, X is %d-by-%d', J - 1, 2 * 2^(J - 1), M, N);
+  end
+  missing = isnan(X);
+  if all(missing(:)), return; end
+  if any(missing(:)), X = fillMissing(X, missing); end
+  X(isinf(X)) = sign(X(isinf(X))) * realmax / 4;
+
+  [~, H, V] = dycascade2(X, J);
+  gain = dyedges_noise_gain(J);
+  if isempty(opt.NoiseLevel)
+    % finest details: 2 (x(k+1) - x(k)), a standard deviation of 2 sqrt(2) sigma
+    fine = [reshape(H(:, 1:end-1, 1), [], 1); reshape(V(1:end-1, :, 1), [], 1)];
+    sigma = median(abs(fine)) / 0.6745 / (2 * sqrt(2));
+  else
+    sigma = opt.NoiseLevel;
+  end
+  S.noise = sigma;
+
+  for k = K:-1:1
+    j = scales(k);
+    [GX, GY] = dyedges_align2(H(:, :, j + 1), V(:, :, j + 1), j);
+    MOD = sqrt(GX .^ 2 + GY .^ 2);
+    S.modulus(:, :, k) = MOD;
+    S.angle(:, :, k) = atan2(GY, GX);
+    noiseK = sigma * gain(j + 1);
+    if k == K
+      strength = quantileOf(MOD, 0.995);
+      low = max(opt.Threshold(1) * noiseK, opt.MinStrength * strength * opt.Threshold(1) / max(opt.Threshold(2), eps));
+      high = max(opt.Threshold(2) * noiseK, opt.MinStrength * strength);
+      S.thresholds = [low high];
+      S.maxima(:, :, k) = dyedges_nms2(MOD, GX, GY, 0);
+      strong = S.maxima(:, :, k) & MOD > low;
+      label = dyedges_components(strong);
+      seeds = unique(label(strong & MOD > high));
+      S.kept(:, :, k) = strong & ismember(label, seeds(seeds > 0));
+    else
+      S.maxima(:, :, k) = dyedges_nms2(MOD, GX, GY, 0);
+      candidate = S.maxima(:, :, k) & MOD > opt.FollowThreshold * noiseK;
+      [S.kept(:, :, k), S.parent(:, :, k)] = follow(candidate, S.angle(:, :, k), S.kept(:, :, k + 1), ...
+                                                   S.angle(:, :, k + 1), opt.Radius, opt.AngleTolerance);
+    end
+  end
+
+  % Each edge at the position of its finest kept maximum down to OutputScale.
+  kOut = find(scales == outputScale);
+  E = S.kept(:, :, kOut);
+  resolved = false(M, N);
+  for k = kOut + 1:K
+    % a kept maximum is resolved when one of the next finer scale continues
+    % it, or when that finer one was itself placed in the output
+    child = S.parent(:, :, k - 1);
+    chosen = S.kept(:, :, k - 1) & (k - 1 == kOut | ~resolved);
+    resolved = false(M, N);
+    resolved(child(S.kept(:, :, k - 1) & child > 0)) = true;
+    add = S.kept(:, :, k) & ~resolved;
+    if opt.CoverRadius > 0
+      add = add & ~besideAcross(E, S.angle(:, :, k), add);
+    end
+    E = E | add;
+  end
+  E(missing) = false;
+end
+
+function [kept, parent] = follow(candidate, angle, coarseKept, coarseAngle, radius, tolerance)
+  [M, N] = size(candidate);
+  kept = false(M, N);
+  parent = zeros(M, N);
+  best = inf(M, N);
+  [ci, cj] = find(coarseKept);
+  coarseIndex = zeros(M, N);
+  coarseIndex(coarseKept) = find(coarseKept);
+  reach = floor(radius);
+  for dr = -reach:reach
+    for dc = -reach:reach
+      dist = dr * dr + dc * dc;
+      if dist > radius * radius, continue; end
+      % coarse maximum at (r + dr, c + dc) seen from (r, c)
+      [sk, sa, si] = deal(shifted(coarseKept, dr, dc, false), shifted(coarseAngle, dr, dc, 0), ...
+                          shifted(coarseIndex, dr, dc, 0));
+      diffAngle = abs(mod(angle - sa + pi, 2 * pi) - pi);
+      ok = candidate & sk & diffAngle <= tolerance & dist < best;
+      kept(ok) = true;
+      parent(ok) = si(ok);
+      best(ok) = dist;
+    end
+  end
+end
+
+function hit = besideAcross(E, angle, which)
+  % true where E holds the pixel one step across the edge (along the
+  % gradient, either way) from a pixel of which
+  [M, N] = size(E);
+  idx = find(which);
+  [r, c] = ind2sub([M N], idx);
+  dr = round(sin(angle(idx)));
+  dc = round(cos(angle(idx)));
+  hit = false(M, N);
+  for sgn = [-1 1]
+    rr = min(max(r + sgn * dr, 1), M);
+    cc = min(max(c + sgn * dc, 1), N);
+    hit(idx) = hit(idx) | E(rr + (cc - 1) * M);
+  end
+end
+
+function Q = shifted(P, dr, dc, fill)
+  % Q(r, c) = P(r + dr, c + dc), fill outside
+  [M, N] = size(P);
+  Q = repmat(cast(fill, class(P)), M, N);
+  rs = max(1, 1 - dr):min(M, M - dr);
+  cs = max(1, 1 - dc):min(N, N - dc);
+  Q(rs, cs) = P(rs + dr, cs + dc);
+end
+
+function D = dilateDisc(B, radius)
+  D = B;
+  reach = floor(radius);
+  for dr = -reach:reach
+    for dc = -reach:reach
+      if dr * dr + dc * dc <= radius * radius
+        D = D | shifted(B, dr, dc, false);
+      end
+    end
+  end
+end
+
+function q = quantileOf(A, f)
+  v = sort(A(:));
+  q = v(max(1, min(numel(v), round(f * numel(v)))));
+end
+
+function X = fillMissing(X, missing)
+  % Repeated averaging of the finite 4-neighbours, from the edge of each
+  % NaN patch inward.
+  known = ~missing;
+  X(missing) = 0;
+  kernel = [0 1 0; 1 0 1; 0 1 0];
+  while any(~known(:))
+    total = conv2(X .* known, kernel, 'same');
+    count = conv2(double(known), kernel, 'same');
+    grow = ~known & count > 0;
+    X(grow) = total(grow) ./ count(grow);
+    known = known | grow;
+  end
+end

@@ -1,0 +1,28 @@
+function MAX = dyedges_nms2(MOD, GX, GY, floorValue)
+% Non-maximum suppression along the gradient: a pixel is a maximum when its
+% modulus exceeds floorValue, is larger than the modulus one pixel ahead
+% along the gradient and at least that one pixel behind (bilinear between
+% the neighbours), so a plateau two pixels wide keeps one of them.
+  [M, N] = size(MOD);
+  len = MOD;
+  len(len == 0) = 1;
+  ux = GX ./ len;
+  uy = GY ./ len;
+  [C, R] = meshgrid(1:N, 1:M);
+  ahead = sampleBilinear(MOD, R + uy, C + ux);
+  behind = sampleBilinear(MOD, R - uy, C - ux);
+  MAX = MOD > floorValue & MOD > ahead & MOD >= behind;
+end
+
+function v = sampleBilinear(P, r, c)
+  [M, N] = size(P);
+  r = min(max(r, 1), M);
+  c = min(max(c, 1), N);
+  r0 = min(floor(r), M - 1); c0 = min(floor(c), N - 1);
+  if M == 1, r0 = ones(size(r)); end
+  if N == 1, c0 = ones(size(c)); end
+  fr = r - r0; fc = c - c0;
+  r1 = min(r0 + 1, M); c1 = min(c0 + 1, N);
+  v = (1 - fr) .* ((1 - fc) .* P(r0 + (c0 - 1) * M) + fc .* P(r0 + (c1 - 1) * M)) + ...
+      fr .* ((1 - fc) .* P(r1 + (c0 - 1) * M) + fc .* P(r1 + (c1 - 1) * M));
+end
