@@ -72,8 +72,8 @@ function [E, S] = dyedges2(X, varargin)
   p.addParameter('Threshold', [3 6], @(v) isnumeric(v) && numel(v) == 2 && all(v >= 0) && v(1) <= v(2));
   p.addParameter('MinStrength', 0.1, @(v) isnumeric(v) && isscalar(v) && v >= 0);
   p.addParameter('NoiseLevel', [], @(v) isempty(v) || (isnumeric(v) && isscalar(v) && v >= 0));
-  p.addParameter('FollowThreshold', 4, @(v) isnumeric(v) && isscalar(v) && v >= 0);
-  p.addParameter('CoverRadius', 1, @(v) isnumeric(v) && isscalar(v) && v >= 0);
+  p.addParameter('FollowThreshold', 4.5, @(v) isnumeric(v) && isscalar(v) && v >= 0);
+  p.addParameter('MinLength', 5, @(v) isnumeric(v) && isscalar(v) && v >= 0);
   p.addParameter('Radius', 2, @(v) isnumeric(v) && isscalar(v) && v >= 1);
   p.addParameter('AngleTolerance', pi / 4, @(v) isnumeric(v) && isscalar(v) && v > 0);
   try
@@ -109,14 +109,28 @@ function [E, S] = dyedges2(X, varargin)
   end
   missing = isnan(X);
   if all(missing(:)), return; end
+  infinite = isinf(X);
+  if any(infinite(:))
+    % an infinite pixel stands for the brightest or darkest finite one
+    finite = X(~infinite & ~missing);
+    if isempty(finite), finite = 0; end
+    X(infinite & X > 0) = max(finite);
+    X(infinite & X < 0) = min(finite);
+  end
   if any(missing(:)), X = fillMissing(X, missing); end
-  X(isinf(X)) = sign(X(isinf(X))) * realmax / 4;
 
-  [~, H, V] = dycascade2(X, J);
+  % Scale j puts its planes about 2^j samples toward the start, so the first
+  % rows and columns would have no samples of their own: the transform runs
+  % on the image with its mirror image (edge sample repeated, as the
+  % transform extends it) ahead of it, and the planes are cut back after the
+  % move onto the pixels.
+  pad = min(2 ^ (J - 1) + 1, min(M, N));
+  Xp = [X(pad:-1:1, pad:-1:1), X(pad:-1:1, :); X(:, pad:-1:1), X];
+  [~, H, V] = dycascade2(Xp, J);
   gain = dyedges_noise_gain(J);
   if isempty(opt.NoiseLevel)
     % finest details: 2 (x(k+1) - x(k)), a standard deviation of 2 sqrt(2) sigma
-    fine = [reshape(H(:, 1:end-1, 1), [], 1); reshape(V(1:end-1, :, 1), [], 1)];
+    fine = [reshape(H(pad + 1:end, pad + 1:end - 1, 1), [], 1); reshape(V(pad + 1:end - 1, pad + 1:end, 1), [], 1)];
     sigma = median(abs(fine)) / 0.6745 / (2 * sqrt(2));
   else
     sigma = opt.NoiseLevel;
@@ -126,6 +140,8 @@ function [E, S] = dyedges2(X, varargin)
   for k = K:-1:1
     j = scales(k);
     [GX, GY] = dyedges_align2(H(:, :, j + 1), V(:, :, j + 1), j);
+    GX = GX(pad + 1:end, pad + 1:end);
+    GY = GY(pad + 1:end, pad + 1:end);
     MOD = sqrt(GX .^ 2 + GY .^ 2);
     S.modulus(:, :, k) = MOD;
     S.angle(:, :, k) = atan2(GY, GX);
@@ -141,10 +157,19 @@ function [E, S] = dyedges2(X, varargin)
       seeds = unique(label(strong & MOD > high));
       S.kept(:, :, k) = strong & ismember(label, seeds(seeds > 0));
     else
-      S.maxima(:, :, k) = dyedges_nms2(MOD, GX, GY, 0);
-      candidate = S.maxima(:, :, k) & MOD > opt.FollowThreshold * noiseK;
-      [S.kept(:, :, k), S.parent(:, :, k)] = follow(candidate, S.angle(:, :, k), S.kept(:, :, k + 1), ...
-                                                   S.angle(:, :, k + 1), opt.Radius, opt.AngleTolerance);
+      % Maxima of the geometric mean of this modulus and the one a scale
+      % coarser: the edge keeps this scale's position with less of its noise.
+      coarseNoise = sigma * gain(scales(k + 1) + 1);
+      PROD = sqrt(MOD .* S.modulus(:, :, k + 1));
+      S.maxima(:, :, k) = dyedges_nms2(PROD, GX, GY, 0);
+      candidate = S.maxima(:, :, k) & PROD > opt.FollowThreshold * sqrt(noiseK * coarseNoise);
+      [followed, S.parent(:, :, k)] = follow(candidate, S.angle(:, :, k), S.kept(:, :, k + 1), ...
+                                             S.angle(:, :, k + 1), opt.Radius, opt.AngleTolerance);
+      % the finer scale's own chains carry an edge on where the coarser
+      % one has rounded it off (corners, close edges)
+      label = dyedges_components(candidate);
+      seeds = unique(label(followed));
+      S.kept(:, :, k) = candidate & ismember(label, seeds(seeds > 0));
     end
   end
 
@@ -156,16 +181,18 @@ function [E, S] = dyedges2(X, varargin)
     % a kept maximum is resolved when one of the next finer scale continues
     % it, or when that finer one was itself placed in the output
     child = S.parent(:, :, k - 1);
-    chosen = S.kept(:, :, k - 1) & (k - 1 == kOut | ~resolved);
     resolved = false(M, N);
     resolved(child(S.kept(:, :, k - 1) & child > 0)) = true;
     add = S.kept(:, :, k) & ~resolved;
-    if opt.CoverRadius > 0
-      add = add & ~besideAcross(E, S.angle(:, :, k), add);
-    end
+    add = add & ~besideAcross(E, S.angle(:, :, k), add);
     E = E | add;
   end
   E(missing) = false;
+  if opt.MinLength > 1
+    label = dyedges_components(E);
+    count = accumarray(label(E), 1);
+    E(E) = count(label(E)) >= opt.MinLength;
+  end
 end
 
 function [kept, parent] = follow(candidate, angle, coarseKept, coarseAngle, radius, tolerance)
@@ -173,7 +200,6 @@ function [kept, parent] = follow(candidate, angle, coarseKept, coarseAngle, radi
   kept = false(M, N);
   parent = zeros(M, N);
   best = inf(M, N);
-  [ci, cj] = find(coarseKept);
   coarseIndex = zeros(M, N);
   coarseIndex(coarseKept) = find(coarseKept);
   reach = floor(radius);
@@ -216,18 +242,6 @@ function Q = shifted(P, dr, dc, fill)
   rs = max(1, 1 - dr):min(M, M - dr);
   cs = max(1, 1 - dc):min(N, N - dc);
   Q(rs, cs) = P(rs + dr, cs + dc);
-end
-
-function D = dilateDisc(B, radius)
-  D = B;
-  reach = floor(radius);
-  for dr = -reach:reach
-    for dc = -reach:reach
-      if dr * dr + dc * dc <= radius * radius
-        D = D | shifted(B, dr, dc, false);
-      end
-    end
-  end
 end
 
 function q = quantileOf(A, f)

@@ -1,8 +1,9 @@
 """Test scenes with exactly known edges, and the scores of an edge map against them.
 
-A scene is a 256x256 image on [0, 1]: a smoothly shaded background with nine
+A scene is a 256x256 image on [0, 1]: a smoothly shaded background with 16
 regions (discs, rotated rectangles, convex polygons and smooth star-shaped
-blobs), one per cell of a 3x3 grid, placed at non-integer positions. Each pixel
+blobs), one per cell of a 4x4 grid, placed at non-integer positions, each
+brighter or darker than the background around it by 0.2 to 0.4. Each pixel
 is the mean of 8x8 samples of its area, so the edges are anti-aliased. The
 true edge pixels are the pixels that the region boundaries pass through
 (boundaries walked in steps of 0.05 px), thinned to one-pixel lines.
@@ -18,6 +19,8 @@ SIZE = 256
 SUPER = 8
 ALPHA = 1.0 / 9.0
 MATCH_RADIUS = 1.5
+GRID = 4
+CONTRAST = (0.2, 0.4)
 
 
 def _background(rng):
@@ -91,13 +94,13 @@ def make_scene(seed):
     R, C = np.meshgrid(rs, rs, indexing='ij')
     img = bg(R, C)
     truth = np.zeros((SIZE, SIZE), bool)
-    cell = SIZE / 3
-    half = cell / 2 - 7
-    for i in range(3):
-        for k in range(3):
+    cell = SIZE / GRID
+    half = cell / 2 - 6
+    for i in range(GRID):
+        for k in range(GRID):
             cy, cx = (i + 0.5) * cell, (k + 0.5) * cell
             inside, boundary = _shape(rng, cy, cx, half)
-            delta = rng.uniform(0.22, 0.4) * rng.choice([-1, 1])
+            delta = rng.uniform(*CONTRAST) * rng.choice([-1, 1])
             lo = int(SUPER * (cy - cell / 2)); hi = int(SUPER * (cy + cell / 2))
             lo2 = int(SUPER * (cx - cell / 2)); hi2 = int(SUPER * (cx + cell / 2))
             box = (slice(max(lo, 0), hi), slice(max(lo2, 0), hi2))
