@@ -55,7 +55,14 @@ function [E, S] = dyedges2(X, varargin)
 %           kept        M-by-N-by-K logical, the maxima kept on edge chains
 %           parent      M-by-N-by-K, for each kept maximum the linear index of
 %                       the kept maximum one scale coarser that it continues
-%                       (0 at the detection scale)
+%                       (0 at the detection scale, and for a maximum that
+%                       a chain of its own scale reaches)
+%           alpha       M-by-N, at each edge pixel of E the Lipschitz
+%                       exponent: the slope of log2 of the modulus against
+%                       j from OutputScale up, the modulus taken at each
+%                       scale as the largest within Radius pixels per scale
+%                       of the pixel (NaN off the edges). A sharp step gives
+%                       about 0, a blurred one more, a thin line about -1.
 %
 %   Example
 %     [c, r] = meshgrid(1:128);
@@ -192,6 +199,45 @@ function [E, S] = dyedges2(X, varargin)
     label = dyedges_components(E);
     count = accumarray(label(E), 1);
     E(E) = count(label(E)) >= opt.MinLength;
+  end
+  if nargout > 1
+    S.alpha = edgeExponents(E, S.modulus, scales, kOut, opt.Radius);
+  end
+end
+
+function alpha = edgeExponents(E, modulus, scales, kOut, radius)
+  % The slope of log2 of the modulus against j along each edge: at every
+  % scale the largest modulus within the cone that widens by radius pixels
+  % a scale around the edge pixel, from OutputScale up.
+  [M, N] = size(E);
+  alpha = nan(M, N);
+  idx = find(E);
+  K = numel(scales);
+  if isempty(idx) || K - kOut < 1, return; end
+  values = zeros(numel(idx), K - kOut + 1);
+  for k = kOut:K
+    reach = radius * (k - kOut);
+    top = modulus(:, :, k);
+    if reach > 0
+      top = maxDisc(top, reach);
+    end
+    values(:, k - kOut + 1) = top(idx);
+  end
+  j = scales(kOut:K);
+  jc = j - mean(j);
+  L = log2(max(values, realmin));
+  alpha(idx) = (L - mean(L, 2)) * jc' / sum(jc .^ 2);
+end
+
+function D = maxDisc(P, radius)
+  D = P;
+  reach = floor(radius);
+  for dr = -reach:reach
+    for dc = -reach:reach
+      if dr * dr + dc * dc <= radius * radius
+        D = max(D, shifted(P, dr, dc, 0));
+      end
+    end
   end
 end
 
