@@ -1,0 +1,74 @@
+function R = dymaxima1(x, J, varargin)
+%DYMAXIMA1  Multiscale edge representation of a signal: its wavelet modulus maxima.
+%   R = DYMAXIMA1(x, J)
+%   R = DYMAXIMA1(x, J, 'Threshold', T)
+%
+%   Runs the forward cascade over the scales 0 .. J-1 (DYCASCADE1) and
+%   keeps, per scale, the positions of the local maxima of the modulus of
+%   its DETAIL with the DETAIL there, and the LOWPASS of the last scale.
+%   DYFROMMAXIMA1 rebuilds the signal from R alone. Sample k of the DETAIL
+%   of scale j is the difference across the point k + 2^j - 1/2 of x, so
+%   every position is a whole number and a half.
+%
+%   Inputs
+%     x   1-by-N real row vector (converted with double()), finite.
+%     J   number of scales, a whole number >= 1 with 2*2^(J-1) <= N.
+%
+%   Name-value options
+%     'Threshold'  keep only the maxima whose modulus exceeds T times the
+%                  largest modulus of their scale. Default 0 (every maximum).
+%
+%   Output: a struct with the fields
+%     kind      'dymaxima1'
+%     size      [1 N]
+%     J         the number of scales
+%     lowpass   1-by-N, the LOWPASS of scale J-1 as DYCASCADE1 returns it
+%     position  1-by-J cell; position{j+1} (column) the positions on x's
+%               samples (1-based) of the maxima of scale j: k + 2^j - 1/2
+%               for the DETAIL's sample k
+%     detail    1-by-J cell; detail{j+1} the DETAIL of scale j there
+%
+%   Example
+%     x = [zeros(1, 100), ones(1, 100), linspace(1, 0, 56)];
+%     R = dymaxima1(x, 5);
+%     y = dyfrommaxima1(R, 'Iterations', 50);
+%     norm(y - x) / norm(x)
+%
+%   See also DYFROMMAXIMA1, DYMAXIMA2, DYLIPSCHITZ1, DYCASCADE1.
+  p = inputParser();
+  p.FunctionName = 'dymaxima1';
+  p.addRequired('x', @(v) (isnumeric(v) || islogical(v)) && isvector(v) && isreal(v) && size(v, 1) == 1);
+  p.addRequired('J', @(v) isnumeric(v) && isscalar(v) && isreal(v) && v >= 1 && v == fix(v));
+  p.addParameter('Threshold', 0, @(v) isnumeric(v) && isscalar(v) && v >= 0);
+  try
+    p.parse(x, J, varargin{:});
+  catch err
+    error('dymaxima1:badInput', '%s', err.message);
+  end
+  x = double(x);
+  N = numel(x);
+  if 2 * 2 ^ (J - 1) > N
+    error('dymaxima1:scaleTooLarge', 'dymaxima1: J = %d needs at least %d samples, x has %d', J, 2 * 2 ^ (J - 1), N);
+  end
+  if ~all(isfinite(x))
+    error('dymaxima1:notFinite', 'dymaxima1: x must be finite');
+  end
+  op = dymaxima_operator([1 N], J);
+  R = struct('kind', 'dymaxima1', 'size', [1 N], 'J', J, 'lowpass', [], ...
+             'position', {cell(1, J)}, 'detail', {cell(1, J)});
+  L = x;
+  for j = 1:J
+    G = L * op(j).colsGX;
+    m = abs(G);
+    if N >= 3
+      inner = [m(1) > m(2), m(2:end-1) > m(1:end-2) & m(2:end-1) >= m(3:end), m(end) > m(end-1)];
+    else
+      inner = m == max(m);
+    end
+    pos = find(inner & m > p.Results.Threshold * max(m));
+    R.position{j} = pos(:) + 2 ^ (j - 1) - 1/2;
+    R.detail{j} = G(pos)';
+    L = L * op(j).colsL;
+  end
+  R.lowpass = L;
+end
