@@ -61,7 +61,14 @@ function R = dymaxima1(x, J, varargin)
     G = L * op(j).colsGX;
     m = abs(G);
     if N >= 3
-      inner = [m(1) > m(2), m(2:end-1) > m(1:end-2) & m(2:end-1) >= m(3:end), m(end) > m(end-1)];
+      before = [-inf, m(1:end-1)];
+      after = [m(2:end), -inf];
+      inner = m > before & m >= after;
+      % and the other sample of a peak two samples wide, within 1 % of it
+      % (the two lobes of a spike on a slope)
+      twin = (m >= 0.99 * after & [inner(2:end), false] & m >= before) | ...
+             (m >= 0.99 * before & [false, inner(1:end-1)] & m >= after);
+      inner = inner | twin;
     else
       inner = m == max(m);
     end
