@@ -34,6 +34,7 @@ endforeach()
 file(GLOB dy_toolbox_mfiles CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/toolbox/*.m)
 list(FILTER dy_toolbox_mfiles EXCLUDE REGEX "/build_plugins\\.m$")
 install(FILES ${dy_toolbox_mfiles} DESTINATION ${DY_TOOLBOX_INSTALL_DIR} COMPONENT toolbox)
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/toolbox/private DESTINATION ${DY_TOOLBOX_INSTALL_DIR} COMPONENT toolbox)
 
 option(DY_BUILD_MATLAB "Also build the plug-ins for MATLAB where CMake's FindMatlab finds it" ON)
 if(DY_BUILD_MATLAB)

@@ -15,7 +15,8 @@ set(dy_octave ${DY_OCTAVE_CLI} --no-gui --norc --no-history --quiet --eval)
 
 add_test(NAME toolbox_octave_build
          COMMAND ${dy_octave} "addpath('${CMAKE_SOURCE_DIR}/toolbox'); build_plugins('${dy_toolbox_dir}'); \
-copyfile('${CMAKE_SOURCE_DIR}/toolbox/*.m', '${dy_toolbox_dir}');")
+copyfile('${CMAKE_SOURCE_DIR}/toolbox/*.m', '${dy_toolbox_dir}'); \
+copyfile('${CMAKE_SOURCE_DIR}/toolbox/private', '${dy_toolbox_dir}/private');")
 set_tests_properties(toolbox_octave_build PROPERTIES FIXTURES_SETUP dy_toolbox_octave LABELS "octave;no-sanitize"
                                                      TIMEOUT 300)
 
@@ -27,7 +28,7 @@ function(dy_add_toolbox_test name folder fixture)
                                                              LABELS "octave;no-sanitize" TIMEOUT 300)
 endfunction()
 
-foreach(suite test_dyinv1 test_cascades test_toolbox_help test_dydemo)
+foreach(suite test_dyinv1 test_cascades test_toolbox_help test_dydemo test_edges)
   dy_add_toolbox_test(${suite} ${dy_toolbox_dir} octave)
 endforeach()
 
@@ -41,7 +42,7 @@ if(NOT dy_installs EQUAL -1)
   set_tests_properties(toolbox_install PROPERTIES FIXTURES_SETUP dy_toolbox_installed
                                                   LABELS "octave;no-sanitize")
   # Relative to the prefix, as cmake/install.cmake lays it out.
-  foreach(suite test_dyinv1 test_cascades test_toolbox_help)
+  foreach(suite test_dyinv1 test_cascades test_toolbox_help test_edges)
     dy_add_toolbox_test(${suite} ${dy_prefix}/share/dywavelet/toolbox installed)
   endforeach()
 endif()

@@ -27,7 +27,11 @@ function [E, S] = dyedges2(X, varargin)
 %         the filled image, so a patch in a flat region adds none.
 %
 %   Name-value options
-%     'Scales'          scales j used, the coarsest detects. Default 0:3.
+%     'Scales'          scales j used, the coarsest detects. Default 0:3, or
+%                       the scales the size allows (2*2^j rows and columns
+%                       for scale j); none for an image under 2-by-2, which
+%                       then has no edges. Scales given that the size does
+%                       not allow are an error.
 %     'OutputScale'     finest scale the edges are followed to; E holds the
 %                       positions found there. Default min(Scales).
 %     'Threshold'       [LOW HIGH] thresholds of the hysteresis, in units of
@@ -74,7 +78,7 @@ function [E, S] = dyedges2(X, varargin)
   p = inputParser();
   p.FunctionName = 'dyedges2';
   p.addRequired('X', @(v) (isnumeric(v) || islogical(v)) && ismatrix(v) && isreal(v));
-  p.addParameter('Scales', 0:3, @(v) isnumeric(v) && ~isempty(v) && all(v(:) >= 0) && all(v(:) == fix(v(:))) && all(v(:) <= 30));
+  p.addParameter('Scales', [], @(v) isnumeric(v) && all(v(:) >= 0) && all(v(:) == fix(v(:))) && all(v(:) <= 30));
   p.addParameter('OutputScale', [], @(v) isempty(v) || (isnumeric(v) && isscalar(v)));
   p.addParameter('Threshold', [3 6], @(v) isnumeric(v) && numel(v) == 2 && all(v >= 0) && v(1) <= v(2));
   p.addParameter('MinStrength', 0.1, @(v) isnumeric(v) && isscalar(v) && v >= 0);
@@ -89,9 +93,15 @@ function [E, S] = dyedges2(X, varargin)
     error('dyedges2:badInput', '%s', err.message);
   end
   opt = p.Results;
-  scales = unique(opt.Scales(:))';
+  [M, N] = size(X);
+  if isempty(opt.Scales)
+    % 0:3, or as many as the size allows (scale j needs 2*2^j rows and columns)
+    scales = 0:min(3, floor(log2(min(M, N) / 2)));
+  else
+    scales = unique(opt.Scales(:))';
+  end
   if isempty(opt.OutputScale)
-    outputScale = scales(1);
+    outputScale = scales(1:min(1, end));
   else
     outputScale = opt.OutputScale;
     if ~any(scales == outputScale)
@@ -99,15 +109,14 @@ function [E, S] = dyedges2(X, varargin)
     end
   end
 
-  X = double(X);
-  [M, N] = size(X);
+  X = double(X);  % uint8, single and logical images alike
   E = false(M, N);
   K = numel(scales);
   S = struct('scales', scales, 'noise', 0, 'thresholds', [0 0], 'modulus', zeros(M, N, K), ...
              'angle', zeros(M, N, K), 'maxima', false(M, N, K), 'kept', false(M, N, K), ...
-             'parent', zeros(M, N, K));
-  if M < 2 || N < 2
-    return;  % too small for any difference: no edges
+             'parent', zeros(M, N, K), 'alpha', nan(M, N));
+  if isempty(scales)
+    return;  % too small for any scale: no edges
   end
   J = scales(end) + 1;
   if 2 * 2^(J - 1) > min(M, N)

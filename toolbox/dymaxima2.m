@@ -30,7 +30,6 @@ function R = dymaxima2(X, J, varargin)
 %   Only the maxima are stored per scale, so R is small where edges are few.
 %
 %   Example
-%     X = double(imread('cameraman.png'));  % or any image
 %     X = peaks(128);
 %     R = dymaxima2(X, 4);
 %     Y = dyfrommaxima2(R, 'Iterations', 20);
