@@ -12,7 +12,16 @@
 %   dycascade2  - forward cascade of a matrix over the scales 0 .. J-1
 %   dyicascade2 - inverse of dycascade2
 %
+% Multiscale edges, M-files over the cascades
+%   dyedges2      - edge map of an image: maxima found at a coarse scale, followed to the fine
+%   dylipschitz1  - singularities of a signal and their Lipschitz exponents
+%   dymaxima1     - modulus maxima representation of a signal
+%   dyfrommaxima1 - signal rebuilt from its modulus maxima
+%   dymaxima2     - modulus maxima representation of an image
+%   dyfrommaxima2 - image rebuilt from its modulus maxima
+%
 % Demonstration and building
+%   dyedgesdemo   - edges at three scales, their exponents and the photo rebuilt, in one PNG
 %   dydemo        - cascade of an image and of a signal, error table and PNG figures
 %   build_plugins - compile the plug-ins with this host's mex (project folder only)
 %

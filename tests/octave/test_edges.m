@@ -176,7 +176,7 @@ function test_edges()
   expect_error(@() dymaxima1(rand(1, 20), 5), 'dymaxima1:scaleTooLarge');
 
   % --- help: synopsis, example that runs, See also ----------------------
-  for name = {'dyedges2', 'dylipschitz1', 'dymaxima1', 'dyfrommaxima1', 'dymaxima2', 'dyfrommaxima2'}
+  for name = {'dyedges2', 'dylipschitz1', 'dymaxima1', 'dyfrommaxima1', 'dymaxima2', 'dyfrommaxima2', 'dyedgesdemo'}
     text = evalc(sprintf('help %s', name{1}));
     assert(~isempty(strfind(text, 'See also')) && ~isempty(strfind(text, 'Example')), 'help %s', name{1});
     run_example(text, name{1});
