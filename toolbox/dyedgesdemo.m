@@ -69,11 +69,11 @@ function results = dyedgesdemo(imageFile, outDir)
   subplot(3, 3, 8);
   image(exponentPicture(X, E, S.alpha));
   axis image off;
-  title({'Lipschitz exponent', 'blue -1, green 0, red 1'});
+  title('exponent: blue -1, green 0, red 1', 'fontsize', 8);
   subplot(3, 3, 9);
   imagesc(Y);
   axis image off;
-  title({'rebuilt from maxima', sprintf('PSNR %.1f dB', results.psnr)});
+  title(sprintf('rebuilt from maxima: %.1f dB', results.psnr), 'fontsize', 8);
   file = fullfile(outDir, 'dyedgesdemo.png');
   set(f, 'paperunits', 'inches', 'paperposition', [0 0 12 12]);
   if exist('OCTAVE_VERSION', 'builtin') && strcmp(graphics_toolkit(), 'gnuplot')
