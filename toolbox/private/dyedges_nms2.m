@@ -1,28 +1,14 @@
-function MAX = dyedges_nms2(MOD, GX, GY, floorValue, along)
-% Non-maximum suppression along the gradient: a pixel is a maximum when its
-% modulus exceeds floorValue, is larger than the modulus one pixel ahead
-% along the gradient and at least that one pixel behind (bilinear between
-% the neighbours), so a plateau two pixels wide keeps one of them. With
-% along = L > 0 the modulus is first averaged along the edge (across the
-% gradient) over 2L + 1 points with triangular weights, which steadies the
-% position of an edge in noise and leaves its position across unchanged.
-  if nargin < 5, along = 0; end
+function MAX = dyedges_nms2(MOD, GX, GY, floorValue)
+% Non-maximum suppression along the gradient (GX, GY): a pixel is a maximum
+% when its strength MOD exceeds floorValue, is larger than MOD one pixel
+% ahead along the gradient and at least MOD one pixel behind (bilinear
+% between the neighbours), so a plateau two pixels wide keeps one of them.
   [M, N] = size(MOD);
-  len = MOD;
+  len = sqrt(GX .^ 2 + GY .^ 2);   % the gradient's own length: MOD may be another strength
   len(len == 0) = 1;
   ux = GX ./ len;
   uy = GY ./ len;
   [C, R] = meshgrid(1:N, 1:M);
-  if along > 0
-    total = (along + 1) * MOD;
-    weight = along + 1;
-    for t = 1:along
-      w = along + 1 - t;
-      total = total + w * (sampleBilinear(MOD, R + t * ux, C - t * uy) + sampleBilinear(MOD, R - t * ux, C + t * uy));
-      weight = weight + 2 * w;
-    end
-    MOD = total / weight;
-  end
   ahead = sampleBilinear(MOD, R + uy, C + ux);
   behind = sampleBilinear(MOD, R - uy, C - ux);
   MAX = MOD > floorValue & MOD > ahead & MOD >= behind;
