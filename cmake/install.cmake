@@ -18,7 +18,8 @@ set(dy_toolbox_plugins
     "dyfwd1|forward1d/dyfwd1_gateway.cpp|dy_forward1d"
     "dyfwd2|forward2d/dyfwd2_gateway.cpp|dy_forward2d"
     "dyinv2|inverse2d/dyinv2_gateway.cpp|dy_inverse2d"
-    "dyinv1|inverse1d/dyinv1_gateway.cpp|dy_inverse1d")
+    "dyinv1|inverse1d/dyinv1_gateway.cpp|dy_inverse1d"
+    "dyedgemap2|maxima/dyedgemap2_gateway.cpp|dy_maxima")
 
 foreach(entry ${dy_toolbox_plugins})
   string(REPLACE "|" ";" fields "${entry}")

@@ -125,6 +125,7 @@ function [E, S] = dyedges2(X, varargin)
   end
   missing = isnan(X);
   if all(missing(:)), return; end
+  compiled = nargout < 2 && exist('dyedgemap2', 'file') == 3;
   infinite = isinf(X);
   if any(infinite(:))
     % an infinite pixel stands for the brightest or darkest finite one
@@ -134,6 +135,15 @@ function [E, S] = dyedges2(X, varargin)
     X(infinite & X < 0) = min(finite);
   end
   if any(missing(:)), X = fillMissing(X, missing); end
+
+  if compiled
+    % the same steps in one compiled call, without the planes of S
+    if isempty(opt.NoiseLevel), noiseLevel = -1; else, noiseLevel = opt.NoiseLevel; end
+    settings = [opt.Threshold(1), opt.Threshold(2), opt.FollowThreshold, opt.MinStrength, noiseLevel, ...
+                opt.Radius, opt.AngleTolerance, opt.MinLength, find(scales == outputScale) - 1];
+    E = dyedgemap2(X, double(missing), scales, dyedges_noise_gain(scales(end) + 1), settings) ~= 0;
+    return;
+  end
 
   % Scale j puts its planes about 2^j samples toward the start, so the first
   % rows and columns would have no samples of their own: the transform runs
