@@ -8,16 +8,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/bench_data.h"
-#include "bench/block_copy.h"
 #include "core/atrous_convolve.h"
 #include "core/filters.h"
 #include "core/kernel_path.h"
-#include "core/row_table.h"
 #include "forward1d/decompose1d.h"
 #include "forward2d/decompose2d.h"
 #include "inverse2d/reconstruct2d.h"
@@ -27,7 +28,8 @@ namespace {
 
 using bench::MatrixSize;
 
-// Row tables over one contiguous block, as the gateways' copies are read.
+// Row tables for the literal reference, which takes its matrices that way:
+// row r holds the N doubles values[r * N ...], each row its own block.
 struct Rows {
   std::vector<std::vector<double>> data;
   std::vector<double*> pointers;
@@ -120,30 +122,38 @@ void floorDecompose1d(benchmark::State& state, long long N) {
   setFloorBytes(state, 3.0 * N * sizeof(double));
 }
 
-// --- 2D forward step
+// --- 2D steps
 
-void decompose2dOnce(benchmark::State& state, MatrixSize s, int j, bool literal) {
+// Where a benchmark matrix holds one NaN, if anywhere: in the middle, or two
+// elements from the first row and column.
+enum class OneNaN { kNone, kMiddle, kNearBorder };
+
+std::vector<double> benchMatrix(MatrixSize s, std::uint64_t seed, OneNaN nan) {
+  std::vector<double> X = bench::randomDoubles(static_cast<std::size_t>(s.M) * s.N, seed);
+  const std::size_t M = static_cast<std::size_t>(s.M);
+  if (nan == OneNaN::kMiddle) X[M / 2 + (s.N / 2) * M] = std::numeric_limits<double>::quiet_NaN();
+  if (nan == OneNaN::kNearBorder) X[2 + 2 * M] = std::numeric_limits<double>::quiet_NaN();
+  return X;
+}
+
+void decompose2dOnce(benchmark::State& state, MatrixSize s, int j, OneNaN nan) {
   const std::size_t size = static_cast<std::size_t>(s.M) * s.N;
-  Rows X(bench::randomDoubles(size, 3), s.M, s.N);
+  const std::vector<double> X = benchMatrix(s, 3, nan);
   std::vector<double> lowpass(size), hor(size), ver(size);
   for (auto _ : state) {
-    if (literal)
-      oracleDecompose2d(X.pointers.data(), lowpass.data(), hor.data(), ver.data(), j, s.M, s.N);
-    else
-      decompose2d(X.pointers.data(), lowpass.data(), hor.data(), ver.data(), j, s.M, s.N);
+    decompose2d(X.data(), lowpass.data(), hor.data(), ver.data(), j, s.M, s.N);
     benchmark::DoNotOptimize(lowpass.data());
     benchmark::ClobberMemory();
   }
   setFloorBytes(state, 4.0 * size * sizeof(double));
 }
 
-// The route the plug-in takes: straight from the host's column-major array.
-void decompose2dColumnMajorOnce(benchmark::State& state, MatrixSize s, int j) {
+void literalDecompose2dOnce(benchmark::State& state, MatrixSize s, int j) {
   const std::size_t size = static_cast<std::size_t>(s.M) * s.N;
-  const std::vector<double> X = bench::randomDoubles(size, 3);
+  Rows X(bench::randomDoubles(size, 3), s.M, s.N);
   std::vector<double> lowpass(size), hor(size), ver(size);
   for (auto _ : state) {
-    decompose2dColumnMajor(X.data(), lowpass.data(), hor.data(), ver.data(), j, s.M, s.N);
+    oracleDecompose2d(X.pointers.data(), lowpass.data(), hor.data(), ver.data(), j, s.M, s.N);
     benchmark::DoNotOptimize(lowpass.data());
     benchmark::ClobberMemory();
   }
@@ -153,21 +163,18 @@ void decompose2dColumnMajorOnce(benchmark::State& state, MatrixSize s, int j) {
 // The input read once, the three planes written once.
 void floorDecompose2d(benchmark::State& state, MatrixSize s) {
   const std::size_t size = static_cast<std::size_t>(s.M) * s.N;
-  Rows X(bench::randomDoubles(size, 3), s.M, s.N);
+  const std::vector<double> X = bench::randomDoubles(size, 3);
   std::vector<double> lowpass(size), hor(size), ver(size);
   for (auto _ : state) {
+    const double* in = X.data();
     double* a = lowpass.data();
     double* b = hor.data();
     double* c = ver.data();
-    for (int r = 0; r < s.M; ++r) {
-      const double* in = X.pointers[r];
-      const std::size_t base = static_cast<std::size_t>(r) * s.N;
-      for (int i = 0; i < s.N; ++i) {
-        const double v = in[i];
-        a[base + i] = v;
-        b[base + i] = v;
-        c[base + i] = v;
-      }
+    for (std::size_t i = 0; i < size; ++i) {
+      const double v = in[i];
+      a[i] = v;
+      b[i] = v;
+      c[i] = v;
     }
     benchmark::DoNotOptimize(a);
     benchmark::ClobberMemory();
@@ -175,10 +182,24 @@ void floorDecompose2d(benchmark::State& state, MatrixSize s) {
   setFloorBytes(state, 4.0 * size * sizeof(double));
 }
 
-// --- 2D inverse step (it overwrites its planes, so each pass gets them anew,
-// outside the timing)
+// The NaN, when there is one, is in HOR_DETAIL: the plane whose row frame
+// reaches farthest off its taps.
+void reconstruct2dOnce(benchmark::State& state, MatrixSize s, int j, OneNaN nan) {
+  const std::size_t size = static_cast<std::size_t>(s.M) * s.N;
+  const std::vector<double> L = benchMatrix(s, 4, OneNaN::kNone), H = benchMatrix(s, 5, nan),
+                            V = benchMatrix(s, 6, OneNaN::kNone);
+  std::vector<double> out(size);
+  for (auto _ : state) {
+    reconstruct2d(out.data(), L.data(), H.data(), V.data(), j, s.M, s.N);
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  setFloorBytes(state, 4.0 * size * sizeof(double));
+}
 
-void reconstruct2dOnce(benchmark::State& state, MatrixSize s, int j, bool literal) {
+// The literal step overwrites its row tables, so each pass gets them anew,
+// outside the timing.
+void literalReconstruct2dOnce(benchmark::State& state, MatrixSize s, int j) {
   const std::size_t size = static_cast<std::size_t>(s.M) * s.N;
   const std::vector<double> lowpassValues = bench::randomDoubles(size, 4), horValues = bench::randomDoubles(size, 5),
                             verValues = bench::randomDoubles(size, 6);
@@ -190,24 +211,7 @@ void reconstruct2dOnce(benchmark::State& state, MatrixSize s, int j, bool litera
     H.refill(horValues, s.N);
     V.refill(verValues, s.N);
     state.ResumeTiming();
-    if (literal)
-      oracleReconstruct2d(out.data(), L.pointers.data(), H.pointers.data(), V.pointers.data(), j, s.M, s.N);
-    else
-      reconstruct2d(out.data(), L.pointers.data(), H.pointers.data(), V.pointers.data(), j, s.M, s.N);
-    benchmark::DoNotOptimize(out.data());
-    benchmark::ClobberMemory();
-  }
-  setFloorBytes(state, 4.0 * size * sizeof(double));
-}
-
-// The route the plug-in takes: the planes read where the host holds them.
-void reconstruct2dColumnMajorOnce(benchmark::State& state, MatrixSize s, int j) {
-  const std::size_t size = static_cast<std::size_t>(s.M) * s.N;
-  const std::vector<double> L = bench::randomDoubles(size, 4), H = bench::randomDoubles(size, 5),
-                            V = bench::randomDoubles(size, 6);
-  std::vector<double> out(size);
-  for (auto _ : state) {
-    reconstruct2dColumnMajor(out.data(), L.data(), H.data(), V.data(), j, s.M, s.N);
+    oracleReconstruct2d(out.data(), L.pointers.data(), H.pointers.data(), V.pointers.data(), j, s.M, s.N);
     benchmark::DoNotOptimize(out.data());
     benchmark::ClobberMemory();
   }
@@ -217,95 +221,13 @@ void reconstruct2dColumnMajorOnce(benchmark::State& state, MatrixSize s, int j) 
 // The three planes read once, the output written once.
 void floorReconstruct2d(benchmark::State& state, MatrixSize s) {
   const std::size_t size = static_cast<std::size_t>(s.M) * s.N;
-  Rows L(bench::randomDoubles(size, 4), s.M, s.N), H(bench::randomDoubles(size, 5), s.M, s.N),
-      V(bench::randomDoubles(size, 6), s.M, s.N);
+  const std::vector<double> L = bench::randomDoubles(size, 4), H = bench::randomDoubles(size, 5),
+                            V = bench::randomDoubles(size, 6);
   std::vector<double> out(size);
   for (auto _ : state) {
     double* o = out.data();
-    for (int r = 0; r < s.M; ++r) {
-      const double *l = L.pointers[r], *h = H.pointers[r], *v = V.pointers[r];
-      const std::size_t base = static_cast<std::size_t>(r) * s.N;
-      for (int i = 0; i < s.N; ++i) o[base + i] = (h[i] + l[i]) + v[i];
-    }
-    benchmark::DoNotOptimize(o);
-    benchmark::ClobberMemory();
-  }
-  setFloorBytes(state, 4.0 * size * sizeof(double));
-}
-
-// The gateways' copy of a host matrix into a row table (outside the numeric
-// steps, inside every 2D call), beside a plain copy of the same bytes.
-void rowTableFill(benchmark::State& state, MatrixSize s) {
-  const std::size_t size = static_cast<std::size_t>(s.M) * s.N;
-  const std::vector<double> values = bench::randomDoubles(size, 12);
-  for (auto _ : state) {
-    RowTable table(s.M, s.N);
-    table.fillFromColumnMajor(values.data());
-    benchmark::DoNotOptimize(table.rows());
-    benchmark::ClobberMemory();
-  }
-  setFloorBytes(state, 2.0 * size * sizeof(double));
-}
-
-// The fill alone, into a table taken once: without the first touch of the
-// fresh pages that a new table brings.
-void rowTableRefill(benchmark::State& state, MatrixSize s) {
-  const std::size_t size = static_cast<std::size_t>(s.M) * s.N;
-  const std::vector<double> values = bench::randomDoubles(size, 12);
-  RowTable table(s.M, s.N);
-  for (auto _ : state) {
-    table.fillFromColumnMajor(values.data());
-    benchmark::DoNotOptimize(table.rows());
-    benchmark::ClobberMemory();
-  }
-  setFloorBytes(state, 2.0 * size * sizeof(double));
-}
-
-// The same copy a block of columns at a time (bench/block_copy.h).
-void rowTableBlockFill(benchmark::State& state, MatrixSize s) {
-  const std::size_t size = static_cast<std::size_t>(s.M) * s.N;
-  const std::vector<double> values = bench::randomDoubles(size, 12);
-  for (auto _ : state) {
-    RowTable table(s.M, s.N);
-    copyColumnMajorIntoRows(values.data(), table.rows(), s.M, s.N);
-    benchmark::DoNotOptimize(table.rows());
-    benchmark::ClobberMemory();
-  }
-  setFloorBytes(state, 2.0 * size * sizeof(double));
-}
-
-void floorRowTableFill(benchmark::State& state, MatrixSize s) {
-  const std::size_t size = static_cast<std::size_t>(s.M) * s.N;
-  const std::vector<double> values = bench::randomDoubles(size, 12);
-  std::vector<double> copy(size);
-  for (auto _ : state) {
-    std::memcpy(copy.data(), values.data(), size * sizeof(double));
-    benchmark::DoNotOptimize(copy.data());
-    benchmark::ClobberMemory();
-  }
-  setFloorBytes(state, 2.0 * size * sizeof(double));
-}
-
-// reconstruct2d also leaves each plane filtered in its row table: the three
-// planes read once, written back once, and the output written once.
-void floorReconstruct2dWithPlanes(benchmark::State& state, MatrixSize s) {
-  const std::size_t size = static_cast<std::size_t>(s.M) * s.N;
-  Rows L(bench::randomDoubles(size, 4), s.M, s.N), H(bench::randomDoubles(size, 5), s.M, s.N),
-      V(bench::randomDoubles(size, 6), s.M, s.N);
-  std::vector<double> out(size);
-  for (auto _ : state) {
-    double* o = out.data();
-    for (int r = 0; r < s.M; ++r) {
-      double *l = L.pointers[r], *h = H.pointers[r], *v = V.pointers[r];
-      const std::size_t base = static_cast<std::size_t>(r) * s.N;
-      for (int i = 0; i < s.N; ++i) {
-        const double a = h[i], b = l[i], c = v[i];
-        o[base + i] = (a + b) + c;
-        h[i] = b;  // each value stays in its plane's bytes, moved one plane over
-        l[i] = c;
-        v[i] = a;
-      }
-    }
+    const double *l = L.data(), *h = H.data(), *v = V.data();
+    for (std::size_t i = 0; i < size; ++i) o[i] = (h[i] + l[i]) + v[i];
     benchmark::DoNotOptimize(o);
     benchmark::ClobberMemory();
   }
@@ -345,37 +267,39 @@ void registerAll() {
         add(name("literal_decompose1d", sizeOf(N), j), [N, j](benchmark::State& s) { decompose1dOnce(s, N, j, true); });
     }
   }
+  // The one-NaN rows are measured at one size: what matters is their time
+  // beside the finite matrix's in the same run.
+  const auto withOneNaN = [](const MatrixSize& size) { return size.M == 2048 && size.N == 2048; };
+  const std::pair<OneNaN, const char*> nanPlaces[] = {{OneNaN::kMiddle, "_oneNaN_middle"},
+                                                      {OneNaN::kNearBorder, "_oneNaN_border"}};
   for (const MatrixSize& size : bench::matrixSizes()) {
     const long long shorter = std::min(size.M, size.N);
     add(name("floor_decompose2d", sizeOf(size)), [size](benchmark::State& s) { floorDecompose2d(s, size); });
     for (int j : bench::scalesFor(shorter, 2)) {
-      add(name("decompose2d", sizeOf(size), j), [size, j](benchmark::State& s) { decompose2dOnce(s, size, j, false); });
-      add(name("decompose2dColumnMajor", sizeOf(size), j),
-          [size, j](benchmark::State& s) { decompose2dColumnMajorOnce(s, size, j); });
+      add(name("decompose2d", sizeOf(size), j),
+          [size, j](benchmark::State& s) { decompose2dOnce(s, size, j, OneNaN::kNone); });
+      if (withOneNaN(size))
+        for (const auto& [place, suffix] : nanPlaces)
+          add(name(std::string("decompose2d") + suffix, sizeOf(size), j),
+              [size, j, place = place](benchmark::State& s) { decompose2dOnce(s, size, j, place); });
       if (size.M == kLiteral2d && size.N == kLiteral2d)
         add(name("literal_decompose2d", sizeOf(size), j),
-            [size, j](benchmark::State& s) { decompose2dOnce(s, size, j, true); });
+            [size, j](benchmark::State& s) { literalDecompose2dOnce(s, size, j); });
     }
-  }
-  for (const MatrixSize& size : bench::matrixSizes()) {
-    add(name("floor_rowTableFill", sizeOf(size)), [size](benchmark::State& s) { floorRowTableFill(s, size); });
-    add(name("rowTableFill", sizeOf(size)), [size](benchmark::State& s) { rowTableFill(s, size); });
-    add(name("rowTableRefill", sizeOf(size)), [size](benchmark::State& s) { rowTableRefill(s, size); });
-    add(name("rowTableBlockFill", sizeOf(size)), [size](benchmark::State& s) { rowTableBlockFill(s, size); });
   }
   for (const MatrixSize& size : bench::matrixSizes()) {
     const long long shorter = std::min(size.M, size.N);
     add(name("floor_reconstruct2d", sizeOf(size)), [size](benchmark::State& s) { floorReconstruct2d(s, size); });
-    add(name("floor_reconstruct2d_with_planes", sizeOf(size)),
-        [size](benchmark::State& s) { floorReconstruct2dWithPlanes(s, size); });
     for (int j : bench::scalesFor(shorter, 3)) {
       add(name("reconstruct2d", sizeOf(size), j),
-          [size, j](benchmark::State& s) { reconstruct2dOnce(s, size, j, false); });
-      add(name("reconstruct2dColumnMajor", sizeOf(size), j),
-          [size, j](benchmark::State& s) { reconstruct2dColumnMajorOnce(s, size, j); });
+          [size, j](benchmark::State& s) { reconstruct2dOnce(s, size, j, OneNaN::kNone); });
+      if (withOneNaN(size))
+        for (const auto& [place, suffix] : nanPlaces)
+          add(name(std::string("reconstruct2d") + suffix, sizeOf(size), j),
+              [size, j, place = place](benchmark::State& s) { reconstruct2dOnce(s, size, j, place); });
       if (size.M == kLiteral2d && size.N == kLiteral2d)
         add(name("literal_reconstruct2d", sizeOf(size), j),
-            [size, j](benchmark::State& s) { reconstruct2dOnce(s, size, j, true); });
+            [size, j](benchmark::State& s) { literalReconstruct2dOnce(s, size, j); });
     }
   }
 }

@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,13 @@ void registerAll() {
       add("floor_dyfwd2/" + size, [forward](benchmark::State& s) { callEach(s, plugin("dyfloor"), 3, forward); });
       add("dyinv2/" + size, [inverse](benchmark::State& s) { callEach(s, plugin("dyinv2"), 1, inverse); });
       add("floor_dyinv2/" + size, [inverse](benchmark::State& s) { callEach(s, plugin("dyfloor"), 1, inverse); });
+      if (m.M != 2048 || m.N != 2048) continue;
+      // The same calls with one NaN in the middle of the first input.
+      std::vector<Array> forwardNaN = forward, inverseNaN = inverse;
+      forwardNaN[0].real[count / 2 + m.M / 2] = std::numeric_limits<double>::quiet_NaN();
+      inverseNaN[0].real[count / 2 + m.M / 2] = std::numeric_limits<double>::quiet_NaN();
+      add("dyfwd2_oneNaN/" + size, [forwardNaN](benchmark::State& s) { callEach(s, plugin("dyfwd2"), 3, forwardNaN); });
+      add("dyinv2_oneNaN/" + size, [inverseNaN](benchmark::State& s) { callEach(s, plugin("dyinv2"), 1, inverseNaN); });
     }
   }
 }

@@ -8,26 +8,15 @@
 # MATLAB's own mex.h and installed beside them with MATLAB's extension
 # (.mexa64, .mexmaci64, .mexw64); each host picks its own file.
 #
-# Include this file after every plug-in folder has been added.
+# Include this file after plugins.cmake.
 include(GNUInstallDirs)
 set(DY_TOOLBOX_INSTALL_DIR "${CMAKE_INSTALL_DATADIR}/dywavelet/toolbox"
     CACHE STRING "Folder under the install prefix that receives the toolbox")
 
-# name, gateway source, numeric library
-set(dy_toolbox_plugins
-    "dyfwd1|forward1d/dyfwd1_gateway.cpp|dy_forward1d"
-    "dyfwd2|forward2d/dyfwd2_gateway.cpp|dy_forward2d"
-    "dyinv2|inverse2d/dyinv2_gateway.cpp|dy_inverse2d"
-    "dyinv1|inverse1d/dyinv1_gateway.cpp|dy_inverse1d"
-    "dyedgemap2|maxima/dyedgemap2_gateway.cpp|dy_maxima")
-
-foreach(entry ${dy_toolbox_plugins})
-  string(REPLACE "|" ";" fields "${entry}")
-  list(GET fields 0 plugin)
-  if(TARGET ${plugin})
-    install(FILES $<TARGET_FILE:${plugin}> DESTINATION ${DY_TOOLBOX_INSTALL_DIR} RENAME ${plugin}.mex
-            COMPONENT toolbox)
-  endif()
+dy_plugin_names(dy_toolbox_plugins)
+foreach(plugin ${dy_toolbox_plugins})
+  install(FILES $<TARGET_FILE:${plugin}> DESTINATION ${DY_TOOLBOX_INSTALL_DIR} RENAME ${plugin}.mex
+          COMPONENT toolbox)
 endforeach()
 
 # Help files, Contents, cascades and the demo. build_plugins stays in the
@@ -42,17 +31,13 @@ if(DY_BUILD_MATLAB)
   find_package(Matlab QUIET COMPONENTS MX_LIBRARY)
   if(Matlab_FOUND)
     message(STATUS "MATLAB found in ${Matlab_ROOT_DIR}: building the plug-ins for it too")
-    foreach(entry ${dy_toolbox_plugins})
-      string(REPLACE "|" ";" fields "${entry}")
-      list(GET fields 0 plugin)
-      list(GET fields 1 gateway)
-      list(GET fields 2 numericLibrary)
-      if(NOT TARGET ${numericLibrary})
-        continue()
-      endif()
+    foreach(plugin ${dy_toolbox_plugins})
+      dy_plugin_field(folder ${plugin} FOLDER)
+      dy_plugin_field(gateway ${plugin} GATEWAY)
+      dy_plugin_field(numericLibrary ${plugin} LIBRARY)
       # matlab_add_mex defines MATLAB_MEX_FILE, so host/mex_api.h takes
       # MATLAB's own mex.h; the separate-complex API matches mxGetPr.
-      matlab_add_mex(NAME ${plugin}_matlab MODULE R2017b SRC ${CMAKE_SOURCE_DIR}/${gateway}
+      matlab_add_mex(NAME ${plugin}_matlab MODULE R2017b SRC ${CMAKE_SOURCE_DIR}/${folder}/${gateway}
                      OUTPUT_NAME ${plugin} LINK_TO ${numericLibrary})
       set_target_properties(${plugin}_matlab PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/matlab)
       install(TARGETS ${plugin}_matlab LIBRARY DESTINATION ${DY_TOOLBOX_INSTALL_DIR}

@@ -1,10 +1,6 @@
 #pragma once
 
-// Largest scale the core accepts: the tap spacing 2^j must fit an int.
-constexpr int kMaxScale = 30;
-
-// Tap spacing of scale j: 2^j for 0 <= j <= kMaxScale, 0 for every negative j.
-int tapSpacing(int j);
+#include "core/scale.h"  // kMaxScale, tapSpacing
 
 // Filters the signal x (N doubles) with the frame F (n slots, 1 <= n <= 7, odd)
 // dilated to scale j, with mirrored borders, into y (N doubles, y != x).

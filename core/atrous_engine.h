@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/kernel_path.h"
+#include "core/scale.h"
 
 constexpr int kMaxTaps = 7;
 
@@ -21,18 +22,25 @@ constexpr int kMaxTaps = 7;
 struct TapSet {
   int count;
   double coefficient[kMaxTaps];
-  std::int64_t offset[kMaxTaps];  // position read, relative to the output position
+  std::int64_t offset[kMaxTaps];  // position read, relative to the output position; strictly decreasing
   std::int64_t reach;             // the dilated frame spans k - reach ... k + reach
 };
 
 // Taps of the frame F (n slots, odd, n <= kMaxTaps) at scale j <= kMaxScale.
 TapSet tapSetOf(const double* F, int j, int n);
 
+// p modulo period, in 0 ... period - 1 (period >= 1).
+inline std::int64_t foldIntoPeriod(std::int64_t p, std::int64_t period) {
+  const std::int64_t q = p % period;
+  return q < 0 ? q + period : q;
+}
+
 // Index of position p in the mirrored signal of the given length, continued
 // with period 2 * length (length >= 1).
-std::int64_t mirroredIndexOutside(std::int64_t p, std::int64_t length);
 inline std::int64_t mirroredIndex(std::int64_t p, std::int64_t length) {
-  return p >= 0 && p < length ? p : mirroredIndexOutside(p, length);
+  if (p >= 0 && p < length) return p;
+  const std::int64_t q = foldIntoPeriod(p, 2 * length);
+  return q < length ? q : 2 * length - 1 - q;
 }
 
 // out[k] = sum over the taps t, in order, of coefficient[t] * sources[t][k],
@@ -40,8 +48,6 @@ inline std::int64_t mirroredIndex(std::int64_t p, std::int64_t length) {
 void weightedSum(KernelPath path, const double* const* sources, const double* coefficients, int count, double* out,
                  std::ptrdiff_t length);
 bool allFinite(KernelPath path, const double* x, std::ptrdiff_t length);
-void transposeRuns16(KernelPath path, const double* runs, std::ptrdiff_t stride, std::ptrdiff_t length, double* out,
-                     std::ptrdiff_t outStride);
 
 // Mirrored runs of samples for the outputs near the borders; reused across
 // the rows and columns of one call.
@@ -61,27 +67,70 @@ bool convolveSignal(KernelPath path, const double* x, std::int64_t N, const TapS
 
 // Sets y[k] to NaN wherever the full sum over the dilated frame would meet an
 // infinite or NaN sample of x on a zero slot or between the taps; y holds the
-// sums over the taps. Cost O(N * taps), whatever the scale.
+// sums over the taps. With few such samples the cost is that of finding them
+// plus the outputs within their reach; otherwise O(N * taps), whatever the
+// scale. Takes no memory.
 void restoreNaN(const double* x, std::int64_t N, const TapSet& taps, double* y);
 
-// Asks for the cache line holding p ahead of its use; nothing where the
-// compiler has no such hint.
-inline void prefetchLine(const void* p) {
-#if defined(__GNUC__) || defined(__clang__)
-  __builtin_prefetch(p);
-#else
-  (void)p;
-#endif
-}
+// Which columns of a column-major M x N matrix X hold an infinite or NaN
+// element, one bit per column. A step notes each column as it reads it, so
+// that a finite matrix costs no reading of its own; a matrix of short
+// columns, where a check per column would not pay, is checked whole at once.
+class NonFiniteColumns {
+ public:
+  NonFiniteColumns(KernelPath path, const double* X, std::int64_t M, std::int64_t N);
 
-// Transposed stores between a tile of short runs and a large array, a tile
-// at a time so that both sides stream. A tile holds `count` runs of `length`
-// doubles, run i starting at tile + i * tileStride(length); the padding keeps
-// the runs, read across, out of each other's cache sets.
-constexpr int kTileRuns = 16;
-inline std::int64_t tileStride(std::int64_t length) { return length + 8; }
+  // Notes whether column c is finite; called once for each column.
+  void check(std::int64_t c) {
+    if (!checkedWhole_ && !allFinite(path_, X_ + c * M_, M_)) flag(c);
+  }
 
-// Run i of the tile becomes row first + i of the column-major M x length
-// array (element (r, c) at r + c * M).
-void storeRunsAsRows(const double* tile, int count, std::int64_t length, double* columnMajor, std::int64_t M,
-                     std::int64_t first);
+  bool any() const { return any_; }
+  bool has(std::int64_t c) const { return bits_[static_cast<std::size_t>(c >> 6)] >> (c & 63) & 1; }
+
+ private:
+  void flag(std::int64_t c) {
+    bits_[static_cast<std::size_t>(c >> 6)] |= std::uint64_t{1} << (c & 63);
+    any_ = true;
+  }
+
+  KernelPath path_;
+  const double* X_;
+  std::int64_t M_;
+  bool checkedWhole_;
+  bool any_ = false;
+  std::vector<std::uint64_t> bits_;
+};
+
+// The NaNs that restoreNaN would put into the rows of a column-major M x N
+// matrix X (element (r, c) at r + c * M) filtered along its rows, one mark
+// per element. A step that forms the row filter a column at a time (a
+// weighted sum of whole columns of X, the sums over the taps) completes its
+// results with them after its pass over the matrix: only the rows that hold
+// an infinite or NaN element are filtered for them, so the cost follows the
+// elements that such samples reach.
+class RowNaNMarks {
+ public:
+  // For each of setCount tap sets, the marks of its row filter of X into
+  // marks[s]; the rows are looked for in the columns that flagged holds.
+  // Memory: M * N bits per set, taken only when flagged holds any.
+  static void find(const double* X, std::int64_t M, std::int64_t N, const NonFiniteColumns& flagged, const TapSet* sets,
+                   int setCount, RowNaNMarks* marks);
+
+  bool empty() const { return bits_.empty(); }
+
+  // column[r] = NaN at every marked element (r, c), 0 <= r < M.
+  void apply(std::int64_t c, double* column) const;
+
+  // column[r] = NaN wherever a marked element (r', c) lies within
+  // r - reach ... r + reach of the mirrored column: what a convolution along
+  // column c that spans that window gives once the marks are set, whatever
+  // else it sums. scratch holds M doubles.
+  void spread(std::int64_t c, std::int64_t reach, double* column, double* scratch) const;
+
+ private:
+  bool anyIn(std::int64_t c) const;
+
+  std::int64_t M_ = 0;
+  std::vector<std::uint64_t> bits_;  // element (r, c) is bit r + c * M
+};

@@ -1,8 +1,9 @@
 #include "core/kernel_path.h"
 
-#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#include "core/simd_kernels.h"
+
+#if defined(DY_HAVE_AVX2_PATH)
 #include <cpuid.h>
-#define DY_HAVE_AVX2_PATH 1
 #endif
 
 namespace {

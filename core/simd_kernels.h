@@ -10,21 +10,24 @@
 // one rounded multiply and one rounded add per term, in the order of the
 // sources, never fused. count is 0 ... 7; out overlaps no source.
 // allFinite tells whether x[0 ... length) holds no infinity and no NaN.
-// transposeRuns16 moves 16 runs of length doubles (run i at runs + i * stride)
-// across: out[c * outStride + i] = runs[i * stride + c]; the bits unchanged.
+
+// The AVX2 set exists where GCC or Clang build for x86: there the build
+// compiles simd_kernels_avx2.cpp with -mavx2 (and without FMA), and the
+// processor is asked at run time whether it may be used.
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#define DY_HAVE_AVX2_PATH 1
+#endif
 
 namespace baselineKernels {
 void weightedSum(const double* const* sources, const double* coefficients, int count, double* out,
                  std::ptrdiff_t length);
 bool allFinite(const double* x, std::ptrdiff_t length);
-void transposeRuns16(const double* runs, std::ptrdiff_t stride, std::ptrdiff_t length, double* out,
-                     std::ptrdiff_t outStride);
 }  // namespace baselineKernels
 
+#if defined(DY_HAVE_AVX2_PATH)
 namespace avx2Kernels {
 void weightedSum(const double* const* sources, const double* coefficients, int count, double* out,
                  std::ptrdiff_t length);
 bool allFinite(const double* x, std::ptrdiff_t length);
-void transposeRuns16(const double* runs, std::ptrdiff_t stride, std::ptrdiff_t length, double* out,
-                     std::ptrdiff_t outStride);
 }  // namespace avx2Kernels
+#endif

@@ -33,23 +33,4 @@ inline bool vecHasNaN(Vec v) { return v != v; }
 
 #include "core/simd_kernels.inc"
 
-void transposeRuns16(const double* runs, std::ptrdiff_t stride, std::ptrdiff_t length, double* out,
-                     std::ptrdiff_t outStride) {
-  std::ptrdiff_t c = 0;
-#if defined(__SSE2__)
-  // Two runs and two columns at a time: a 2 x 2 block crosses over.
-  for (; c + 2 <= length; c += 2) {
-    double* to = out + c * outStride;
-    for (int i = 0; i < 16; i += 2) {
-      const __m128d a = _mm_loadu_pd(runs + i * stride + c);
-      const __m128d b = _mm_loadu_pd(runs + (i + 1) * stride + c);
-      _mm_storeu_pd(to + i, _mm_unpacklo_pd(a, b));
-      _mm_storeu_pd(to + outStride + i, _mm_unpackhi_pd(a, b));
-    }
-  }
-#endif
-  for (; c < length; ++c)
-    for (int i = 0; i < 16; ++i) out[c * outStride + i] = runs[i * stride + c];
-}
-
 }  // namespace baselineKernels

@@ -1,8 +1,6 @@
 // dyfwd1: one forward scale of a signal.
 //   [LOWPASS, DETAIL] = dyfwd1(ARRAY_IN, SCALE)
 
-#include <new>
-
 #include "forward1d/decompose1d.h"
 #include "host/gateway_support.h"
 #include "host/mex_api.h"
@@ -17,8 +15,8 @@ enum Output { OUT_LOWPASS, OUT_DETAIL, OUTPUT_COUNT };
 
 extern "C" DY_EXPORT void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   // Check the arguments.
-  if (nlhs != OUTPUT_COUNT) mexErrMsgTxt("program requires two output arguments [LOWPASS DETAIL].");
-  if (nrhs != INPUT_COUNT) mexErrMsgTxt("program requires two input arguments [ARRAY_IN SCALE]");
+  requireCounts(nlhs, OUTPUT_COUNT, "program requires two output arguments [LOWPASS DETAIL].", nrhs, INPUT_COUNT,
+                "program requires two input arguments [ARRAY_IN SCALE]");
   const mxArray* arrayIn = prhs[IN_ARRAY];
   if (!isFullDoubleMatrix(arrayIn))
     mexErrMsgIdAndTxt("dyfwd1:badInput", "program requires a full double matrix of two dimensions [ARRAY_IN].");
@@ -34,11 +32,6 @@ extern "C" DY_EXPORT void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const
   const int N = static_cast<int>(mxGetN(arrayIn));
   plhs[OUT_LOWPASS] = mxCreateDoubleMatrix(1, N, mxREAL);
   plhs[OUT_DETAIL] = mxCreateDoubleMatrix(1, N, mxREAL);
-  bool outOfMemory = false;
-  try {
-    decompose1d(mxGetPr(arrayIn), mxGetPr(plhs[OUT_LOWPASS]), mxGetPr(plhs[OUT_DETAIL]), j, N);
-  } catch (const std::bad_alloc&) {
-    outOfMemory = true;  // the step's buffers are released by now
-  }
-  if (outOfMemory) mexErrMsgIdAndTxt("dyfwd1:outOfMemory", "program could not obtain working memory.");
+  runStep([&] { decompose1d(mxGetPr(arrayIn), mxGetPr(plhs[OUT_LOWPASS]), mxGetPr(plhs[OUT_DETAIL]), j, N); },
+          "dyfwd1:outOfMemory", "program could not obtain working memory.");
 }

@@ -1,8 +1,6 @@
 // dyfwd2: one forward scale of a matrix.
 //   [LOWPASS, HOR_DETAIL, VER_DETAIL] = dyfwd2(ARRAY_IN, SCALE)
 
-#include <new>
-
 #include "forward2d/decompose2d.h"
 #include "host/gateway_support.h"
 #include "host/mex_api.h"
@@ -17,8 +15,8 @@ enum Output { OUT_LOWPASS, OUT_HOR_DETAIL, OUT_VER_DETAIL, OUTPUT_COUNT };
 
 extern "C" DY_EXPORT void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   // Check the arguments.
-  if (nlhs != OUTPUT_COUNT) mexErrMsgTxt("dyfwd2 requires three output arguments [LOWPASS HOR_DETAIL VER_DETAIL].");
-  if (nrhs != INPUT_COUNT) mexErrMsgTxt("dyfwd2 requires two input arguments [ARRAY_IN SCALE]");
+  requireCounts(nlhs, OUTPUT_COUNT, "dyfwd2 requires three output arguments [LOWPASS HOR_DETAIL VER_DETAIL].", nrhs,
+                INPUT_COUNT, "dyfwd2 requires two input arguments [ARRAY_IN SCALE]");
   const mxArray* arrayIn = prhs[IN_ARRAY];
   if (!isFullDoubleMatrix(arrayIn))
     mexErrMsgIdAndTxt("dyfwd2:badInput", "dyfwd2 requires a full double matrix of two dimensions [ARRAY_IN].");
@@ -36,12 +34,9 @@ extern "C" DY_EXPORT void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const
     plhs[slot] = mxCreateDoubleMatrix(M, N, mxREAL);
     planes[slot] = mxGetPr(plhs[slot]);
   }
-  bool outOfMemory = false;
-  try {
-    decompose2dColumnMajor(mxGetPr(arrayIn), planes[OUT_LOWPASS], planes[OUT_HOR_DETAIL], planes[OUT_VER_DETAIL], j, M,
-                           N);
-  } catch (const std::bad_alloc&) {
-    outOfMemory = true;  // the step's buffers are released by now
-  }
-  if (outOfMemory) mexErrMsgIdAndTxt("dyfwd2:outOfMemory", "dyfwd2 could not obtain working memory.");
+  runStep(
+      [&] {
+        decompose2d(mxGetPr(arrayIn), planes[OUT_LOWPASS], planes[OUT_HOR_DETAIL], planes[OUT_VER_DETAIL], j, M, N);
+      },
+      "dyfwd2:outOfMemory", "dyfwd2 could not obtain working memory.");
 }

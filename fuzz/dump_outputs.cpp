@@ -22,9 +22,7 @@
 #include "forward1d/decompose1d.h"
 #include "forward2d/decompose2d.h"
 #include "inverse2d/reconstruct2d.h"
-#if defined(DY_HAVE_INVERSE1D)
 #include "inverse1d/reconstruct1d.h"
-#endif
 
 namespace {
 
@@ -64,16 +62,15 @@ class Samples {
   std::mt19937_64 engine_{20261222};
 };
 
-struct RowTable {
-  std::vector<std::vector<double>> data;
-  std::vector<double*> pointers;
-  RowTable(int M, int N, Samples& samples) : data(M), pointers(M) {
-    for (int r = 0; r < M; ++r) {
-      data[r] = samples.signal(N);
-      pointers[r] = data[r].data();
-    }
+// A column-major M x N matrix whose rows are drawn one after the other.
+std::vector<double> matrixByRows(int M, int N, Samples& samples) {
+  std::vector<double> a(static_cast<std::size_t>(M) * N);
+  for (int r = 0; r < M; ++r) {
+    const std::vector<double> row = samples.signal(N);
+    for (int c = 0; c < N; ++c) a[r + static_cast<std::size_t>(c) * M] = row[c];
   }
-};
+  return a;
+}
 
 std::FILE* out;
 bool repeatsDiffer = false;
@@ -123,7 +120,6 @@ void forward1dCases(Samples& samples) {
 }
 
 void inverse1dCases(Samples& samples) {
-#if defined(DY_HAVE_INVERSE1D)
   for (int N : {1, 3, 64, 1000, 1025})
     for (int j : {-1, 0, 1, 3, 6, 11}) {
       const std::vector<double> lowpass = samples.signal(N), detail = samples.signal(N);
@@ -131,20 +127,17 @@ void inverse1dCases(Samples& samples) {
       for (int k = 0; k < 2; ++k) reconstruct1d(out[k].data(), lowpass.data(), detail.data(), j, N);
       emit(out[0], out[1], "reconstruct1d", j);
     }
-#else
-  (void)samples;
-#endif
 }
 
 void forward2dCases(Samples& samples) {
   for (auto [M, N] : {std::pair{1, 1}, {5, 7}, {33, 64}, {100, 37}})
     for (int j : {-1, 0, 1, 3, 5}) {
-      RowTable X(M, N, samples);
+      const std::vector<double> X = matrixByRows(M, N, samples);
       const std::size_t count = static_cast<std::size_t>(M) * N;
       std::vector<double> planes[2][3];
       for (int k = 0; k < 2; ++k) {
         for (auto& plane : planes[k]) plane.assign(count, 0.0);
-        decompose2d(X.pointers.data(), planes[k][0].data(), planes[k][1].data(), planes[k][2].data(), j, M, N);
+        decompose2d(X.data(), planes[k][0].data(), planes[k][1].data(), planes[k][2].data(), j, M, N);
       }
       for (int p = 0; p < 3; ++p) emit(planes[0][p], planes[1][p], "decompose2d", j);
     }
@@ -153,17 +146,13 @@ void forward2dCases(Samples& samples) {
 void inverse2dCases(Samples& samples) {
   for (auto [M, N] : {std::pair{1, 1}, {5, 7}, {33, 64}, {100, 37}})
     for (int j : {-1, 0, 1, 3, 5}) {
-      RowTable planes[3] = {RowTable(M, N, samples), RowTable(M, N, samples), RowTable(M, N, samples)};
+      const std::vector<double> planes[3] = {matrixByRows(M, N, samples), matrixByRows(M, N, samples),
+                                             matrixByRows(M, N, samples)};
       const std::size_t count = static_cast<std::size_t>(M) * N;
       std::vector<double> results[2];
       for (int k = 0; k < 2; ++k) {
-        // The step overwrites its planes, so each call gets fresh copies.
-        RowTable copies[3] = {planes[0], planes[1], planes[2]};
-        for (RowTable& copy : copies)
-          for (int r = 0; r < M; ++r) copy.pointers[r] = copy.data[r].data();
         results[k].assign(count, 0.0);
-        reconstruct2d(results[k].data(), copies[0].pointers.data(), copies[1].pointers.data(),
-                      copies[2].pointers.data(), j, M, N);
+        reconstruct2d(results[k].data(), planes[0].data(), planes[1].data(), planes[2].data(), j, M, N);
       }
       emit(results[0], results[1], "reconstruct2d", j);
     }

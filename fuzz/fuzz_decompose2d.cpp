@@ -43,18 +43,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   fuzz::onEveryKernelPath([&](const std::string& path) {
+    // From the column-major matrix, as the plug-in passes it: a block of
+    // exactly its elements, so that a read past it is caught.
+    const std::vector<double> input = XBefore;
     std::vector<double> lowpass(count, -12345.678), horDetail(count, -12345.678), verDetail(count, -12345.678);
-    decompose2d(X.rows(), lowpass.data(), horDetail.data(), verDetail.data(), j, M, N);
-    fuzz::requireSame(X.columnMajor(), XBefore, what + path + ": input changed");
+    decompose2d(input.data(), lowpass.data(), horDetail.data(), verDetail.data(), j, M, N);
+    fuzz::requireSame(input, XBefore, what + path + ": input changed");
     fuzz::requireSame(lowpass, wantLowpass, what + path + " LOWPASS");
     fuzz::requireSame(horDetail, wantHorDetail, what + path + " HOR_DETAIL");
     fuzz::requireSame(verDetail, wantVerDetail, what + path + " VER_DETAIL");
-    // The plug-in's route, from the column-major matrix.
-    std::vector<double> cmLowpass(count, -12345.678), cmHorDetail(count, -12345.678), cmVerDetail(count, -12345.678);
-    decompose2dColumnMajor(XBefore.data(), cmLowpass.data(), cmHorDetail.data(), cmVerDetail.data(), j, M, N);
-    fuzz::requireSame(cmLowpass, wantLowpass, what + path + " column route LOWPASS");
-    fuzz::requireSame(cmHorDetail, wantHorDetail, what + path + " column route HOR_DETAIL");
-    fuzz::requireSame(cmVerDetail, wantVerDetail, what + path + " column route VER_DETAIL");
   });
   return 0;
 }

@@ -1,9 +1,7 @@
-// One plug-in (DY_FUZZ_PLUGIN: dyfwd1, dyfwd2, dyinv2 or dyinv1, a file built
-// as DY_FUZZ_PLUGIN_PATH) called
-// through the test host with fuzzer-chosen arguments. Every call must either
-// return outputs of the right class and size, or end in one of the
-// plug-in's own messages; the test host reports any other ending (an escaped
-// exception, a bad handle, an unset output, a changed input) as a fault. No
+// One plug-in (DY_FUZZ_PLUGIN, a row of plugins.cmake and of
+// tests/gateway_rows.h, built as DY_FUZZ_PLUGIN_PATH) called through the test host with fuzzer-chosen arguments. Every
+// call must either return outputs of the right class and size, or end in one of the plug-in's own messages; the test
+// host reports any other ending (an escaped exception, a bad handle, an unset output, a changed input) as a fault. No
 // call may keep a block it took, nor hold one when it calls the host's error
 // routine. A valid call must succeed, and its outputs must be those of the
 // reference where that can be afforded.
@@ -28,10 +26,9 @@
 
 #include "core/filters.h"
 #include "fuzz/fuzz_input.h"
-#include "fuzz/gap_reference.h"
-#include "fuzz/gap_steps.h"
 #include "fuzz/gateway_messages.h"
-#include "fuzz/matrices.h"
+#include "tests/gateway_rows.h"
+#include "tests/step_reference.h"
 #include "tests/test_host/test_host.h"
 
 namespace {
@@ -41,30 +38,13 @@ using testhost::ArrayClass;
 
 constexpr std::size_t kMostElements = 6000;
 
-struct Plugin {
-  const char* name;
-  int outputs;
-  int inputs;
-  const char* outputCountMessage;
-  const char* inputCountMessage;
-};
-
 #define DY_STRINGIFY2(x) #x
 #define DY_STRINGIFY(x) DY_STRINGIFY2(x)
 
-Plugin thePlugin() {
-  const std::string name = DY_STRINGIFY(DY_FUZZ_PLUGIN);
-  if (name == "dyfwd1")
-    return {"dyfwd1", 2, 2, "program requires two output arguments [LOWPASS DETAIL].",
-            "program requires two input arguments [ARRAY_IN SCALE]"};
-  if (name == "dyinv1")
-    return {"dyinv1", 1, 3, "dyinv1 requires one output argument [ARRAY_OUT].",
-            "dyinv1 requires three input arguments [LOWPASS DETAIL SCALE]"};
-  if (name == "dyfwd2")
-    return {"dyfwd2", 3, 2, "dyfwd2 requires three output arguments [LOWPASS HOR_DETAIL VER_DETAIL].",
-            "dyfwd2 requires two input arguments [ARRAY_IN SCALE]"};
-  return {"dyinv2", 1, 4, "dyinv2 requires one  output argument [ARRAY_OUT].",
-          "dyinv2 requires four input arguments [LOWPASS HOR_DETAIL VER_DETAIL SCALE]"};
+const PluginRow& thePlugin() {
+  const PluginRow* row = pluginRow(DY_STRINGIFY(DY_FUZZ_PLUGIN));
+  if (row == nullptr) fuzz::fail("no row in tests/gateway_rows.h for " DY_STRINGIFY(DY_FUZZ_PLUGIN));
+  return *row;
 }
 
 // Sizes: mostly small, with the edges of the kernel's blocks and of the
@@ -189,73 +169,41 @@ constexpr long long kGapBudget = 4 * fuzz::kReferenceBudget;
 
 // The outputs of a successful call: their sizes always, and their values
 // where the inputs are valid and the reference can be afforded. The values
-// come from the gap-skipping reference (gap_reference.h, gap_steps.h), which
-// the numeric harnesses hold against the literal one.
-void checkOutputs(const Plugin& plugin, const std::vector<Array>& inputs, const std::vector<Array>& outputs,
+// come from the gap-skipping form of the literal sums (gap_reference.h,
+// gap_steps.h), which the numeric harnesses hold against the literal one.
+void checkOutputs(const PluginRow& plugin, const std::vector<Array>& inputs, const std::vector<Array>& outputs,
                   bool valid) {
-  const std::string name = plugin.name;
   const int j = valid ? scaleOf(inputs.back()) : 0;
-  const std::string what = " j=" + std::to_string(j);
-  if (name == "dyfwd1" || name == "dyinv1") {
-    // The signals are the first N elements of ARRAY_IN (of each plane).
-    const std::size_t N = inputs[0].columns();
-    const int n = static_cast<int>(N);
-    for (std::size_t k = 0; k < outputs.size(); ++k) requireOutput(outputs[k], 1, N, "output " + std::to_string(k));
-    if (!valid || gapCost(2 * n, n, j, kSlots7) > kGapBudget) return;
-    if (name == "dyfwd1") {
-      const std::vector<double> x = firstElements(inputs[0], N);
-      std::vector<double> lowpass(N), detail(N);
-      gapReferenceConvolve(x.data(), filterH5, lowpass.data(), j, n, kSlots5);
-      gapReferenceConvolve(x.data(), filterG5, detail.data(), j, n, kSlots5);
-      fuzz::requireSame(outputs[0].real, lowpass, "LOWPASS" + what);
-      fuzz::requireSame(outputs[1].real, detail, "DETAIL" + what);
-      return;
-    }
-    // dyinv1: filterK7 on DETAIL plus filterH7 on LOWPASS, in that order.
-    const std::vector<double> lowpass = firstElements(inputs[0], N), detail = firstElements(inputs[1], N);
-    std::vector<double> fromDetail(N), fromLowpass(N), want(N);
-    gapReferenceConvolve(detail.data(), filterK7, fromDetail.data(), j, n, kSlots7);
-    gapReferenceConvolve(lowpass.data(), filterH7, fromLowpass.data(), j, n, kSlots7);
-    for (std::size_t k = 0; k < N; ++k) want[k] = fromDetail[k] + fromLowpass[k];
-    fuzz::requireSame(outputs[0].real, want, "ARRAY_OUT" + what);
-    return;
-  }
-  const std::size_t M = inputs[0].rows(), N = inputs[0].columns();
+  // A 1D plug-in reads the first N elements of each plane.
+  const std::size_t M = plugin.readsFirstElements() ? 1 : inputs[0].rows(), N = inputs[0].columns();
   for (std::size_t k = 0; k < outputs.size(); ++k) requireOutput(outputs[k], M, N, "output " + std::to_string(k));
   const int m = static_cast<int>(M), n = static_cast<int>(N);
   const long long count = static_cast<long long>(M) * N;
-  if (!valid || count == 0 || gapCost(6 * count, std::max(m, n), j, kSlots7) > kGapBudget) return;
-  if (name == "dyfwd2") {
-    fuzz::Rows X(m, n, inputs[0].real);
-    std::vector<double> lowpass(count), horDetail(count), verDetail(count);
-    gapDecompose2d(X.rows(), lowpass.data(), horDetail.data(), verDetail.data(), j, m, n);
-    fuzz::requireSame(outputs[0].real, lowpass, "LOWPASS" + what);
-    fuzz::requireSame(outputs[1].real, horDetail, "HOR_DETAIL" + what);
-    fuzz::requireSame(outputs[2].real, verDetail, "VER_DETAIL" + what);
-    return;
-  }
-  fuzz::Rows lowpass(m, n, inputs[0].real), horDetail(m, n, inputs[1].real), verDetail(m, n, inputs[2].real);
-  std::vector<double> out(count);
-  gapReconstruct2d(out.data(), lowpass.rows(), horDetail.rows(), verDetail.rows(), j, m, n);
-  fuzz::requireSame(outputs[0].real, out, "ARRAY_OUT" + what);
+  const long long cost =
+      plugin.readsFirstElements() ? gapCost(2 * count, n, j, kSlots7) : gapCost(6 * count, std::max(m, n), j, kSlots7);
+  if (!valid || count == 0 || cost > kGapBudget) return;
+  Planes planes;
+  for (int k = 0; k + 1 < plugin.inputs(); ++k) planes.push_back(firstElements(inputs[k], count));
+  const Planes want = literalStep(plugin.step, kGapForm, planes, j, m, n);
+  for (std::size_t k = 0; k < want.size(); ++k)
+    fuzz::requireSame(outputs[k].real, want[k], "output " + std::to_string(k) + " j=" + std::to_string(j));
 }
 
 // Whether the arguments are, beyond doubt, a call the plug-in must serve:
 // the right counts, real full double matrices, equal planes, a SCALE that
 // converts to a scale, and data behind every element that is read.
-bool isValidCall(const Plugin& plugin, int nlhs, const std::vector<Array>& inputs) {
-  if (nlhs != plugin.outputs || static_cast<int>(inputs.size()) != plugin.inputs) return false;
-  for (int k = 0; k + 1 < plugin.inputs; ++k)
+bool isValidCall(const PluginRow& plugin, int nlhs, const std::vector<Array>& inputs) {
+  if (nlhs != plugin.outputs() || static_cast<int>(inputs.size()) != plugin.inputs()) return false;
+  for (int k = 0; k + 1 < plugin.inputs(); ++k)
     if (!isRealFullDoubleMatrix(inputs[k]) || inputs[k].dims != inputs[0].dims) return false;
   if (!isValidScale(inputs.back())) return false;
-  const bool readsFirstElements = std::string(plugin.name) == "dyfwd1" || std::string(plugin.name) == "dyinv1";
-  return !(readsFirstElements && inputs[0].rows() == 0 && inputs[0].columns() != 0);
+  return !(plugin.readsFirstElements() && inputs[0].rows() == 0 && inputs[0].columns() != 0);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const Plugin plugin = thePlugin();
+  static const PluginRow& plugin = thePlugin();
   fuzz::InputReader in(data, size);
   const int nlhs = in.byte() % 6;
   const int nrhs = in.byte() % 7;
@@ -279,11 +227,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!call.ok) {
     if (call.heap.liveBlocksAtError != 0)
       fuzz::fail(what + ": " + std::to_string(call.heap.liveBlocksAtError) + " blocks held at the error routine");
-    if (nlhs != plugin.outputs) {
+    if (nlhs != plugin.outputs()) {
       if (call.message != plugin.outputCountMessage) fuzz::fail(what + ": message \"" + call.message + "\"");
       return 0;
     }
-    if (nrhs != plugin.inputs) {
+    if (nrhs != plugin.inputs()) {
       if (call.message != plugin.inputCountMessage) fuzz::fail(what + ": message \"" + call.message + "\"");
       return 0;
     }
@@ -298,7 +246,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
 
-  if (nlhs != plugin.outputs || nrhs != plugin.inputs) fuzz::fail(what + ": a wrong count was served");
+  if (nlhs != plugin.outputs() || nrhs != plugin.inputs()) fuzz::fail(what + ": a wrong count was served");
   if (static_cast<int>(call.outputs.size()) != nlhs)
     fuzz::fail(what + ": " + std::to_string(call.outputs.size()) + " outputs");
   checkOutputs(plugin, inputs, call.outputs, isValidCall(plugin, nlhs, inputs));

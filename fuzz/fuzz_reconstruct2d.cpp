@@ -1,5 +1,4 @@
-// reconstruct2d against the literal reference, bit for bit: the output and
-// the three planes it leaves filtered in place.
+// reconstruct2d against the literal reference, bit for bit.
 //
 // Input: scale, rows and columns (3 bytes, see readMatrixCase), then
 // the samples of LOWPASS, HOR_DETAIL and VER_DETAIL, each in column-major
@@ -49,20 +48,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   fuzz::onEveryKernelPath([&](const std::string& path) {
-    fuzz::Rows gotLowpass = lowpass, gotHorDetail = horDetail, gotVerDetail = verDetail;
-    std::vector<double> out(count, -12345.678);
-    reconstruct2d(out.data(), gotLowpass.rows(), gotHorDetail.rows(), gotVerDetail.rows(), j, M, N);
-    fuzz::requireSame(out, want, what + path + " ARRAY_OUT");
-    fuzz::requireSame(gotLowpass.columnMajor(), wantLowpass.columnMajor(), what + path + " LOWPASS left in place");
-    fuzz::requireSame(gotHorDetail.columnMajor(), wantHorDetail.columnMajor(),
-                      what + path + " HOR_DETAIL left in place");
-    fuzz::requireSame(gotVerDetail.columnMajor(), wantVerDetail.columnMajor(),
-                      what + path + " VER_DETAIL left in place");
-    // The plug-in's route, from the column-major planes.
+    // From the column-major planes, as the plug-in passes them.
     const std::vector<double> L = lowpass.columnMajor(), H = horDetail.columnMajor(), V = verDetail.columnMajor();
-    std::vector<double> fromColumns(count, -12345.678);
-    reconstruct2dColumnMajor(fromColumns.data(), L.data(), H.data(), V.data(), j, M, N);
-    fuzz::requireSame(fromColumns, want, what + path + " column route ARRAY_OUT");
+    std::vector<double> out(count, -12345.678);
+    reconstruct2d(out.data(), L.data(), H.data(), V.data(), j, M, N);
+    fuzz::requireSame(out, want, what + path + " ARRAY_OUT");
+    fuzz::requireSame(L, lowpass.columnMajor(), what + path + ": LOWPASS changed");
+    fuzz::requireSame(H, horDetail.columnMajor(), what + path + ": HOR_DETAIL changed");
+    fuzz::requireSame(V, verDetail.columnMajor(), what + path + ": VER_DETAIL changed");
   });
   return 0;
 }

@@ -42,3 +42,12 @@ void mexErrMsgIdAndTxt(const char* identifier, const char* format, ...);
 }  // extern "C"
 
 #endif
+
+// Visibility of the entry point, `extern "C" DY_EXPORT void mexFunction(...)`;
+// the version script (host/exports.map) or the linker's exported-symbol list
+// hides everything else.
+#if defined(_WIN32)
+#define DY_EXPORT __declspec(dllexport)
+#else
+#define DY_EXPORT __attribute__((visibility("default")))
+#endif

@@ -2,8 +2,6 @@
 // the order in which it returns them.
 //   ARRAY_OUT = dyinv1(LOWPASS, DETAIL, SCALE)
 
-#include <new>
-
 #include "host/gateway_support.h"
 #include "host/mex_api.h"
 #include "host/string_table.h"
@@ -19,15 +17,14 @@ constexpr int kPlanes = 2;
 
 extern "C" DY_EXPORT void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   // Check the arguments.
-  if (nlhs != OUTPUT_COUNT) mexErrMsgTxt("dyinv1 requires one output argument [ARRAY_OUT].");
-  if (nrhs != INPUT_COUNT) mexErrMsgTxt("dyinv1 requires three input arguments [LOWPASS DETAIL SCALE]");
-  for (int plane = 0; plane < kPlanes; ++plane)
-    if (!isFullDoubleMatrix(prhs[plane]))
-      mexErrMsgIdAndTxt("dyinv1:badInput", "dyinv1 requires full double matrices of two dimensions [LOWPASS DETAIL].");
+  requireCounts(nlhs, OUTPUT_COUNT, "dyinv1 requires one output argument [ARRAY_OUT].", nrhs, INPUT_COUNT,
+                "dyinv1 requires three input arguments [LOWPASS DETAIL SCALE]");
+  if (!areFullDoubleMatrices(prhs, kPlanes))
+    mexErrMsgIdAndTxt("dyinv1:badInput", "dyinv1 requires full double matrices of two dimensions [LOWPASS DETAIL].");
   const mxArray* lowpass = prhs[IN_LOWPASS];
   if (!sizesFitInt(lowpass))
     mexErrMsgIdAndTxt("dyinv1:badInput", "dyinv1 requires fewer than 2^31 rows and columns [LOWPASS].");
-  if (mxGetM(prhs[IN_DETAIL]) != mxGetM(lowpass) || mxGetN(prhs[IN_DETAIL]) != mxGetN(lowpass))
+  if (!planesOfOneSize(prhs, kPlanes))
     mexErrMsgIdAndTxt("dyinv1:badInput", "dyinv1 requires planes of the same size [LOWPASS DETAIL].");
   // The signal is the first N elements, as dyfwd1 reads it: columns without
   // rows hold none.
@@ -40,11 +37,6 @@ extern "C" DY_EXPORT void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const
   // Do the job.
   const int N = static_cast<int>(mxGetN(lowpass));
   plhs[OUT_ARRAY] = mxCreateDoubleMatrix(1, N, mxREAL);
-  bool outOfMemory = false;
-  try {
-    reconstruct1d(mxGetPr(plhs[OUT_ARRAY]), mxGetPr(prhs[IN_LOWPASS]), mxGetPr(prhs[IN_DETAIL]), j, N);
-  } catch (const std::bad_alloc&) {
-    outOfMemory = true;  // the step's buffers are released by now
-  }
-  if (outOfMemory) mexErrMsgIdAndTxt("dyinv1:outOfMemory", "dyinv1 could not obtain working memory.");
+  runStep([&] { reconstruct1d(mxGetPr(plhs[OUT_ARRAY]), mxGetPr(lowpass), mxGetPr(prhs[IN_DETAIL]), j, N); },
+          "dyinv1:outOfMemory", "dyinv1 could not obtain working memory.");
 }

@@ -2,8 +2,6 @@
 // which dyfwd2 returns them.
 //   ARRAY_OUT = dyinv2(LOWPASS, HOR_DETAIL, VER_DETAIL, SCALE)
 
-#include <new>
-
 #include "host/gateway_support.h"
 #include "host/mex_api.h"
 #include "host/string_table.h"
@@ -19,18 +17,16 @@ constexpr int kPlanes = 3;
 
 extern "C" DY_EXPORT void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   // Check the arguments.
-  if (nlhs != OUTPUT_COUNT) mexErrMsgTxt("dyinv2 requires one  output argument [ARRAY_OUT].");
-  if (nrhs != INPUT_COUNT) mexErrMsgTxt("dyinv2 requires four input arguments [LOWPASS HOR_DETAIL VER_DETAIL SCALE]");
-  for (int plane = 0; plane < kPlanes; ++plane)
-    if (!isFullDoubleMatrix(prhs[plane]))
-      mexErrMsgIdAndTxt("dyinv2:badInput",
-                        "dyinv2 requires full double matrices of two dimensions [LOWPASS HOR_DETAIL VER_DETAIL].");
+  requireCounts(nlhs, OUTPUT_COUNT, "dyinv2 requires one  output argument [ARRAY_OUT].", nrhs, INPUT_COUNT,
+                "dyinv2 requires four input arguments [LOWPASS HOR_DETAIL VER_DETAIL SCALE]");
+  if (!areFullDoubleMatrices(prhs, kPlanes))
+    mexErrMsgIdAndTxt("dyinv2:badInput",
+                      "dyinv2 requires full double matrices of two dimensions [LOWPASS HOR_DETAIL VER_DETAIL].");
   const mxArray* lowpass = prhs[IN_LOWPASS];
   if (!sizesFitInt(lowpass))
     mexErrMsgIdAndTxt("dyinv2:badInput", "dyinv2 requires fewer than 2^31 rows and columns [LOWPASS].");
-  for (int plane = IN_HOR_DETAIL; plane <= IN_VER_DETAIL; ++plane)
-    if (mxGetM(prhs[plane]) != mxGetM(lowpass) || mxGetN(prhs[plane]) != mxGetN(lowpass))
-      mexErrMsgIdAndTxt("dyinv2:badInput", "dyinv2 requires planes of the same size [LOWPASS HOR_DETAIL VER_DETAIL].");
+  if (!planesOfOneSize(prhs, kPlanes))
+    mexErrMsgIdAndTxt("dyinv2:badInput", "dyinv2 requires planes of the same size [LOWPASS HOR_DETAIL VER_DETAIL].");
   int j = 0;
   if (!scaleFromInput(prhs[IN_SCALE], &j))
     mexErrMsgIdAndTxt("dyinv2:badScale", "dyinv2 requires a real scalar below 31 that is not NaN [SCALE].");
@@ -40,12 +36,9 @@ extern "C" DY_EXPORT void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const
   const int N = static_cast<int>(mxGetN(lowpass));
   plhs[OUT_ARRAY] = mxCreateDoubleMatrix(M, N, mxREAL);
   double* arrayOut = mxGetPr(plhs[OUT_ARRAY]);
-  bool outOfMemory = false;
-  try {
-    reconstruct2dColumnMajor(arrayOut, mxGetPr(prhs[IN_LOWPASS]), mxGetPr(prhs[IN_HOR_DETAIL]),
-                             mxGetPr(prhs[IN_VER_DETAIL]), j, M, N);
-  } catch (const std::bad_alloc&) {
-    outOfMemory = true;  // the step's buffers are released by now
-  }
-  if (outOfMemory) mexErrMsgIdAndTxt("dyinv2:outOfMemory", "dyinv2 could not obtain working memory.");
+  runStep(
+      [&] {
+        reconstruct2d(arrayOut, mxGetPr(lowpass), mxGetPr(prhs[IN_HOR_DETAIL]), mxGetPr(prhs[IN_VER_DETAIL]), j, M, N);
+      },
+      "dyinv2:outOfMemory", "dyinv2 could not obtain working memory.");
 }

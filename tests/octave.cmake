@@ -1,9 +1,12 @@
 # The plug-ins as GNU Octave builds and loads them. octave_build compiles
 # them with Octave's own mkoctfile (tools/build-octave, which runs
-# toolbox/build_plugins.m) into a toolbox folder of this build and checks the
-# command lines; the packaging checks and the suite in tests/octave then run
-# on that folder. Octave cannot load objects built with the sanitizers: every
-# test here carries the label no-sanitize as well as octave.
+# toolbox/build_plugins.m) into a toolbox folder of this build, checks the
+# command lines and puts the toolbox's M-files beside them: the folder an
+# Octave user gets. The packaging checks, the suite in tests/octave and the
+# toolbox suites then run on that folder; when the project installs the
+# toolbox (cmake/install.cmake), the installed folder is checked the same
+# way. Octave cannot load objects built with the sanitizers: every test here
+# carries the label no-sanitize as well as octave.
 find_program(DY_OCTAVE octave)
 find_program(DY_MKOCTFILE mkoctfile)
 if(NOT DY_OCTAVE OR NOT DY_MKOCTFILE)
@@ -13,34 +16,23 @@ endif()
 
 # The numeric steps on raw files, for the suite to compare the plug-ins with.
 add_executable(dy_octave_reference octave/reference_tool.cpp)
-target_link_libraries(dy_octave_reference PRIVATE dy_oracle dy_forward1d dy_forward2d dy_inverse2d)
+target_link_libraries(dy_octave_reference PRIVATE dy_step_reference)
 
 set(DY_OCTAVE_TOOLBOX ${CMAKE_BINARY_DIR}/octave-toolbox)
-set(dy_octave_plugins dyfwd1 dyfwd2 dyinv2)
-if(EXISTS ${CMAKE_SOURCE_DIR}/inverse1d/dyinv1_gateway.cpp)
-  list(APPEND dy_octave_plugins dyinv1)
-endif()
+dy_plugin_field_values(dy_octave_folders FOLDER)
 
 add_test(NAME octave_build
          COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DTOOLBOX=${DY_OCTAVE_TOOLBOX}
-                 "-DPLUGINS=${dy_octave_plugins}" -P ${CMAKE_CURRENT_SOURCE_DIR}/octave/check_build.cmake)
+                 "-DPLUGINS=${dy_plugins}" "-DFOLDERS=${dy_octave_folders}"
+                 -P ${CMAKE_CURRENT_SOURCE_DIR}/octave/check_build.cmake)
 set_tests_properties(octave_build PROPERTIES LABELS "octave;no-sanitize" FIXTURES_SETUP dy_octave_toolbox
                                              TIMEOUT 600)
 
 find_program(DY_NM nm REQUIRED)
 find_program(DY_READELF readelf REQUIRED)
-# Folder of each plug-in's sources and its string 100.
-set(dy_octave_folder_dyfwd1 forward1d)
-set(dy_octave_folder_dyfwd2 forward2d)
-set(dy_octave_folder_dyinv2 inverse2d)
-set(dy_octave_folder_dyinv1 inverse1d)
-set(dy_octave_entry_dyfwd1 "MATLAB 5.2 native")
-set(dy_octave_entry_dyfwd2 "MATLAB R11 native")
-set(dy_octave_entry_dyinv2 "MATLAB R11 native")
-set(dy_octave_entry_dyinv1 "MATLAB R11 native")
-foreach(plugin ${dy_octave_plugins})
-  set(folder ${dy_octave_folder_${plugin}})
-  set(entry100 ${dy_octave_entry_${plugin}})
+foreach(plugin ${dy_plugins})
+  dy_plugin_field(folder ${plugin} FOLDER)
+  dy_plugin_field(entry100 ${plugin} ENTRY100)
   add_test(NAME octave_packaging_${plugin}
            COMMAND ${CMAKE_COMMAND} -DPLUGIN=${DY_OCTAVE_TOOLBOX}/${plugin}.mex -DNM=${DY_NM}
                    -DREADELF=${DY_READELF} -DRC=${CMAKE_SOURCE_DIR}/${folder}/${plugin}.rc
@@ -49,8 +41,46 @@ foreach(plugin ${dy_octave_plugins})
                                                              FIXTURES_REQUIRED dy_octave_toolbox)
 endforeach()
 
+set(dy_octave ${DY_OCTAVE} --no-gui --no-window-system --no-history --norc --quiet --eval)
+set(dy_octave_tests ${CMAKE_CURRENT_SOURCE_DIR}/octave)
+# The plug-ins of the table as an Octave cell of names.
+string(REPLACE ";" "', '" dy_octave_names "{'${dy_plugins}'}")
+
 add_test(NAME octave_suite
-         COMMAND ${DY_OCTAVE} --no-gui --no-window-system --no-history --norc --eval
-                 "addpath('${CMAKE_CURRENT_SOURCE_DIR}/octave'); exit(run_octave_suite('${DY_OCTAVE_TOOLBOX}', '$<TARGET_FILE:dy_octave_reference>') > 0)")
+         COMMAND ${dy_octave}
+                 "addpath('${dy_octave_tests}'); exit(run_octave_suite('${DY_OCTAVE_TOOLBOX}', '$<TARGET_FILE:dy_octave_reference>', ${dy_octave_names}) > 0)")
 set_tests_properties(octave_suite PROPERTIES LABELS "octave;no-sanitize" FIXTURES_REQUIRED dy_octave_toolbox
                                              TIMEOUT 600)
+
+# The toolbox suites: each a function of tests/octave that raises an error
+# on failure, run in a toolbox folder.
+function(dy_add_toolbox_test name folder fixture label)
+  add_test(NAME toolbox_${name}_${label}
+           COMMAND ${dy_octave} "addpath('${dy_octave_tests}'); addpath('${folder}'); ${name}")
+  set_tests_properties(toolbox_${name}_${label} PROPERTIES FIXTURES_REQUIRED ${fixture}
+                                                            LABELS "octave;no-sanitize" TIMEOUT 300)
+endfunction()
+
+foreach(suite test_cascades test_toolbox_help test_dydemo test_input_classes test_help_examples test_edges)
+  dy_add_toolbox_test(${suite} ${DY_OCTAVE_TOOLBOX} dy_octave_toolbox octave)
+endforeach()
+
+# build_plugins into a folder of its own puts the help files beside the plug-ins.
+add_test(NAME toolbox_build_help
+         COMMAND ${dy_octave} "addpath('${dy_octave_tests}'); addpath('${CMAKE_SOURCE_DIR}/toolbox'); test_build_help")
+set_tests_properties(toolbox_build_help PROPERTIES LABELS "octave;no-sanitize" TIMEOUT 300)
+
+set(dy_prefix ${CMAKE_CURRENT_BINARY_DIR}/toolbox-install)
+add_test(NAME toolbox_install
+         COMMAND ${CMAKE_COMMAND} --install ${CMAKE_BINARY_DIR} --prefix ${dy_prefix} --component toolbox)
+set_tests_properties(toolbox_install PROPERTIES FIXTURES_SETUP dy_toolbox_installed LABELS "octave;no-sanitize")
+# Relative to the prefix, as cmake/install.cmake lays it out.
+set(dy_installed_toolbox ${dy_prefix}/share/dywavelet/toolbox)
+foreach(suite test_cascades test_toolbox_help test_input_classes test_help_examples test_edges)
+  dy_add_toolbox_test(${suite} ${dy_installed_toolbox} dy_toolbox_installed installed)
+endforeach()
+add_test(NAME octave_suite_installed
+         COMMAND ${dy_octave}
+                 "addpath('${dy_octave_tests}'); exit(run_octave_suite('${dy_installed_toolbox}', '$<TARGET_FILE:dy_octave_reference>', ${dy_octave_names}) > 0)")
+set_tests_properties(octave_suite_installed PROPERTIES LABELS "octave;no-sanitize"
+                                                       FIXTURES_REQUIRED dy_toolbox_installed TIMEOUT 600)

@@ -124,6 +124,30 @@ TEST(AtrousConvolve, InfiniteSampleMeetsZeroSlots) {
   EXPECT_TRUE(sameDoubles(convolve(x, kFrames[0], 0), {0, 0, 0, kInf, kInf, kInf, kInf, kNaN, 0, 0}));
 }
 
+// One or two infinite or NaN samples, at every position of short signals and
+// at scales whose frame spans many periods of the mirror: the NaNs off the
+// taps are found sample by sample where few are, by a sliding count where
+// many periods or samples are, and both must give the literal sum's NaNs.
+TEST(AtrousConvolve, FewNonFiniteSamplesAtEveryPosition) {
+  for (const Frame& f : kFrames) {
+    for (int N : {1, 2, 3, 5, 8, 13, 40}) {
+      for (int j = -1; j <= 9; ++j) {
+        for (int p = 0; p < N; ++p) {
+          for (double value : {kInf, -kInf, kNaN}) {
+            std::vector<double> x(N);
+            for (int k = 0; k < N; ++k) x[k] = 0.25 * k - 1.0;
+            x[p] = value;
+            if (N > 4) x[(p + N / 2) % N] = -value;
+            SCOPED_TRACE(std::string(f.name) + " N=" + std::to_string(N) + " j=" + std::to_string(j) +
+                         " p=" + std::to_string(p) + " value=" + describe(value));
+            ASSERT_TRUE(sameDoubles(convolve(x, f, j), oracle(x, f, j)));
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(AtrousConvolve, NegativeScaleUsesTheLastSlotAlone) {
   const std::vector<double> x = {-1.0, -2.0, 3.0, -0.0, kInf, kNaN};
   for (int j : {-1, -3, -1000000}) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/filters.h"
 #include "forward2d/decompose2d.h"
 #include "tests/bits.h"
 #include "tests/oracle.h"
@@ -20,14 +21,25 @@ struct Planes {
   double verAt(int r, int c) const { return ver[r + static_cast<std::size_t>(c) * M]; }
 };
 
-// X given column-major.
+constexpr double kSentinel = -12345.678;
+
+// X given column-major; every element of the planes must be written.
 Planes decompose(const std::vector<double>& X, int M, int N, int j) {
+  const std::size_t size = static_cast<std::size_t>(M) * N;
+  Planes p{std::vector<double>(size, kSentinel), std::vector<double>(size, kSentinel),
+           std::vector<double>(size, kSentinel), M, N};
+  const std::vector<double> before = X;
+  decompose2d(X.data(), p.lowpass.data(), p.hor.data(), p.ver.data(), j, M, N);
+  EXPECT_TRUE(sameDoubles(X, before)) << "input changed";
+  return p;
+}
+
+// The literal step on the same matrix.
+Planes literalDecompose(const std::vector<double>& X, int M, int N, int j) {
   TestRows rows = TestRows::fromColumnMajor(X, M, N);
   const std::size_t size = static_cast<std::size_t>(M) * N;
-  Planes p{std::vector<double>(size, -1.0), std::vector<double>(size, -1.0), std::vector<double>(size, -1.0), M, N};
-  decompose2d(rows.rows(), p.lowpass.data(), p.hor.data(), p.ver.data(), j, M, N);
-  const TestRows untouched = TestRows::fromColumnMajor(X, M, N);
-  for (int r = 0; r < M; ++r) EXPECT_TRUE(sameDoubles(rows.data[r], untouched.data[r])) << "input row " << r;
+  Planes p{std::vector<double>(size), std::vector<double>(size), std::vector<double>(size), M, N};
+  oracleDecompose2d(rows.rows(), p.lowpass.data(), p.hor.data(), p.ver.data(), j, M, N);
   return p;
 }
 
@@ -114,11 +126,22 @@ TEST(Decompose2d, ConstantAndOneDirectionalInputs) {
     }
 }
 
-TEST(Decompose2d, EmptyAndNegativeScale) {
+// A matrix without rows or columns has no data to read (the host may give a
+// null pointer) and no element to write: the planes stay as they were.
+TEST(Decompose2d, EmptyMatrixWritesNothing) {
   for (auto [M, N] : {std::pair{0, 5}, std::pair{5, 0}, std::pair{0, 0}}) {
-    const Planes p = decompose({}, M, N, 2);
-    EXPECT_TRUE(p.lowpass.empty());
+    for (int j : {-1, 0, 2}) {
+      std::vector<double> lowpass(8, kSentinel), hor(8, kSentinel), ver(8, kSentinel);
+      decompose2d(nullptr, lowpass.data(), hor.data(), ver.data(), j, M, N);
+      const std::vector<double> untouched(8, kSentinel);
+      EXPECT_TRUE(sameDoubles(lowpass, untouched)) << M << "x" << N << " j=" << j;
+      EXPECT_TRUE(sameDoubles(hor, untouched)) << M << "x" << N << " j=" << j;
+      EXPECT_TRUE(sameDoubles(ver, untouched)) << M << "x" << N << " j=" << j;
+    }
   }
+}
+
+TEST(Decompose2d, NegativeScaleKeepsOnlyTheNaNs) {
   const double inf = std::numeric_limits<double>::infinity();
   const Planes p = decompose({-1.0, 2.0, inf, -0.0, 5.0, std::nan("")}, 2, 3, -1);
   const std::vector<double> want = {0.0, 0.0, NAN, 0.0, 0.0, NAN};
@@ -127,30 +150,67 @@ TEST(Decompose2d, EmptyAndNegativeScale) {
   EXPECT_TRUE(sameDoubles(p.ver, want));
 }
 
+// Every placement of infinite and NaN elements, at scales within the length
+// limit and beyond it, against the literal step.
 TEST(Decompose2d, MatchesTheLiteralStep) {
   std::mt19937_64 rng(5);
   struct Size {
     int M, N;
   } sizes[] = {{1, 1}, {1, 9}, {9, 1}, {2, 3}, {4, 4}, {7, 16}, {16, 7}, {33, 20}, {64, 65}};
   for (const Size& s : sizes) {
-    for (int j = -1; j <= 5; ++j) {
-      for (int nonFinitePercent : {0, 3}) {
-        const std::vector<double> X = awkwardSignal(rng, s.M * s.N, nonFinitePercent);
-        TestRows rows = TestRows::fromColumnMajor(X, s.M, s.N);
-        std::vector<double> lowpass(X.size()), hor(X.size()), ver(X.size());
-        oracleDecompose2d(rows.rows(), lowpass.data(), hor.data(), ver.data(), j, s.M, s.N);
-        const Planes p = decompose(X, s.M, s.N, j);
-        SCOPED_TRACE("M=" + std::to_string(s.M) + " N=" + std::to_string(s.N) + " j=" + std::to_string(j));
-        ASSERT_TRUE(sameDoubles(p.lowpass, lowpass));
-        ASSERT_TRUE(sameDoubles(p.hor, hor));
-        ASSERT_TRUE(sameDoubles(p.ver, ver));
-        // The same planes from the host's column-major layout, on its
-        // column-at-a-time route for finite X and the row-table route otherwise.
-        std::vector<double> cmLowpass(X.size(), -1.0), cmHor(X.size(), -1.0), cmVer(X.size(), -1.0);
-        decompose2dColumnMajor(X.data(), cmLowpass.data(), cmHor.data(), cmVer.data(), j, s.M, s.N);
-        ASSERT_TRUE(sameDoubles(cmLowpass, lowpass));
-        ASSERT_TRUE(sameDoubles(cmHor, hor));
-        ASSERT_TRUE(sameDoubles(cmVer, ver));
+    std::vector<int> scales = {-2, -1, 0, 1, 2, 3, 5, 7};
+    if (s.M * s.N <= 64) scales.push_back(12);  // many periods of the mirror
+    for (int j : scales) {
+      for (const NonFinitePlacement& placement : nonFinitePlacements()) {
+        std::vector<double> X = awkwardSignal(rng, s.M * s.N, 0);
+        placement.place(X, s.M, s.N, rng);
+        SCOPED_TRACE(std::string(placement.name) + " M=" + std::to_string(s.M) + " N=" + std::to_string(s.N) +
+                     " j=" + std::to_string(j));
+        const Planes want = literalDecompose(X, s.M, s.N, j);
+        const Planes got = decompose(X, s.M, s.N, j);
+        ASSERT_TRUE(sameDoubles(got.lowpass, want.lowpass)) << "LOWPASS";
+        ASSERT_TRUE(sameDoubles(got.hor, want.hor)) << "HOR_DETAIL";
+        ASSERT_TRUE(sameDoubles(got.ver, want.ver)) << "VER_DETAIL";
+      }
+    }
+  }
+}
+
+// One non-finite element in a matrix too large for the literal step at this
+// scale: the planes equal the literal sums at sampled elements, inside the
+// reach of the element and beyond it.
+TEST(Decompose2d, OneNonFiniteElementInALargeMatrix) {
+  const int M = 300, N = 260, j = 6;
+  std::mt19937_64 rng(41);
+  for (const auto& [r0, c0] : {std::pair{150, 130}, std::pair{2, 257}}) {
+    std::vector<double> X = awkwardSignal(rng, M * N, 0);
+    X[r0 + static_cast<std::size_t>(c0) * M] = std::numeric_limits<double>::quiet_NaN();
+    const Planes got = decompose(X, M, N, j);
+    // The row and the column through the element, literally.
+    std::vector<double> row(N), column(M);
+    for (int c = 0; c < N; ++c) row[c] = X[r0 + static_cast<std::size_t>(c) * M];
+    for (int r = 0; r < M; ++r) column[r] = X[r + static_cast<std::size_t>(c0) * M];
+    for (int c = 0; c < N; ++c) {
+      SCOPED_TRACE("r0=" + std::to_string(r0) + " c=" + std::to_string(c));
+      ASSERT_TRUE(sameDouble(got.horAt(r0, c), oracleAtrousSample(row.data(), filterG5, c, j, N, kSlots5)));
+    }
+    for (int r = 0; r < M; ++r) {
+      SCOPED_TRACE("c0=" + std::to_string(c0) + " r=" + std::to_string(r));
+      ASSERT_TRUE(sameDouble(got.verAt(r, c0), oracleAtrousSample(column.data(), filterG5, r, j, M, kSlots5)));
+    }
+    // LOWPASS along the column c of the row-smoothed matrix, literally too.
+    for (int c : {0, c0 - 64, c0 - 1, c0, c0 + 128, N - 1}) {
+      if (c < 0 || c >= N) continue;
+      std::vector<double> smoothedColumn(M);
+      for (int r = 0; r < M; ++r) {
+        std::vector<double> thisRow(N);
+        for (int k = 0; k < N; ++k) thisRow[k] = X[r + static_cast<std::size_t>(k) * M];
+        smoothedColumn[r] = oracleAtrousSample(thisRow.data(), filterH5, c, j, N, kSlots5);
+      }
+      for (int r = 0; r < M; ++r) {
+        SCOPED_TRACE("LOWPASS c=" + std::to_string(c) + " r=" + std::to_string(r));
+        ASSERT_TRUE(
+            sameDouble(got.lowpassAt(r, c), oracleAtrousSample(smoothedColumn.data(), filterH5, r, j, M, kSlots5)));
       }
     }
   }

@@ -1,7 +1,9 @@
-// The three plug-ins as a host calls them: loaded with dlopen by the test
-// host, their host operations bound by name, their mexFunction called with
-// host arrays. Results are held against the literal reference (the
-// production steps where the reference would take too long).
+// The plug-ins of plugins.cmake as a host calls them: loaded with dlopen by
+// the test host, their host operations bound by name, their mexFunction
+// called with host arrays. Each plug-in is a row of tests/gateway_rows.h and
+// has its rows in every table of cases here. Results are held against the
+// literal sums of tests/step_reference.h: the oracle's at the scales it can
+// afford, the gap-skipping form's above them.
 
 #include <gtest/gtest.h>
 
@@ -9,17 +11,16 @@
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "core/atrous_convolve.h"
-#include "forward1d/decompose1d.h"
-#include "forward2d/decompose2d.h"
-#include "inverse2d/reconstruct2d.h"
 #include "tests/bits.h"
 #include "tests/gateway_expect.h"
-#include "tests/oracle.h"
+#include "tests/gateway_rows.h"
 #include "tests/samples.h"
+#include "tests/step_reference.h"
 #include "tests/test_host/test_host.h"
 
 namespace {
@@ -32,53 +33,36 @@ using testhost::PluginCall;
 const double kInf = std::numeric_limits<double>::infinity();
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-struct Plugin {
-  const char* name;
-  int outputs;
-  int inputs;
-  const char* outputCountMessage;
-  const char* inputCountMessage;
-  const char* badInputMessage;
-  const char* badScaleMessage;
-  const char* outOfMemoryMessage;
-};
+using Plugin = PluginRow;
 
-const Plugin kDyfwd1{"dyfwd1",
-                     2,
-                     2,
-                     "program requires two output arguments [LOWPASS DETAIL].",
-                     "program requires two input arguments [ARRAY_IN SCALE]",
-                     "program requires a full double matrix of two dimensions [ARRAY_IN].",
-                     "program requires a real scalar below 31 that is not NaN [SCALE].",
-                     "program could not obtain working memory."};
-const Plugin kDyfwd2{"dyfwd2",
-                     3,
-                     2,
-                     "dyfwd2 requires three output arguments [LOWPASS HOR_DETAIL VER_DETAIL].",
-                     "dyfwd2 requires two input arguments [ARRAY_IN SCALE]",
-                     "dyfwd2 requires a full double matrix of two dimensions [ARRAY_IN].",
-                     "dyfwd2 requires a real scalar below 31 that is not NaN [SCALE].",
-                     "dyfwd2 could not obtain working memory."};
-const Plugin kDyinv2{"dyinv2",
-                     1,
-                     4,
-                     "dyinv2 requires one  output argument [ARRAY_OUT].",
-                     "dyinv2 requires four input arguments [LOWPASS HOR_DETAIL VER_DETAIL SCALE]",
-                     "dyinv2 requires full double matrices of two dimensions [LOWPASS HOR_DETAIL VER_DETAIL].",
-                     "dyinv2 requires a real scalar below 31 that is not NaN [SCALE].",
-                     "dyinv2 could not obtain working memory."};
+const Plugin& rowOf(const char* name) {
+  const Plugin* row = pluginRow(name);
+  if (row == nullptr) throw std::logic_error(std::string("no row in tests/gateway_rows.h for ") + name);
+  return *row;
+}
+
+const Plugin& kDyfwd1 = rowOf("dyfwd1");
+const Plugin& kDyfwd2 = rowOf("dyfwd2");
+const Plugin& kDyinv2 = rowOf("dyinv2");
+const Plugin& kDyinv1 = rowOf("dyinv1");
+
+// The plug-ins of plugins.cmake, in the order of their rows.
+const char* const kTableNames[] = {DY_PLUGIN_NAMES};
+
+// Every plug-in of the table among the plug-ins a table of cases names.
+void expectEveryPlugin(const std::set<std::string>& named, const char* table) {
+  for (const char* name : kTableNames)
+    EXPECT_EQ(named.count(name), 1u) << name << " has no rows in the cases of " << table;
+}
 
 std::string pathOf(const Plugin& plugin) { return std::string(DY_PLUGIN_DIR) + "/" + plugin.name + ".so"; }
 
 std::string identifierOf(const Plugin& plugin, const char* what) { return std::string(plugin.name) + ":" + what; }
 
-// The reference is literal and costs 2^j per sample: above this scale the
-// production steps stand in for it (they are held against it in their own
-// unit tests).
+// The oracle costs 2^j per sample: above this scale the gap-skipping form of
+// the same sums stands in for it.
 constexpr int kReferenceScale = 6;
 
-// Awkward values, Inf and NaN among them at the given rate (a NaN spreads
-// over the reach of every frame that meets it, so the rate stays low).
 Array sparseOf(Array a) {
   a.sparse = true;
   return a;
@@ -100,9 +84,10 @@ Array scaleOf(ArrayClass arrayClass, double value) {
 // Arguments that pass every check, for the plug-in's count of inputs.
 std::vector<Array> validInputs(const Plugin& plugin) {
   std::mt19937_64 rng(7);
-  if (&plugin == &kDyinv2)
-    return {randomMatrix(rng, 8, 8), randomMatrix(rng, 8, 8), randomMatrix(rng, 8, 8), testhost::scalar(1)};
-  return {randomMatrix(rng, 8, 8), testhost::scalar(1)};
+  std::vector<Array> inputs;
+  for (int plane = 0; plane + 1 < plugin.inputs(); ++plane) inputs.push_back(randomMatrix(rng, 8, 8));
+  inputs.push_back(testhost::scalar(1));
+  return inputs;
 }
 
 struct Plane {
@@ -110,31 +95,18 @@ struct Plane {
   std::vector<double> values;
 };
 
+// The outputs of the plug-in's step on its planes at the scale j: a 1D step
+// reads the first N elements of each plane (N its column count).
 std::vector<Plane> expectedOutputs(const Plugin& plugin, const std::vector<Array>& inputs, int j) {
-  const bool reference = j <= kReferenceScale;
-  const int M = static_cast<int>(inputs[0].rows());
-  const int N = static_cast<int>(inputs[0].columns());
-  const std::size_t size = static_cast<std::size_t>(M) * N;
-  if (&plugin == &kDyfwd1) {
-    // The signal is the first N elements in column-major order, rows never read.
-    const std::vector<double> x(inputs[0].real.begin(), inputs[0].real.begin() + N);
-    std::vector<Plane> out(2, Plane{1, static_cast<std::size_t>(N), std::vector<double>(N)});
-    (reference ? oracleDecompose1d : decompose1d)(x.data(), out[0].values.data(), out[1].values.data(), j, N);
-    return out;
-  }
-  if (&plugin == &kDyfwd2) {
-    TestRows X = TestRows::fromColumnMajor(inputs[0].real, M, N);
-    std::vector<Plane> out(3, Plane{inputs[0].rows(), inputs[0].columns(), std::vector<double>(size)});
-    (reference ? oracleDecompose2d : decompose2d)(X.rows(), out[0].values.data(), out[1].values.data(),
-                                                  out[2].values.data(), j, M, N);
-    return out;
-  }
-  TestRows lowpass = TestRows::fromColumnMajor(inputs[0].real, M, N);
-  TestRows horDetail = TestRows::fromColumnMajor(inputs[1].real, M, N);
-  TestRows verDetail = TestRows::fromColumnMajor(inputs[2].real, M, N);
-  std::vector<Plane> out(1, Plane{inputs[0].rows(), inputs[0].columns(), std::vector<double>(size)});
-  (reference ? oracleReconstruct2d : reconstruct2d)(out[0].values.data(), lowpass.rows(), horDetail.rows(),
-                                                    verDetail.rows(), j, M, N);
+  const std::size_t M = plugin.readsFirstElements() ? 1 : inputs[0].rows(), N = inputs[0].columns();
+  Planes planes;
+  for (int plane = 0; plane + 1 < plugin.inputs(); ++plane)
+    planes.emplace_back(inputs[plane].real.begin(), inputs[plane].real.begin() + M * N);
+  const LiteralForm& form = j <= kReferenceScale ? kOracleForm : kGapForm;
+  std::vector<Plane> out;
+  for (std::vector<double>& values :
+       literalStep(plugin.step, form, planes, j, static_cast<int>(M), static_cast<int>(N)))
+    out.push_back(Plane{M, N, std::move(values)});
   return out;
 }
 
@@ -172,9 +144,14 @@ TEST(Gateways, WrongCountsGiveTheCountMessagesOutputsFirst) {
       {&kDyfwd2, 3, 3, false, false}, {&kDyfwd2, 1, 3, true, true},   {&kDyfwd2, 3, 1, true, false},
       {&kDyinv2, 0, 4, false, true},  {&kDyinv2, 2, 4, false, true},  {&kDyinv2, 0, 3, false, true},
       {&kDyinv2, 1, 0, false, false}, {&kDyinv2, 1, 3, false, false}, {&kDyinv2, 1, 5, false, false},
-      {&kDyinv2, 2, 5, true, true},   {&kDyinv2, 1, 2, true, false},
+      {&kDyinv2, 2, 5, true, true},   {&kDyinv2, 1, 2, true, false},  {&kDyinv1, 0, 3, false, true},
+      {&kDyinv1, 2, 3, false, true},  {&kDyinv1, 0, 2, false, true},  {&kDyinv1, 2, 4, true, true},
+      {&kDyinv1, 1, 0, false, false}, {&kDyinv1, 1, 2, false, false}, {&kDyinv1, 1, 4, false, false},
+      {&kDyinv1, 1, 2, true, false},
   };
+  std::set<std::string> named;
   for (const Case& c : cases) {
+    named.insert(c.plugin->name);
     SCOPED_TRACE(std::string(c.plugin->name) + " nlhs=" + std::to_string(c.nlhs) + " nrhs=" + std::to_string(c.nrhs) +
                  (c.cellInputs ? " cells" : ""));
     std::vector<Array> inputs = validInputs(*c.plugin);
@@ -185,11 +162,13 @@ TEST(Gateways, WrongCountsGiveTheCountMessagesOutputsFirst) {
     expectRefusal(callPlugin(pathOf(*c.plugin), c.nlhs, inputs), "",
                   c.outputMessage ? c.plugin->outputCountMessage : c.plugin->inputCountMessage);
   }
+  expectEveryPlugin(named, "WrongCountsGiveTheCountMessagesOutputsFirst");
 }
 
 TEST(Gateways, RefuseInputsThatCannotBeReadAsDoubleMatrices) {
   std::mt19937_64 rng(11);
   const Array ok = randomMatrix(rng, 8, 8);
+  const Array signal = randomMatrix(rng, 1, 8);
   const Array scale = testhost::scalar(1);
   const std::size_t beyondInt = static_cast<std::size_t>(INT_MAX) + 1;
   struct Case {
@@ -259,12 +238,48 @@ TEST(Gateways, RefuseInputsThatCannotBeReadAsDoubleMatrices) {
        &kDyinv2,
        {randomMatrix(rng, 4, 16), ok, randomMatrix(rng, 16, 4), scale},
        "dyinv2 requires planes of the same size [LOWPASS HOR_DETAIL VER_DETAIL]."},
+
+      {"single LOWPASS", &kDyinv1, {ofClass(ArrayClass::Single, {1, 8}), signal, scale}, nullptr},
+      {"int32 DETAIL", &kDyinv1, {signal, ofClass(ArrayClass::Int32, {1, 8}), scale}, nullptr},
+      {"logical DETAIL", &kDyinv1, {signal, ofClass(ArrayClass::Logical, {1, 8}), scale}, nullptr},
+      {"char LOWPASS", &kDyinv1, {ofClass(ArrayClass::Char, {1, 8}), signal, scale}, nullptr},
+      {"cell DETAIL", &kDyinv1, {signal, ofClass(ArrayClass::Cell, {1, 8}), scale}, nullptr},
+      {"struct LOWPASS", &kDyinv1, {ofClass(ArrayClass::Struct, {1, 1}), signal, scale}, nullptr},
+      {"sparse DETAIL", &kDyinv1, {signal, sparseOf(signal), scale}, nullptr},
+      {"3-d LOWPASS", &kDyinv1, {ofClass(ArrayClass::Double, {1, 8, 2}), signal, scale}, nullptr},
+      {"DETAIL shorter",
+       &kDyinv1,
+       {signal, randomMatrix(rng, 1, 7), scale},
+       "dyinv1 requires planes of the same size [LOWPASS DETAIL]."},
+      {"DETAIL a column",
+       &kDyinv1,
+       {signal, randomMatrix(rng, 8, 1), scale},
+       "dyinv1 requires planes of the same size [LOWPASS DETAIL]."},
+      {"DETAIL with a row more",
+       &kDyinv1,
+       {signal, randomMatrix(rng, 2, 8), scale},
+       "dyinv1 requires planes of the same size [LOWPASS DETAIL]."},
+      {"0x5 signals",
+       &kDyinv1,
+       {ofClass(ArrayClass::Double, {0, 5}), ofClass(ArrayClass::Double, {0, 5}), scale},
+       "dyinv1 requires at least one row of data [LOWPASS DETAIL]."},
+      {"2^31x0 signals",
+       &kDyinv1,
+       {ofClass(ArrayClass::Double, {beyondInt, 0}), ofClass(ArrayClass::Double, {beyondInt, 0}), scale},
+       "dyinv1 requires fewer than 2^31 rows and columns [LOWPASS]."},
+      {"bad plane and bad scale",
+       &kDyinv1,
+       {ofClass(ArrayClass::Single, {1, 8}), signal, testhost::scalar(kNaN)},
+       nullptr},
   };
+  std::set<std::string> named;
   for (const Case& c : cases) {
+    named.insert(c.plugin->name);
     SCOPED_TRACE(std::string(c.plugin->name) + " " + c.label);
-    expectRefusal(callPlugin(pathOf(*c.plugin), c.plugin->outputs, c.inputs), identifierOf(*c.plugin, "badInput"),
+    expectRefusal(callPlugin(pathOf(*c.plugin), c.plugin->outputs(), c.inputs), identifierOf(*c.plugin, "badInput"),
                   c.message != nullptr ? c.message : c.plugin->badInputMessage);
   }
+  expectEveryPlugin(named, "RefuseInputsThatCannotBeReadAsDoubleMatrices");
 }
 
 TEST(Gateways, RefuseScalesThatAreNotRealNumericScalarsBelow31) {
@@ -290,12 +305,13 @@ TEST(Gateways, RefuseScalesThatAreNotRealNumericScalarsBelow31) {
       {"int32 31", scaleOf(ArrayClass::Int32, 31)},
       {"single 31", scaleOf(ArrayClass::Single, 31)},
   };
-  for (const Plugin* plugin : {&kDyfwd1, &kDyfwd2, &kDyinv2}) {
+  for (const Plugin& row : kPluginRows) {
+    const Plugin* plugin = &row;
     for (const auto& s : scales) {
       SCOPED_TRACE(std::string(plugin->name) + " SCALE " + s.label);
       std::vector<Array> inputs = validInputs(*plugin);
       inputs.back() = s.scale;
-      expectRefusal(callPlugin(pathOf(*plugin), plugin->outputs, inputs), identifierOf(*plugin, "badScale"),
+      expectRefusal(callPlugin(pathOf(*plugin), plugin->outputs(), inputs), identifierOf(*plugin, "badScale"),
                     plugin->badScaleMessage);
     }
   }
@@ -317,7 +333,7 @@ std::string describe(const ValueCase& c) {
 
 std::vector<Array> randomInputs(const ValueCase& c, std::mt19937_64& rng) {
   std::vector<Array> inputs;
-  for (int plane = 0; plane < c.plugin->inputs - 1; ++plane)
+  for (int plane = 0; plane < c.plugin->inputs() - 1; ++plane)
     inputs.push_back(randomMatrix(rng, c.M, c.N, c.nonFinitePercent));
   inputs.push_back(scaleOf(c.scaleClass, c.scale));
   return inputs;
@@ -379,62 +395,98 @@ const ValueCase kValueCases[] = {
     {&kDyinv2, 1, 5, 0, 0, D},
     {&kDyinv2, 0, 4, 1, 1, D},
     {&kDyinv2, 4, 0, 1, 1, D},
+
+    // Shapes: a row, a matrix (its first N elements), a column, empty.
+    {&kDyinv1, 1, 16, 0, 0, D, 2},
+    {&kDyinv1, 1, 64, 1, 1, D, 0},
+    {&kDyinv1, 1, 40, 2, 2, D, 2},
+    {&kDyinv1, 3, 8, 1, 1, D, 2},
+    {&kDyinv1, 2, 3, 0, 0, D, 2},
+    {&kDyinv1, 5, 1, -1, -1, D, 2},
+    {&kDyinv1, 5, 1, 0, 0, D, 2},
+    {&kDyinv1, 1, 1, 2, 2, D, 2},
+    {&kDyinv1, 1, 0, 1, 1, D, 2},
+    {&kDyinv1, 3, 0, 1, 1, D, 2},
+    {&kDyinv1, 0, 0, 1, 1, D, 2},
+    {&kDyinv1, 1, 5, 3, 3, D, 2},  // beyond one mirror image: served periodically
+    {&kDyinv1, 1, 24, 1.9, 1, D, 2},
+    {&kDyinv1, 1, 24, -0.5, 0, D, 2},
+    {&kDyinv1, 1, 24, -1.5, -1, D, 2},
+    {&kDyinv1, 1, 24, -kInf, -1, D, 2},
+    {&kDyinv1, 1, 24, -1e300, -1, D, 2},
+    {&kDyinv1, 1, 3, 30.5, 30, D, 2},
+    {&kDyinv1, 1, 24, 2, 2, ArrayClass::Single, 2},
+    {&kDyinv1, 1, 24, 2, 2, ArrayClass::Int32, 2},
+    {&kDyinv1, 1, 200, 9, 9, D, 2},
 };
 
-TEST(Gateways, OutputsEqualTheNumericStepsBitForBit) {
+TEST(Gateways, OutputsEqualTheLiteralSumsBitForBit) {
   std::mt19937_64 rng(2024);
+  std::set<std::string> named;
   for (const ValueCase& c : kValueCases) {
+    named.insert(c.plugin->name);
     SCOPED_TRACE(describe(c));
     const std::vector<Array> inputs = randomInputs(c, rng);
     const std::vector<Plane> expected = expectedOutputs(*c.plugin, inputs, c.j);
-    const PluginCall first = callPlugin(pathOf(*c.plugin), c.plugin->outputs, inputs);
+    const PluginCall first = callPlugin(pathOf(*c.plugin), c.plugin->outputs(), inputs);
     expectOutputs(first, expected);
     // Nothing persists between calls.
-    expectOutputs(callPlugin(pathOf(*c.plugin), c.plugin->outputs, inputs), expected);
+    expectOutputs(callPlugin(pathOf(*c.plugin), c.plugin->outputs(), inputs), expected);
   }
+  expectEveryPlugin(named, "kValueCases");
 }
 
-TEST(Gateways, Dyfwd1ReadsTheFirstElementsOfAMatrixInColumnMajorOrder) {
+TEST(Gateways, OneDimensionalPluginsReadTheFirstElementsOfAMatrixInColumnMajorOrder) {
   // Rows (a, b, c) and (d, e, f): the signal is (a, d, b).
   const double a = 1, b = 2, c = 4, d = -8, e = 16, f = 32;
   const Array matrix = testhost::matrix(2, 3, {a, d, b, e, c, f});
   const Array signal = testhost::matrix(1, 3, {a, d, b});
-  for (double scale : {-1.0, 0.0}) {
-    const PluginCall fromMatrix = callPlugin(pathOf(kDyfwd1), 2, {matrix, testhost::scalar(scale)});
-    const PluginCall fromSignal = callPlugin(pathOf(kDyfwd1), 2, {signal, testhost::scalar(scale)});
-    ASSERT_TRUE(fromMatrix.ok && fromSignal.ok);
-    for (int k = 0; k < 2; ++k) {
-      EXPECT_EQ(fromMatrix.outputs[k].dims, (std::vector<std::size_t>{1, 3}));
-      EXPECT_TRUE(sameDoubles(fromMatrix.outputs[k].real, fromSignal.outputs[k].real)) << "output " << k;
+  for (const Plugin& plugin : kPluginRows) {
+    if (!plugin.readsFirstElements()) continue;
+    for (double scale : {-1.0, 0.0}) {
+      SCOPED_TRACE(std::string(plugin.name) + " SCALE " + std::to_string(scale));
+      std::vector<Array> fromMatrixInputs(plugin.inputs() - 1, matrix), fromSignalInputs(plugin.inputs() - 1, signal);
+      fromMatrixInputs.push_back(testhost::scalar(scale));
+      fromSignalInputs.push_back(testhost::scalar(scale));
+      const PluginCall fromMatrix = callPlugin(pathOf(plugin), plugin.outputs(), fromMatrixInputs);
+      const PluginCall fromSignal = callPlugin(pathOf(plugin), plugin.outputs(), fromSignalInputs);
+      ASSERT_TRUE(fromMatrix.ok && fromSignal.ok);
+      for (int k = 0; k < plugin.outputs(); ++k) {
+        EXPECT_EQ(fromMatrix.outputs[k].dims, (std::vector<std::size_t>{1, 3}));
+        EXPECT_TRUE(sameDoubles(fromMatrix.outputs[k].real, fromSignal.outputs[k].real)) << "output " << k;
+      }
     }
   }
 }
 
 TEST(Gateways, ReadOnlyTheRealPartOfComplexInputs) {
   std::mt19937_64 rng(5);
-  for (const Plugin* plugin : {&kDyfwd1, &kDyfwd2, &kDyinv2}) {
+  for (const Plugin& row : kPluginRows) {
+    const Plugin* plugin = &row;
     SCOPED_TRACE(plugin->name);
     const ValueCase c{plugin, 12, 12, 1, 1, D};
     const std::vector<Array> real = randomInputs(c, rng);
     std::vector<Array> complex = real;
-    for (int plane = 0; plane < plugin->inputs - 1; ++plane) {
+    for (int plane = 0; plane < plugin->inputs() - 1; ++plane) {
       complex[plane].complex = true;
       complex[plane].imag = awkwardSignal(rng, 144, 5);
     }
-    expectOutputs(callPlugin(pathOf(*plugin), plugin->outputs, complex), expectedOutputs(*plugin, real, 1));
+    expectOutputs(callPlugin(pathOf(*plugin), plugin->outputs(), complex), expectedOutputs(*plugin, real, 1));
   }
 }
 
 TEST(Gateways, EveryFailedAllocationEndsTheCallWithNothingHeld) {
   const ValueCase cases[] = {
-      {&kDyfwd1, 1, 16, 1, 1, D}, {&kDyfwd1, 3, 9, -1, -1, D}, {&kDyfwd2, 8, 6, 1, 1, D},
-      {&kDyfwd2, 1, 4, 0, 0, D},  {&kDyinv2, 7, 6, 1, 1, D},   {&kDyinv2, 2, 3, -1, -1, D},
+      {&kDyfwd1, 1, 16, 1, 1, D}, {&kDyfwd1, 3, 9, -1, -1, D}, {&kDyfwd2, 8, 6, 1, 1, D},  {&kDyfwd2, 1, 4, 0, 0, D},
+      {&kDyinv2, 7, 6, 1, 1, D},  {&kDyinv2, 2, 3, -1, -1, D}, {&kDyinv1, 1, 16, 1, 1, D}, {&kDyinv1, 1, 16, -1, -1, D},
   };
   std::mt19937_64 rng(99);
+  std::set<std::string> named;
   for (const ValueCase& c : cases) {
+    named.insert(c.plugin->name);
     SCOPED_TRACE(describe(c));
     const std::vector<Array> inputs = randomInputs(c, rng);
-    const PluginCall clean = callPlugin(pathOf(*c.plugin), c.plugin->outputs, inputs);
+    const PluginCall clean = callPlugin(pathOf(*c.plugin), c.plugin->outputs(), inputs);
     ASSERT_TRUE(clean.ok) << clean.fault << clean.message;
     const std::size_t attempts = clean.heap.allocations;
     ASSERT_GT(attempts, 0u);
@@ -442,7 +494,7 @@ TEST(Gateways, EveryFailedAllocationEndsTheCallWithNothingHeld) {
       SCOPED_TRACE("allocation " + std::to_string(k) + " of " + std::to_string(attempts) + " fails");
       testhost::CallOptions failing;
       failing.failAllocation = k;
-      const PluginCall call = callPlugin(pathOf(*c.plugin), c.plugin->outputs, inputs, failing);
+      const PluginCall call = callPlugin(pathOf(*c.plugin), c.plugin->outputs(), inputs, failing);
       EXPECT_FALSE(call.ok);
       EXPECT_EQ(call.fault, "");
       EXPECT_EQ(call.identifier, identifierOf(*c.plugin, "outOfMemory"));
@@ -453,11 +505,11 @@ TEST(Gateways, EveryFailedAllocationEndsTheCallWithNothingHeld) {
     }
     // An output the host cannot create ends the call in the host, through
     // the gateway's frames: it must not hold anything of its own by then.
-    for (int k = 1; k <= c.plugin->outputs; ++k) {
+    for (int k = 1; k <= c.plugin->outputs(); ++k) {
       SCOPED_TRACE("output " + std::to_string(k) + " cannot be created");
       testhost::CallOptions failing;
       failing.failArrayCreation = k;
-      const PluginCall call = callPlugin(pathOf(*c.plugin), c.plugin->outputs, inputs, failing);
+      const PluginCall call = callPlugin(pathOf(*c.plugin), c.plugin->outputs(), inputs, failing);
       EXPECT_FALSE(call.ok);
       EXPECT_EQ(call.fault, "");
       EXPECT_EQ(call.identifier, "testhost:outOfMemory");
@@ -468,9 +520,74 @@ TEST(Gateways, EveryFailedAllocationEndsTheCallWithNothingHeld) {
     }
     testhost::CallOptions beyond;
     beyond.failAllocation = attempts + 1;
-    expectOutputs(callPlugin(pathOf(*c.plugin), c.plugin->outputs, inputs, beyond),
+    expectOutputs(callPlugin(pathOf(*c.plugin), c.plugin->outputs(), inputs, beyond),
                   expectedOutputs(*c.plugin, inputs, c.j));
   }
+  expectEveryPlugin(named, "EveryFailedAllocationEndsTheCallWithNothingHeld");
+}
+
+// A host, or a library it loaded, may leave rounding upward, flush-to-zero
+// or denormals-are-zero set: every plug-in computes in the IEEE default mode
+// all the same, on inputs full of subnormals, and gives the caller's mode
+// back on every way out, the error routine's included.
+TEST(Gateways, ComputeInTheDefaultFloatingPointModeAndGiveTheCallersBack) {
+  if (!testhost::canSetHostileMode()) GTEST_SKIP() << "this process cannot leave the default floating-point mode";
+  testhost::CallOptions hostile;
+  hostile.hostileFloatingPointMode = true;
+  std::mt19937_64 rng(314);
+  for (const Plugin& plugin : kPluginRows) {
+    for (int j : {0, 2, 9}) {
+      SCOPED_TRACE(std::string(plugin.name) + " j=" + std::to_string(j));
+      const ValueCase c{&plugin, plugin.readsFirstElements() ? 1u : 12u, 40, static_cast<double>(j), j, D, 1};
+      std::vector<Array> inputs = randomInputs(c, rng);
+      // Every other sample subnormal, of either sign: flushed or read as
+      // zero they change every output near them.
+      for (int plane = 0; plane + 1 < plugin.inputs(); ++plane)
+        for (std::size_t k = 0; k < inputs[plane].real.size(); k += 2)
+          inputs[plane].real[k] = (k % 4 == 0 ? 1 : -1) * std::numeric_limits<double>::denorm_min() * (k + 1);
+      const PluginCall call = callPlugin(pathOf(plugin), plugin.outputs(), inputs, hostile);
+      ASSERT_TRUE(testhost::isHostile(call.modeAtCall));
+      expectOutputs(call, expectedOutputs(plugin, inputs, j));
+      EXPECT_EQ(call.modeAfter, call.modeAtCall);
+    }
+
+    SCOPED_TRACE(plugin.name);
+    const std::vector<Array> valid = validInputs(plugin);
+    struct Refusal {
+      const char* what;
+      int nlhs;
+      std::vector<Array> inputs;
+      testhost::CallOptions options;
+    };
+    std::vector<Array> badScale = valid;
+    badScale.back() = testhost::scalar(kNaN);
+    testhost::CallOptions noMemory = hostile, noOutput = hostile;
+    noMemory.failAllocation = 1;
+    noOutput.failArrayCreation = 1;
+    const Refusal refusals[] = {
+        {"a wrong output count", plugin.outputs() + 1, valid, hostile},
+        {"a bad SCALE", plugin.outputs(), badScale, hostile},
+        {"no working memory", plugin.outputs(), valid, noMemory},
+        {"no output", plugin.outputs(), valid, noOutput},
+    };
+    for (const Refusal& r : refusals) {
+      SCOPED_TRACE(r.what);
+      const PluginCall call = callPlugin(pathOf(plugin), r.nlhs, r.inputs, r.options);
+      ASSERT_FALSE(call.ok);
+      ASSERT_EQ(call.fault, "");
+      ASSERT_TRUE(testhost::isHostile(call.modeAtCall));
+      EXPECT_EQ(call.modeAtError, call.modeAtCall);
+      EXPECT_EQ(call.modeAfter, call.modeAtCall);
+    }
+    // The host's own mode is back after each call.
+    EXPECT_FALSE(testhost::isHostile(testhost::currentFloatingPointState()));
+  }
+}
+
+TEST(Gateways, EveryPluginOfTheTableHasItsRow) {
+  std::set<std::string> table(std::begin(kTableNames), std::end(kTableNames));
+  for (const char* name : kTableNames) EXPECT_NE(pluginRow(name), nullptr) << name << " has no row in gateway_rows.h";
+  for (const Plugin& row : kPluginRows) EXPECT_EQ(table.count(row.name), 1u) << row.name << " is not in plugins.cmake";
 }
 
 }  // namespace

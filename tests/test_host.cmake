@@ -12,11 +12,13 @@ set_target_properties(dy_probe_plugin PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECT
 
 function(dy_add_host_test name)
   add_executable(${name} ${ARGN})
-  target_link_libraries(${name} PRIVATE dy_test_host GTest::gtest_main dy_oracle dy_forward1d dy_forward2d
-                                        dy_inverse2d)
+  target_link_libraries(${name} PRIVATE dy_test_host GTest::gtest_main dy_step_reference)
+  # The names of the table's plug-ins, for the suites to check that each has its rows.
+  string(REPLACE ";" "\",\"" names "${dy_plugins}")
   target_compile_definitions(${name} PRIVATE DY_PLUGIN_DIR="${DY_PLUGIN_DIR}"
-                                             DY_PROBE_PLUGIN="$<TARGET_FILE:dy_probe_plugin>")
-  add_dependencies(${name} dyfwd1 dyfwd2 dyinv2 dy_probe_plugin)
+                                             DY_PROBE_PLUGIN="$<TARGET_FILE:dy_probe_plugin>"
+                                             "DY_PLUGIN_NAMES=\"${names}\"")
+  add_dependencies(${name} ${dy_plugins} dy_probe_plugin)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()
 
@@ -26,17 +28,9 @@ dy_add_host_test(test_gateways test_gateways.cpp)
 # Packaging: exports and string tables of each plug-in.
 find_program(DY_NM nm REQUIRED)
 find_program(DY_READELF readelf REQUIRED)
-foreach(plugin dyfwd1 dyfwd2 dyinv2)
-  if(plugin STREQUAL dyfwd1)
-    set(entry100 "MATLAB 5.2 native")
-    set(folder forward1d)
-  elseif(plugin STREQUAL dyfwd2)
-    set(entry100 "MATLAB R11 native")
-    set(folder forward2d)
-  else()
-    set(entry100 "MATLAB R11 native")
-    set(folder inverse2d)
-  endif()
+foreach(plugin ${dy_plugins})
+  dy_plugin_field(folder ${plugin} FOLDER)
+  dy_plugin_field(entry100 ${plugin} ENTRY100)
   add_test(NAME packaging_${plugin}
            COMMAND ${CMAKE_COMMAND} -DPLUGIN=$<TARGET_FILE:${plugin}> -DNM=${DY_NM} -DREADELF=${DY_READELF}
                    -DRC=${CMAKE_SOURCE_DIR}/${folder}/${plugin}.rc "-DENTRY100=${entry100}"

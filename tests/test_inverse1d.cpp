@@ -101,9 +101,16 @@ TEST(Reconstruct1d, NegativeScaleKeepsTheDetailScaledOnce) {
   }
 }
 
+// A signal of no samples reads nothing (the host may give null pointers)
+// and writes nothing: an output buffer stays as it was.
 TEST(Reconstruct1d, EmptySignalWritesNothing) {
   reconstruct1d(nullptr, nullptr, nullptr, 2, 0);
-  EXPECT_TRUE(reconstruct({}, {}, 0).empty());
+  const std::vector<double> lowpass(4, 1.0), detail(4, 1.0), untouched(4, -12345.678);
+  for (int j : {-1, 0, 2}) {
+    std::vector<double> out = untouched;
+    reconstruct1d(out.data(), lowpass.data(), detail.data(), j, 0);
+    EXPECT_TRUE(sameDoubles(out, untouched)) << "j=" << j;
+  }
 }
 
 // decompose1d undone away from the borders, to the precision of the

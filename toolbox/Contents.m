@@ -27,4 +27,8 @@
 %
 % Every output has the size of its input; nothing is subsampled. HOR_DETAIL
 % is the difference along the rows (the second index), VER_DETAIL along the
-% columns (the first index). Type "help dyfwd2" and so on for each function.
+% columns (the first index). The cascades take images and signals as IMREAD
+% and AUDIOREAD return them (uint8, uint16, int16, logical, single, double;
+% colour channel by channel; columns as well as rows). Type "help dyfwd2"
+% and so on for each function: its examples run as printed, and their
+% assert lines are what they claim.

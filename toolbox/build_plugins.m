@@ -1,9 +1,10 @@
 function built = build_plugins(varargin)
 %BUILD_PLUGINS  Compile the plug-ins with the running host's own mex.
-%   BUILD_PLUGINS compiles dyfwd1, dyfwd2 and dyinv2 (and dyinv1, when its
-%   sources are present) with the mex of the host it runs in, GNU Octave
-%   (mkoctfile --mex) or MATLAB (mex), into the folder that holds this file.
-%   BUILD_PLUGINS(FOLDER) puts them into FOLDER instead, creating it.
+%   BUILD_PLUGINS compiles the plug-ins (dyfwd1, dyfwd2, dyinv2, dyinv1)
+%   with the mex of the host it runs in, GNU Octave (mkoctfile --mex) or
+%   MATLAB (mex), into the folder that holds this file.
+%   BUILD_PLUGINS(FOLDER) puts them into FOLDER instead, creating it, each
+%   with its help file (NAME.m) beside it, so that help NAME works there.
 %   BUILD_PLUGINS(..., 'verbose') also prints every compiler and linker
 %   command as the host's build tool runs it.
 %   BUILT = BUILD_PLUGINS(...) returns the paths of the plug-ins built.
@@ -31,14 +32,14 @@ function built = build_plugins(varargin)
 %
 %   See also MKOCTFILE, MEX, MEXEXT.
 
-  % The plug-ins: name, sources besides the core (from the project folder),
-  % and whether the build goes on without it while its sources are absent.
+  % The plug-ins: name and sources besides the core (from the project
+  % folder), the gateway last. The rows of plugins.cmake, copied for hosts
+  % without CMake; the CMake test plugin_table fails when the two disagree.
   plugins = {
-    'dyfwd1', {'forward1d/decompose1d.cpp',   'forward1d/dyfwd1_gateway.cpp'}, false
-    'dyfwd2', {'forward2d/decompose2d.cpp',   'forward2d/dyfwd2_gateway.cpp'}, false
-    'dyinv2', {'inverse2d/reconstruct2d.cpp', 'inverse2d/dyinv2_gateway.cpp'}, false
-    'dyinv1', {'inverse1d/reconstruct1d.cpp', 'inverse1d/dyinv1_gateway.cpp'}, true
-    'dyedgemap2', {'forward2d/decompose2d.cpp', 'maxima/edges2d.cpp', 'maxima/dyedgemap2_gateway.cpp'}, true
+    'dyfwd1', {'forward1d/decompose1d.cpp',   'forward1d/dyfwd1_gateway.cpp'}
+    'dyfwd2', {'forward2d/decompose2d.cpp',   'forward2d/dyfwd2_gateway.cpp'}
+    'dyinv2', {'inverse2d/reconstruct2d.cpp', 'inverse2d/dyinv2_gateway.cpp'}
+    'dyinv1', {'inverse1d/reconstruct1d.cpp', 'inverse1d/dyinv1_gateway.cpp'}
   };
   % Sources of the core that take options of their own with GCC and Clang on
   % x86 (as core/CMakeLists.txt gives them). AVX2 comes without FMA: every
@@ -69,13 +70,9 @@ function built = build_plugins(varargin)
   coreObjects = compileAll(host, root, coreSources, x86SourceFlags, objDir, verbose);
   built = {};
   for p = 1:size(plugins, 1)
-    [name, sources, optional] = plugins{p, :};
+    [name, sources] = plugins{p, :};
     missing = sources(~cellfun(@(s) exist(fullfile(root, s), 'file') == 2, sources));
     if ~isempty(missing)
-      if optional
-        fprintf('build_plugins: %s skipped, %s not present\n', name, strjoin(missing, ', '));
-        continue;
-      end
       error('build_plugins:missingSource', 'build_plugins cannot find %s for %s', strjoin(missing, ', '), name);
     end
     objects = [coreObjects, compileAll(host, root, sources, x86SourceFlags, objDir, verbose)];
@@ -85,9 +82,37 @@ function built = build_plugins(varargin)
     fprintf('build_plugins: %s\n', target);
     built{end + 1} = target; %#ok<AGROW>
   end
+  copyHelpFiles(toolboxDir, outDir, built);
   if nargout == 0
     clear built;
   end
+end
+
+% help NAME prints the M-file NAME.m found beside the plug-in NAME: a folder
+% of plug-ins gets their help files too.
+function copyHelpFiles(toolboxDir, outDir, built)
+  if sameFolder(toolboxDir, outDir)
+    return;
+  end
+  for k = 1:numel(built)
+    [~, name] = fileparts(built{k});
+    helpFile = fullfile(toolboxDir, [name '.m']);
+    if exist(helpFile, 'file') ~= 2
+      continue;
+    end
+    [copied, message] = copyfile(helpFile, outDir, 'f');
+    if ~copied
+      error('build_plugins:badFolder', 'build_plugins cannot copy %s to %s: %s', helpFile, outDir, message);
+    end
+  end
+end
+
+function same = sameFolder(a, b)
+  if exist('canonicalize_file_name', 'builtin') || exist('canonicalize_file_name', 'file')
+    a = canonicalize_file_name(a);
+    b = canonicalize_file_name(b);
+  end
+  same = strcmp(regexprep(a, '[/\\]+$', ''), regexprep(b, '[/\\]+$', ''));
 end
 
 function [outDir, verbose] = parseArguments(toolboxDir, args)

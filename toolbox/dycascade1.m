@@ -7,39 +7,63 @@ function [LOWPASS, DETAIL, LOWPASSES] = dycascade1(ARRAY_IN, J)
 %   of scale 0, and so on up to scale J-1.
 %
 %   Inputs
-%     ARRAY_IN  1-by-N real double row vector.
-%     J         the number of scales, a whole number >= 0.
+%     ARRAY_IN  the signal, a 1-by-N row or an N-by-1 column (as AUDIOREAD
+%               returns one channel): double, single, uint8, uint16, int16
+%               or logical, real and full. The work is done in double: an
+%               integer or logical signal gives the results of
+%               double(ARRAY_IN), bit for bit, and a single one gives those
+%               results as single.
+%     J         the number of scales, a whole number from 0 to 31.
 %
-%   Outputs
-%     LOWPASS   1-by-N, the LOWPASS of the last scale (ARRAY_IN for J = 0).
-%     DETAIL    J-by-N; row j+1 is the DETAIL of scale j.
-%     LOWPASSES J-by-N; row j+1 is the LOWPASS of scale j.
+%   Outputs, single for a single ARRAY_IN and double otherwise
+%     LOWPASS   the LOWPASS of the last scale (ARRAY_IN for J = 0), of the
+%               orientation of ARRAY_IN.
+%     DETAIL    J-by-N for a row, row j+1 the DETAIL of scale j; N-by-J for
+%               a column, column j+1 the DETAIL of scale j.
+%     LOWPASSES the same for the LOWPASS of each scale.
+%   Only the outputs asked for are made.
 %
 %   Scale j needs N >= 2*2^j to stay within one mirror image of the signal;
 %   beyond it DYFWD1 continues the mirror periodically and still serves the
-%   call. DYICASCADE1 undoes the cascade.
+%   call. DYICASCADE1 undoes the cascade. As in DYCASCADE2, the DETAIL of
+%   scale j peaks s = 2^j - 1 samples before a step of the signal. Other
+%   classes, complex or sparse input, matrices and any other J are refused
+%   with an error dycascade1:badClass, :complexInput, :sparseInput,
+%   :badShape or :badScaleCount that says what would be accepted; J is
+%   checked first.
 %
-%   Example
+%   Examples
 %     x = [zeros(1, 100), linspace(0, 1, 100)];
 %     [L, D] = dycascade1(x, 4);
 %     y = dyicascade1(L, D);
+%
+%     x = [zeros(50, 1); ones(50, 1)];     % a column, a step after sample 50
+%     [L, D] = dycascade1(x, 3);
+%     assert(iscolumn(L) && isequal(size(D), [100 3]))
+%     j = 2;  [~, k] = max(abs(D(:, j+1)));
+%     assert(k == 50 - (2^j - 1))
 %
 %   See also DYICASCADE1, DYFWD1, DYINV1, DYCASCADE2.
   if nargin ~= 2
     error('dycascade1:badInput', 'dycascade1 requires two input arguments [ARRAY_IN J]');
   end
-  if ~isnumeric(J) || ~isscalar(J) || ~isreal(J) || ~isfinite(J) || J < 0 || J ~= fix(J)
-    error('dycascade1:badInput', 'dycascade1 requires a whole number of scales J >= 0');
-  end
-  if ndims(ARRAY_IN) > 2 || size(ARRAY_IN, 1) > 1
-    error('dycascade1:badInput', 'dycascade1 requires a row vector [ARRAY_IN]');
-  end
-  N = size(ARRAY_IN, 2);
-  DETAIL = zeros(J, N);
-  LOWPASSES = zeros(J, N);
-  LOWPASS = ARRAY_IN;
+  % J first: a refused count reads, converts and allocates nothing.
+  J = checkScaleCount('dycascade1', J);
+  [LOWPASS, form] = readSignal('dycascade1', 'ARRAY_IN', ARRAY_IN);
+  N = numel(LOWPASS);
+  keepDetail = nargout >= 2;
+  keepLowpasses = nargout >= 3;
+  if keepDetail, DETAIL = newPages(form, N, J); end
+  if keepLowpasses, LOWPASSES = newPages(form, N, J); end
   for j = 0:J-1
-    [LOWPASS, DETAIL(j+1, :)] = dyfwd1(LOWPASS, j);
-    LOWPASSES(j+1, :) = LOWPASS;
+    [LOWPASS, detail] = dyfwd1(LOWPASS, j);
+    if form.column
+      if keepDetail, DETAIL(:, j+1) = detail; end
+      if keepLowpasses, LOWPASSES(:, j+1) = LOWPASS; end
+    else
+      if keepDetail, DETAIL(j+1, :) = detail; end
+      if keepLowpasses, LOWPASSES(j+1, :) = LOWPASS; end
+    end
   end
+  LOWPASS = giveBack(LOWPASS, form);
 end

@@ -7,41 +7,107 @@ function [LOWPASS, HOR_DETAIL, VER_DETAIL, LOWPASSES] = dycascade2(ARRAY_IN, J)
 %   scale 0, and so on up to scale J-1: the usual multiscale transform.
 %
 %   Inputs
-%     ARRAY_IN    M-by-N real double matrix.
-%     J           the number of scales, a whole number >= 0.
+%     ARRAY_IN    M-by-N matrix, or M-by-N-by-3 colour image, as IMREAD
+%                 returns it: double, single, uint8, uint16, int16 or
+%                 logical, real and full. The work is done in double: an
+%                 integer or logical ARRAY_IN gives the results of
+%                 double(ARRAY_IN), bit for bit, and a single one gives those
+%                 results as single. A colour image is transformed channel
+%                 by channel.
+%     J           the number of scales, a whole number from 0 to 31.
 %
-%   Outputs
-%     LOWPASS     M-by-N, the LOWPASS of the last scale (ARRAY_IN for J = 0).
+%   Outputs, single for a single ARRAY_IN and double otherwise
+%     LOWPASS     M-by-N (M-by-N-by-3 for colour), the LOWPASS of the last
+%                 scale (ARRAY_IN for J = 0).
 %     HOR_DETAIL  M-by-N-by-J; HOR_DETAIL(:,:,j+1) is the difference along
-%                 the rows (the second index) at scale j.
-%     VER_DETAIL  M-by-N-by-J; VER_DETAIL(:,:,j+1) is the difference along
-%                 the columns (the first index) at scale j.
-%     LOWPASSES   M-by-N-by-J; LOWPASSES(:,:,j+1) is the LOWPASS of scale j.
+%                 the rows (the second index) at scale j. For colour
+%                 M-by-N-by-3-by-J: HOR_DETAIL(:,:,c,j+1) is channel c at
+%                 scale j (colour before scale).
+%     VER_DETAIL  the same for the difference along the columns (the first
+%                 index).
+%     LOWPASSES   the same for the LOWPASS of each scale.
+%   Only the outputs asked for are made: [L, H, V] = DYCASCADE2(X, J) holds
+%   no LOWPASSES, L = DYCASCADE2(X, J) no detail pages either.
 %
 %   Scale j needs M, N >= 2*2^j to stay within one mirror image of the
 %   matrix; beyond it DYFWD2 continues the mirror periodically and still
-%   serves the call. DYICASCADE2 undoes the cascade.
+%   serves the call. DYICASCADE2 undoes the cascade. Other classes, complex
+%   or sparse input, other shapes and any other J are refused with an error
+%   dycascade2:badClass, :complexInput, :sparseInput, :badShape or
+%   :badScaleCount that says what would be accepted; J is checked first.
 %
-%   Example
+%   Where the planes lie
+%     Each LOWPASS lies half a tap spacing ahead of its input, so the planes
+%     of scale j are shifted toward the start relative to ARRAY_IN by about
+%     s = 2^j - 1 samples: for a step between the columns c and c+1 of
+%     ARRAY_IN, |HOR_DETAIL| of scale j peaks at column c - s, and for one
+%     between the rows r and r+1, |VER_DETAIL| at row r - s. Across its own
+%     axis a detail plane lies s/2 ahead, and the LOWPASS of scale j lies
+%     (2^(j+1) - 1)/2 ahead along both axes. To compare a plane with
+%     ARRAY_IN, move it s samples toward the end (the second example).
+%
+%   Infinite and NaN samples
+%     A NaN spreads over the filters' reach, and so does an Inf, which also
+%     makes NaN wherever a zero tap of the dilated filters meets it (0*Inf).
+%     One Inf in ARRAY_IN gives at scale j a block of NaN centred on it:
+%     (2^(j+2)-3)-by-(2^(j+3)-3) (rows by columns) in HOR_DETAIL, the
+%     transpose in VER_DETAIL, (2^(j+3)-3)-by-(2^(j+3)-3) in LOWPASS, whose
+%     first corner is +Inf; that is 1-by-5, 5-by-13, 13-by-29 in HOR_DETAIL
+%     at the scales 0, 1, 2, with a few entries +-Inf instead at scale 0.
+%     Everything outside the block stays finite (the third example).
+%
+%   Examples
 %     X = peaks(128);
 %     [L, H, V] = dycascade2(X, 4);
-%     G = sqrt(H.^2 + V.^2);        % gradient modulus, one page per scale
-%     Y = dyicascade2(L, H, V);     % X again, away from the borders
+%     G = sqrt(H.^2 + V.^2);            % gradient modulus, one page per scale
+%     Y = dyicascade2(L, H, V);         % X again, away from the borders
 %
-%   See also DYICASCADE2, DYFWD2, DYINV2.
+%     X = zeros(64);  X(:, 33:end) = 1; % a step between the columns 32 and 33
+%     [L, H, V] = dycascade2(X, 4);
+%     j = 3;  s = 2^j - 1;              % the shift of scale j
+%     [~, c] = max(abs(H(32, :, j+1)));
+%     assert(c == 32 - s)
+%     Hj = zeros(64);  Hj(:, 1+s:end) = H(:, 1:end-s, j+1);   % moved back
+%     [~, c] = max(abs(Hj(32, :)));
+%     assert(c == 32)
+%
+%     X = zeros(64);  X(32, 32) = Inf;
+%     [L, H] = dycascade2(X, 3);
+%     j = 2;  [r, c] = find(~isfinite(H(:, :, j+1)));
+%     block = [max(r) - min(r), max(c) - min(c)] + 1;   % rows by columns
+%     assert(isequal(block, [2^(j+2) - 3, 2^(j+3) - 3]))
+%
+%     RGB = uint8(255 * rand(48, 64, 3));   % as imread returns a colour image
+%     [L, H, V] = dycascade2(RGB, 3);
+%     assert(isequal(size(L), [48 64 3]) && isequal(size(H), [48 64 3 3]))
+%     [l, h] = dycascade2(double(RGB(:, :, 2)), 3);
+%     assert(isequal(squeeze(H(:, :, 2, :)), h))
+%
+%   See also DYICASCADE2, DYFWD2, DYINV2, DYCASCADE1.
   if nargin ~= 2
     error('dycascade2:badInput', 'dycascade2 requires two input arguments [ARRAY_IN J]');
   end
-  if ~isnumeric(J) || ~isscalar(J) || ~isreal(J) || ~isfinite(J) || J < 0 || J ~= fix(J)
-    error('dycascade2:badInput', 'dycascade2 requires a whole number of scales J >= 0');
+  % J first: a refused count reads, converts and allocates nothing.
+  J = checkScaleCount('dycascade2', J);
+  [X, form] = readImage('dycascade2', 'ARRAY_IN', ARRAY_IN);
+  [M, N, C] = size(X);
+  keepHor = nargout >= 2;
+  keepVer = nargout >= 3;
+  keepLowpasses = nargout >= 4;
+  if keepHor, HOR_DETAIL = newPages(form, [M N], J); end
+  if keepVer, VER_DETAIL = newPages(form, [M N], J); end
+  if keepLowpasses, LOWPASSES = newPages(form, [M N], J); end
+  lowpassOfChannel = cell(1, C);
+  for c = 1:C
+    lowpass = X(:, :, c);
+    for j = 0:J-1
+      [lowpass, hor, ver] = dyfwd2(lowpass, j);
+      page = c + C * j;
+      if keepHor, HOR_DETAIL(:, :, page) = hor; end
+      if keepVer, VER_DETAIL(:, :, page) = ver; end
+      if keepLowpasses, LOWPASSES(:, :, page) = lowpass; end
+    end
+    lowpassOfChannel{c} = lowpass;
   end
-  [M, N] = size(ARRAY_IN);
-  HOR_DETAIL = zeros(M, N, J);
-  VER_DETAIL = zeros(M, N, J);
-  LOWPASSES = zeros(M, N, J);
-  LOWPASS = ARRAY_IN;
-  for j = 0:J-1
-    [LOWPASS, HOR_DETAIL(:, :, j+1), VER_DETAIL(:, :, j+1)] = dyfwd2(LOWPASS, j);
-    LOWPASSES(:, :, j+1) = LOWPASS;
-  end
+  LOWPASS = giveBack(cat(3, lowpassOfChannel{:}), form);
 end

@@ -6,9 +6,12 @@
 %   subsampled), with mirrored borders.
 %
 %   Inputs
-%     ARRAY_IN  a 1-by-N real double row vector. For an M-by-N matrix the
-%               signal is its first N elements in column order, so pass a
-%               column vector transposed: DYFWD1(x.', j).
+%     ARRAY_IN  a 1-by-N real double row vector. The signal is always the
+%               first N elements of ARRAY_IN in column order, N being its
+%               number of columns: a column vector (N-by-1) is read as one
+%               sample, its first, and gives 1-by-1 outputs. Pass a column
+%               transposed, DYFWD1(x.', j), or use DYCASCADE1, which takes
+%               columns as well as rows.
 %     SCALE     the scale j, a real numeric scalar.
 %
 %   Outputs, each 1-by-N
@@ -27,10 +30,17 @@
 %     - SCALE >= 31 and NaN are refused with the error dyfwd1:badScale.
 %   The error messages of DYFWD1 begin with the word "program".
 %
-%   Example
-%     x = [zeros(1, 32), ones(1, 32)];
-%     [L, D] = dyfwd1(x, 2);
-%     find(D)                % the step shows up only around sample 32
-%     y = dyinv1(L, D, 2);   % equals x away from the ends
+%   Examples
+%     x = [zeros(1, 32), ones(1, 32)];   % a step after sample 32
+%     j = 2;  d = 2^j;
+%     [L, D] = dyfwd1(x, j);
+%     assert(isequal(find(D), 32-d+1 : 32))   % D(k) = 2*x(k+d) - 2*x(k)
+%     y = dyinv1(L, D, j);               % x again, away from the ends
+%     k = 3*d+1 : 64-2*d;                % where help dyinv1 says so
+%     assert(max(abs(y(k) - x(k))) <= 4e-5 * max(abs(x)))
+%
+%     [L, D] = dyfwd1((1:8).', 0);       % a column is one sample
+%     [L1, D1] = dyfwd1(1, 0);
+%     assert(isequal(size(L), [1 1]) && isequal(L, L1) && isequal(D, D1))
 %
 %   See also DYINV1, DYFWD2.

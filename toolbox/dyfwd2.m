@@ -29,10 +29,49 @@
 %       of the matrix continues periodically and the call is still served.
 %     - SCALE >= 31 and NaN are refused with the error dyfwd2:badScale.
 %
-%   Example
-%     X = magic(16);
-%     [L, H, V] = dyfwd2(X, 1);
+%   Where the planes lie
+%     With d = 2^j, LOWPASS lies d/2 samples toward the start of ARRAY_IN
+%     along both axes (half a tap spacing ahead), and a step between the
+%     columns c and c+1 shows in HOR_DETAIL over the d columns c-d+1 .. c
+%     only (a step between the rows r and r+1, in VER_DETAIL over the rows
+%     r-d+1 .. r).
+%     Applied as the cascade applies it, each scale to the LOWPASS of the
+%     scale before, the shifts add up: the planes of scale j lie about
+%     s = 2^j - 1 samples toward the start along each axis relative to the
+%     cascade's input, and a step between the columns c and c+1 makes
+%     |HOR_DETAIL| of scale j peak at column c - s. To compare such a plane
+%     with the input, move it s samples toward the end: HELP DYCASCADE2
+%     gives the figures across the axes and an example.
+%
+%   Infinite and NaN samples
+%     An Inf makes NaN wherever a zero tap of the dilated filters meets it
+%     (0*Inf), the zeros between the taps 2^j apart included, and a NaN
+%     wherever any tap meets it. One Inf at (r, c) gives, with d = 2^j,
+%     NaN throughout the (4d+1)-by-(4d+1) block of LOWPASS centred on it
+%     except 16 entries that are +-Inf, and NaN in HOR_DETAIL along row r
+%     over the 4d+1 columns c-2d .. c+2d except 2 entries +-Inf (VER_DETAIL:
+%     down column c); at scale 0 that is a 5-by-5 block and 1-by-5 strips.
+%     Everything else stays finite.
+%
+%   Examples
+%     X = magic(16);  j = 1;  d = 2^j;
+%     [L, H, V] = dyfwd2(X, j);
 %     G = sqrt(H.^2 + V.^2);          % edge strength at scale 1
-%     Y = dyinv2(L, H, V, 1);         % equals X away from the borders
+%     Y = dyinv2(L, H, V, j);         % X again, away from the borders
+%     k = 3*d+1 : 16-2*d;             % where help dyinv2 says so
+%     assert(max(max(abs(Y(k, k) - X(k, k)))) <= 4e-5 * max(abs(X(:))))
+%
+%     X = zeros(16, 32);  X(:, 17:end) = 1;   % a step between columns 16 and 17
+%     j = 2;  d = 2^j;
+%     [L, H, V] = dyfwd2(X, j);
+%     assert(isequal(find(H(8, :)), 16-d+1 : 16) && ~any(V(:)))
+%
+%     X = zeros(32);  X(16, 16) = Inf;  j = 1;  d = 2^j;
+%     [L, H, V] = dyfwd2(X, j);
+%     assert(isequal(find(~isfinite(H(16, :))), 16-2*d : 16+2*d))
+%     assert(nnz(~isfinite(H)) == 4*d+1 && nnz(isinf(H)) == 2)
+%     [r, c] = find(~isfinite(L));
+%     assert(isequal([min(r), max(r), min(c), max(c)], 16 + 2*d*[-1, 1, -1, 1]))
+%     assert(nnz(isnan(L)) == (4*d+1)^2 - 16)
 %
 %   See also DYINV2, DYFWD1, DYCASCADE2, DYICASCADE2.

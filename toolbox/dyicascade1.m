@@ -16,10 +16,11 @@ function ARRAY_OUT = dyicascade1(LOWPASS, DETAIL)
 %               nearer the ends it differs in general.
 %
 %   Example
-%     x = cumsum(randn(1, 512));
-%     [L, D] = dycascade1(x, 5);
+%     x = cumsum(randn(1, 512));  J = 5;
+%     [L, D] = dycascade1(x, J);
 %     y = dyicascade1(L, D);
-%     max(abs(y(79:465) - x(79:465)))     % a = 78, b = 47
+%     a = 5*2^(J-1) - 2;  b = 3*2^(J-1) - 1;  k = a+1 : 512-b;
+%     assert(max(abs(y(k) - x(k))) <= J * 4e-5 * max(abs(x)))
 %
 %   See also DYCASCADE1, DYINV1, DYFWD1.
   if nargin ~= 2

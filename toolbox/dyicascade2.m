@@ -22,10 +22,11 @@ function ARRAY_OUT = dyicascade2(LOWPASS, HOR_DETAIL, VER_DETAIL)
 %                 Nearer the borders it differs in general.
 %
 %   Example
-%     X = rand(256);
-%     [L, H, V] = dycascade2(X, 5);
+%     X = rand(256);  J = 5;
+%     [L, H, V] = dycascade2(X, J);
 %     Y = dyicascade2(L, H, V);
-%     max(max(abs(Y(79:209, 79:209) - X(79:209, 79:209))))   % a = 78, b = 47
+%     a = 5*2^(J-1) - 2;  b = 3*2^(J-1) - 1;  k = a+1 : 256-b;
+%     assert(max(max(abs(Y(k, k) - X(k, k)))) <= J * 4e-5 * max(abs(X(:))))
 %
 %   See also DYCASCADE2, DYINV2, DYFWD2.
   if nargin ~= 3

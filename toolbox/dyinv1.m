@@ -30,9 +30,10 @@
 %   refused with dyinv1:badInput.
 %
 %   Example
-%     x = cumsum(randn(1, 256));
-%     [L, D] = dyfwd1(x, 3);
-%     y = dyinv1(L, D, 3);
-%     max(abs(y(25:240) - x(25:240)))     % below 4e-5 * max(abs(x))
+%     x = cumsum(randn(1, 256));  j = 3;  d = 2^j;
+%     [L, D] = dyfwd1(x, j);
+%     y = dyinv1(L, D, j);
+%     k = 3*d+1 : 256-2*d;                % 3*d <= k-1 < N-2*d
+%     assert(max(abs(y(k) - x(k))) <= 4e-5 * max(abs(x)))
 %
 %   See also DYFWD1, DYINV2.

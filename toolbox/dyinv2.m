@@ -33,9 +33,10 @@
 %   dyinv2:badInput.
 %
 %   Example
-%     X = rand(64);
-%     [L, H, V] = dyfwd2(X, 2);
-%     Y = dyinv2(L, H, V, 2);
-%     max(max(abs(Y(13:60, 13:60) - X(13:60, 13:60))))   % below 4e-5
+%     X = rand(64);  j = 2;  d = 2^j;
+%     [L, H, V] = dyfwd2(X, j);
+%     Y = dyinv2(L, H, V, j);
+%     k = 3*d+1 : 64-2*d;                 % 3*d <= r-1 < M-2*d, the same for c
+%     assert(max(max(abs(Y(k, k) - X(k, k)))) <= 4e-5 * max(abs(X(:))))
 %
 %   See also DYFWD2, DYICASCADE2, DYINV1.

@@ -2,12 +2,14 @@
 # toolbox/build_plugins.m) and checks what reached the compiler. Run as
 # `cmake -P` with
 #   SOURCE_DIR  the project folder     TOOLBOX  the folder to build into
-#   PLUGINS     the plug-ins expected there
+#   PLUGINS     the plug-ins expected there (the rows of plugins.cmake)
+#   FOLDERS     the folders of their sources
 # Every compile line carries C++17, -Wall -Wextra, -ffp-contract=off,
 # -DDY_HOST_MEX_H and the project's include path, and no fast-math option;
 # every source of the core and of the plug-in folders is compiled; every
 # plug-in is linked with the version script host/exports.map; the compiler
-# prints no warning.
+# prints no warning. The toolbox's M-files are then copied beside the
+# plug-ins, which makes TOOLBOX the folder an Octave user puts on the path.
 
 cmake_policy(SET CMP0057 NEW)  # IN_LIST
 
@@ -49,11 +51,7 @@ foreach(line IN LISTS lines)
   endif()
 endforeach()
 
-set(expected_folders core forward1d forward2d inverse2d)
-if("dyinv1" IN_LIST PLUGINS)
-  list(APPEND expected_folders inverse1d)
-endif()
-foreach(folder ${expected_folders})
+foreach(folder core ${FOLDERS})
   file(GLOB sources ${SOURCE_DIR}/${folder}/*.cpp)
   foreach(source ${sources})
     if(NOT source IN_LIST compiled)
@@ -82,3 +80,8 @@ foreach(plugin ${PLUGINS})
     fail("no link command for ${target} in the verbose output")
   endif()
 endforeach()
+
+file(GLOB mfiles ${SOURCE_DIR}/toolbox/*.m)
+file(COPY ${mfiles} DESTINATION ${TOOLBOX})
+file(GLOB private_mfiles ${SOURCE_DIR}/toolbox/private/*.m)
+file(COPY ${private_mfiles} DESTINATION ${TOOLBOX}/private)

@@ -6,6 +6,8 @@ function plugins_bits(ctx)
   cases = {
     % size      scales          reference
     [1 97],     -1:4,           'oracle'
+    [1 12],     [0 2 3 5],      'oracle'
+    [1 500],    [6 9 30],       'step'
     [64 64],    -1:3,           'oracle'
     [37 53],    0:3,            'oracle'
     [53 37],    [2 4],          'oracle'
@@ -25,6 +27,14 @@ function plugins_bits(ctx)
         want = reference_step(ctx, 'fwd1', mode, j, {X});
         check_bits(lowpass, want{1}, 'dyfwd1 LOWPASS %s', label);
         check_bits(detail, want{2}, 'dyfwd1 DETAIL %s', label);
+        signals = {sample_matrix(M, N, seed + 4000), sample_matrix(M, N, seed + 5000)};
+        y = dyinv1(signals{:}, j);
+        want = reference_step(ctx, 'inv1', mode, j, signals);
+        check_bits(y, want{1}, 'dyinv1 %s', label);
+        % The outputs of dyfwd1 as they are handed back in a cascade.
+        y = dyinv1(lowpass, detail, j);
+        want = reference_step(ctx, 'inv1', mode, j, {lowpass, detail});
+        check_bits(y, want{1}, 'dyinv1 of the dyfwd1 outputs %s', label);
       end
       [L, H, V] = dyfwd2(X, j);
       want = reference_step(ctx, 'fwd2', mode, j, {X});

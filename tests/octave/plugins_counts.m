@@ -12,7 +12,10 @@ function plugins_counts(ctx)
                                                    'dyfwd2 requires two input arguments [ARRAY_IN SCALE]'
     'dyinv2',  1,      {X, X, X, 0},               'dyinv2 requires one  output argument [ARRAY_OUT].', ...
                                                    'dyinv2 requires four input arguments [LOWPASS HOR_DETAIL VER_DETAIL SCALE]'
+    'dyinv1',  1,      {X(1, :), X(2, :), 0},      'dyinv1 requires one output argument [ARRAY_OUT].', ...
+                                                   'dyinv1 requires three input arguments [LOWPASS DETAIL SCALE]'
   };
+  check_rows(ctx, plugins(:, 1), 'plugins_counts');
   for p = 1:size(plugins, 1)
     [name, nout, good, outMessage, inMessage] = plugins{p, :};
     fn = str2func(name);

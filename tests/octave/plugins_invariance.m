@@ -1,4 +1,4 @@
-function plugins_invariance(ctx) %#ok<INUSD>
+function plugins_invariance(ctx)
 % The plug-ins only read their inputs: every input, SCALE included, has the
 % same bits after the call. Repeated calls with the same arguments give the
 % same bits, NaN payloads included.
@@ -14,7 +14,11 @@ function plugins_invariance(ctx) %#ok<INUSD>
     'dyfwd2',  3,  {X, -1.5}
     'dyinv2',  1,  [planes, {1}]
     'dyinv2',  1,  [planes, {-0.5}]
+    'dyinv1',  1,  {x, fliplr(x), 1}
+    'dyinv1',  1,  {X, complexX, 2.5}
+    'dyinv1',  1,  {x, x, -1.5}
   };
+  check_rows(ctx, calls(:, 1), 'plugins_invariance');
   for k = 1:size(calls, 1)
     [name, nout, args] = calls{k, :};
     fn = str2func(name);

@@ -1,4 +1,4 @@
-function plugins_refusals(ctx) %#ok<INUSD>
+function plugins_refusals(ctx)
 % The inputs the plug-ins refuse, each with its identifier and a message in
 % the plug-in's own form, and the SCALE values they accept at the edges of
 % the refused ones. After every refusal the plug-in still serves a good call.
@@ -8,7 +8,9 @@ function plugins_refusals(ctx) %#ok<INUSD>
     'dyfwd1',  2,       {X(1, :), 0},    1,            'dyfwd1: program requires '
     'dyfwd2',  3,       {X, 0},          1,            'dyfwd2: dyfwd2 requires '
     'dyinv2',  1,       {X, X, X, 0},    1:3,          'dyinv2: dyinv2 requires '
+    'dyinv1',  1,       {X(1, :), X(2, :), 0},  1:2,   'dyinv1: dyinv1 requires '
   };
+  check_rows(ctx, plugins(:, 1), 'plugins_refusals');
   % Not a full double matrix of two dimensions.
   badArrays = {single(X), int32(X), logical(X), char(X + 64), {X}, struct('x', X), sparse(X), ...
                ones(5, 6, 2), uint8(X)};
@@ -44,6 +46,18 @@ function plugins_refusals(ctx) %#ok<INUSD>
         end
       end
       cases(end + 1, :) = {{zeros(0, 0), X, X, 0}, 'dyinv2:badInput', 'an empty LOWPASS with full detail planes'};
+    end
+    if strcmp(name, 'dyinv1')
+      % DETAIL of another size than LOWPASS; signals of columns without rows.
+      x = good{1};
+      for other = {x(1:5), x', [x; x], zeros(0, 0), 7}
+        cases(end + 1, :) = {{x, other{1}, 0}, 'dyinv1:badInput', sprintf('DETAIL of size %s against LOWPASS %s', ...
+                             mat2str(size(other{1})), mat2str(size(x)))}; %#ok<AGROW>
+      end
+      for shape = {[0 3], [0 1]}
+        cases(end + 1, :) = {{zeros(shape{1}), zeros(shape{1}), 0}, 'dyinv1:badInput', ...
+                             sprintf('signals %s, columns without rows', mat2str(shape{1}))}; %#ok<AGROW>
+      end
     end
     for s = 1:numel(badScales)
       args = good;

@@ -5,6 +5,7 @@ function plugins_scale(ctx)
   x = sample_matrix(1, 64, 31);
   X = sample_matrix(24, 28, 32);
   planes = {sample_matrix(24, 28, 33), sample_matrix(24, 28, 34), sample_matrix(24, 28, 35)};
+  signal = sample_matrix(1, 64, 38);
   for scale = [1.9, 2, -0.5, -1.5]
     j = fix(scale);
     [lowpass, detail] = dyfwd1(x, scale);
@@ -19,6 +20,9 @@ function plugins_scale(ctx)
     Y = dyinv2(planes{:}, scale);
     want = reference_step(ctx, 'inv2', 'oracle', j, planes);
     check_bits(Y, want{1}, 'dyinv2 at SCALE %g (scale %d)', scale, j);
+    y = dyinv1(x, signal, scale);
+    want = reference_step(ctx, 'inv1', 'oracle', j, {x, signal});
+    check_bits(y, want{1}, 'dyinv1 at SCALE %g (scale %d)', scale, j);
   end
 
   % The negative scale: the forward planes are +0 wherever the input is
@@ -36,6 +40,14 @@ function plugins_scale(ctx)
   want = (details{1} + details{2}) * 0.0078125 * 0.0078125;
   want(~isfinite(planes{1})) = NaN;
   check_bits(Y, want, 'dyinv2 at scale -1');
+  % dyinv1 gives DETAIL times 0.0078125 wherever LOWPASS is finite.
+  detail = sample_matrix(1, 64, 39, 'finite');
+  for scale = [-1.5, -Inf]
+    y = dyinv1(x, detail, scale);
+    want = detail * 0.0078125 + 0;
+    want(~isfinite(x)) = NaN;
+    check_bits(y, want, 'dyinv1 at SCALE %g (scale -1)', scale);
+  end
 
   % Complex inputs: only the real part is read.
   [lowpass, detail] = dyfwd1(complex(x, fliplr(x)), 1);
@@ -52,6 +64,11 @@ function plugins_scale(ctx)
     complexPlanes{k} = complex(planes{k}, planes{4 - k});
     Y = dyinv2(complexPlanes{:}, 1);
     check_bits(Y, dyinv2(planes{:}, 1), 'dyinv2 with a complex plane %d', k);
+  end
+  for k = 1:2
+    signals = {x, signal};
+    signals{k} = complex(signals{k}, fliplr(signals{k}));
+    check_bits(dyinv1(signals{:}, 1), dyinv1(x, signal, 1), 'dyinv1 with a complex input %d', k);
   end
   [lowpass, detail] = dyfwd1(complex(x, zeros(size(x))), 1);
   check_bits(lowpass, wantLowpass, 'dyfwd1 LOWPASS of a complex ARRAY_IN with imaginary part 0');

@@ -30,6 +30,21 @@ function plugins_shapes(ctx)
                mat2str(shape{1}), mat2str(size(lowpass)), mat2str(size(detail)));
   end
 
+  % dyinv1 reads its two signals as dyfwd1 reads ARRAY_IN.
+  other = sample_matrix(3, 24, 13);
+  for k = 1:size(fwd1, 1)
+    [x, j, read] = fwd1{k, :};
+    detail = reshape(other(1:numel(x)), size(x));
+    y = dyinv1(x, detail, j);
+    want = reference_step(ctx, 'inv1', 'oracle', j, {read, detail(1:numel(read))});
+    check_bits(y, want{1}, 'dyinv1 of %s signals at scale %d', mat2str(size(x)), j);
+  end
+  for shape = {[1 0], [4 0], [0 0]}
+    y = dyinv1(zeros(shape{1}), zeros(shape{1}), 2);
+    check_true(isequal(size(y), [1 0]) && isa(y, 'double'), 'dyinv1 of %s signals gives %s, want 1x0', ...
+               mat2str(shape{1}), mat2str(size(y)));
+  end
+
   % The 2D plug-ins on every kind of shape, the small ones below the limit.
   shapes = {[1 17], [17 1], [1 1], [2 3], [12 12], [9 26], [26 9]};
   for k = 1:numel(shapes)

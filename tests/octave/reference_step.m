@@ -1,14 +1,14 @@
 function outputs = reference_step(ctx, op, mode, j, inputs)
-%REFERENCE_STEP  The numeric step OP ('fwd1', 'fwd2' or 'inv2') at the
+%REFERENCE_STEP  The numeric step OP ('fwd1', 'fwd2', 'inv1' or 'inv2') at the
 %   scale J on the matrices INPUTS (a cell, in the plug-in's input order),
 %   computed by the reference program of this suite: MODE 'oracle' is the
 %   literal reference of the C++ tests, 'step' the production step. Returns
 %   the outputs in a cell, in the plug-in's output order. A 1D step takes the
 %   signal as a 1-by-N row and returns 1-by-N rows.
-  counts = struct('fwd1', 2, 'fwd2', 3, 'inv2', 1);
+  counts = struct('fwd1', 2, 'fwd2', 3, 'inv1', 1, 'inv2', 1);
   nout = counts.(op);
   [M, N] = size(inputs{1});
-  if strcmp(op, 'fwd1')
+  if any(strcmp(op, {'fwd1', 'inv1'}))
     assert(M == 1, 'reference_step: a 1D step takes a row');
   end
   files = {};

@@ -8,10 +8,12 @@
 //   OP     inputs                          outputs                        MODE
 //   fwd1   ARRAY_IN                        LOWPASS DETAIL                 oracle, step
 //   fwd2   ARRAY_IN                        LOWPASS HOR_DETAIL VER_DETAIL  oracle, step
+//   inv1   LOWPASS DETAIL                  ARRAY_OUT                      oracle, step
 //   inv2   LOWPASS HOR_DETAIL VER_DETAIL   ARRAY_OUT                      oracle, step
 //
-// fwd1 reads N doubles (M is ignored); the 2D steps M * N of each input. Every output file holds as many doubles as the
-// step writes.
+// The 1D steps read N doubles of each input (M is ignored); the 2D steps
+// M * N. Every output file holds as many doubles as the step writes. The
+// steps are those of tests/step_reference.h.
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,24 +21,20 @@
 #include <string>
 #include <vector>
 
-#include "forward1d/decompose1d.h"
-#include "forward2d/decompose2d.h"
-#include "inverse2d/reconstruct2d.h"
-#include "tests/oracle.h"
+#include "tests/step_reference.h"
 
 namespace {
 
 struct Operation {
   const char* name;
-  int inputs;
-  int outputs;
-  bool twoDimensional;
+  Step step;
 };
 
 constexpr Operation kOperations[] = {
-    {"fwd1", 1, 2, false},
-    {"fwd2", 1, 3, true},
-    {"inv2", 3, 1, true},
+    {"fwd1", Step::Decompose1d},
+    {"fwd2", Step::Decompose2d},
+    {"inv1", Step::Reconstruct1d},
+    {"inv2", Step::Reconstruct2d},
 };
 
 [[noreturn]] void fail(const std::string& message) {
@@ -62,19 +60,6 @@ void writeDoubles(const char* path, const std::vector<double>& data) {
   if (std::fclose(file) != 0 || put != data.size()) fail(std::string("cannot write ") + path);
 }
 
-// A row table over a column-major M x N matrix: element (r, c) is rows[r][c].
-struct Rows {
-  std::vector<std::vector<double>> storage;
-  std::vector<double*> pointers;
-  Rows(const std::vector<double>& columnMajor, int M, int N) : storage(M, std::vector<double>(N)), pointers(M) {
-    for (int r = 0; r < M; ++r) {
-      for (int c = 0; c < N; ++c) storage[r][c] = columnMajor[r + static_cast<std::size_t>(c) * M];
-      pointers[r] = storage[r].data();
-    }
-  }
-  double* const* table() { return pointers.data(); }
-};
-
 int parseInt(const char* text) {
   char* end = nullptr;
   const long value = std::strtol(text, &end, 10);
@@ -94,27 +79,16 @@ int main(int argc, char** argv) {
   const bool oracle = std::strcmp(argv[2], "oracle") == 0;
   if (!oracle && std::strcmp(argv[2], "step") != 0) fail(std::string("unknown mode ") + argv[2]);
   const int j = parseInt(argv[3]);
-  const int M = op->twoDimensional ? parseInt(argv[4]) : 1;
+  const StepShape shape = shapeOf(op->step);
+  const int M = shape.twoDimensional ? parseInt(argv[4]) : 1;
   const int N = parseInt(argv[5]);
   if (M < 0 || N < 0) fail("negative size");
-  if (argc != 6 + op->inputs + op->outputs) fail(std::string("wrong count of files for ") + op->name);
+  if (argc != 6 + shape.inputs + shape.outputs) fail(std::string("wrong count of files for ") + op->name);
   const std::size_t count = static_cast<std::size_t>(M) * N;
 
-  std::vector<std::vector<double>> in;
-  for (int k = 0; k < op->inputs; ++k) in.push_back(readDoubles(argv[6 + k], count));
-  std::vector<std::vector<double>> out(op->outputs, std::vector<double>(count));
-
-  if (std::strcmp(op->name, "fwd1") == 0) {
-    (oracle ? oracleDecompose1d : decompose1d)(in[0].data(), out[0].data(), out[1].data(), j, N);
-  } else if (std::strcmp(op->name, "fwd2") == 0) {
-    Rows X(in[0], M, N);
-    (oracle ? oracleDecompose2d : decompose2d)(X.table(), out[0].data(), out[1].data(), out[2].data(), j, M, N);
-  } else {
-    Rows lowpass(in[0], M, N), horDetail(in[1], M, N), verDetail(in[2], M, N);
-    (oracle ? oracleReconstruct2d : reconstruct2d)(out[0].data(), lowpass.table(), horDetail.table(), verDetail.table(),
-                                                   j, M, N);
-  }
-
-  for (int k = 0; k < op->outputs; ++k) writeDoubles(argv[6 + op->inputs + k], out[k]);
+  Planes in;
+  for (int k = 0; k < shape.inputs; ++k) in.push_back(readDoubles(argv[6 + k], count));
+  const Planes out = oracle ? literalStep(op->step, kOracleForm, in, j, M, N) : productionStep(op->step, in, j, M, N);
+  for (int k = 0; k < shape.outputs; ++k) writeDoubles(argv[6 + shape.inputs + k], out[k]);
   return 0;
 }

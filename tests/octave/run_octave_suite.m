@@ -1,11 +1,13 @@
-function failed = run_octave_suite(toolbox, reference)
+function failed = run_octave_suite(toolbox, reference, plugins)
 %RUN_OCTAVE_SUITE  Calls the plug-ins in TOOLBOX as a user does and holds
 %   them against the numeric steps, computed by the program REFERENCE.
+%   PLUGINS names the plug-ins of the table in plugins.cmake (a cell); every
+%   one must be in TOOLBOX and have its rows in the suite's tables.
 %   Runs every plugins_*.m beside this file with a context struct; an error
 %   that escapes a test file counts as one failed check and the suite goes
 %   on. Returns the number of failed checks.
 %
-%   octave --no-gui --eval "exit(run_octave_suite(TOOLBOX, REFERENCE) > 0)"
+%   octave --no-gui --eval "exit(run_octave_suite(TOOLBOX, REFERENCE, {'dyfwd1', ...}) > 0)"
   here = fileparts(mfilename('fullpath'));
   addpath(here);
   addpath(toolbox, '-begin');
@@ -14,13 +16,7 @@ function failed = run_octave_suite(toolbox, reference)
   ctx.scratch = tempname();
   mkdir(ctx.scratch);
   cleanup = onCleanup(@() rmdir(ctx.scratch, 's'));
-  % The plug-ins present; dyinv1 only where it was built.
-  ctx.plugins = {};
-  for name = {'dyfwd1', 'dyfwd2', 'dyinv2', 'dyinv1'}
-    if exist(fullfile(toolbox, [name{1} '.mex']), 'file')
-      ctx.plugins{end + 1} = name{1};
-    end
-  end
+  ctx.plugins = plugins;
 
   check_record('reset');
   tests = dir(fullfile(here, 'plugins_*.m'));

@@ -55,13 +55,13 @@ function test_cascades()
 
   % Refused arguments.
   refused = {
-    @() dycascade2(X, -1), 'dycascade2:badInput';
-    @() dycascade2(X, 1.5), 'dycascade2:badInput';
-    @() dycascade2(X, NaN), 'dycascade2:badInput';
+    @() dycascade2(X, -1), 'dycascade2:badScaleCount';
+    @() dycascade2(X, 1.5), 'dycascade2:badScaleCount';
+    @() dycascade2(X, NaN), 'dycascade2:badScaleCount';
     @() dycascade2(X), 'dycascade2:badInput';
     @() dyicascade2(X, zeros(M, N, 2), zeros(M, N, 3)), 'dyicascade2:badInput';
     @() dyicascade2(X(1:end-1, :), zeros(M, N, 2), zeros(M, N, 2)), 'dyicascade2:badInput';
-    @() dycascade1(x.', 2), 'dycascade1:badInput';
+    @() dycascade1([x; x], 2), 'dycascade1:badShape';
     @() dyicascade1(x, zeros(2, 699)), 'dyicascade1:badInput';
   };
   for r = 1:rows(refused)

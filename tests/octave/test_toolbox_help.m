@@ -46,7 +46,7 @@ end
 function run_example(name)
   text = evalc(sprintf('help %s', name));
   lines = strsplit(text, "\n");
-  first = find(~cellfun(@isempty, regexp(lines, '^\s*Example\s*$')), 1);
+  first = find(~cellfun(@isempty, regexp(lines, '^\s*Examples?\s*$')), 1);
   assert(~isempty(first), 'help %s has no Example', name);
   code = {};
   for k = first+1:numel(lines)

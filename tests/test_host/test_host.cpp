@@ -5,6 +5,7 @@
 
 #include <dlfcn.h>
 
+#include <cfenv>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -20,6 +21,11 @@
 
 #include "host/mex_api.h"
 #include "tests/test_host/heap_watch.h"
+
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#define DY_TEST_HOST_MXCSR 1
+#endif
 
 struct mxArray_tag {
   testhost::ArrayClass arrayClass;
@@ -57,6 +63,7 @@ struct CallState {
   std::string fault;
   std::size_t liveBlocksAtError = 0;
   std::size_t liveBytesAtError = 0;
+  FloatingPointState modeAtError;
 };
 
 std::set<const mxArray*> liveArrays;
@@ -272,6 +279,7 @@ MexFunction entryPoint(const std::string& pluginPath) {
   call.identifier = identifier;
   call.message = message;
   heapwatch::snapshotLive(&call.liveBlocksAtError, &call.liveBytesAtError);
+  call.modeAtError = currentFloatingPointState();
   throw CallEnded{};
 }
 
@@ -300,6 +308,47 @@ Array filled(ArrayClass arrayClass, std::vector<std::size_t> dims) {
 
 std::size_t liveArrayCount() { return liveArrays.size(); }
 
+#if defined(DY_TEST_HOST_MXCSR)
+namespace {
+constexpr unsigned kStatusFlags = 0x3f;
+constexpr unsigned kDenormalsAreZero = 0x40;
+constexpr unsigned kFlushToZero = 0x8000;
+}  // namespace
+#endif
+
+FloatingPointState currentFloatingPointState() {
+  FloatingPointState state;
+  state.rounding = std::fegetround();
+#if defined(DY_TEST_HOST_MXCSR)
+  state.mxcsrControl = _mm_getcsr() & ~kStatusFlags;
+#endif
+  return state;
+}
+
+bool isHostile(const FloatingPointState& state) {
+#if defined(DY_TEST_HOST_MXCSR)
+  const unsigned both = kFlushToZero | kDenormalsAreZero;
+  if ((state.mxcsrControl & both) != both) return false;
+#endif
+  return state.rounding == FE_UPWARD;
+}
+
+bool canSetHostileMode() {
+  std::fenv_t saved;
+  std::fegetenv(&saved);
+#if defined(DY_TEST_HOST_MXCSR)
+  const unsigned savedMxcsr = _mm_getcsr();
+  _mm_setcsr(savedMxcsr | kFlushToZero | kDenormalsAreZero);
+#endif
+  std::fesetround(FE_UPWARD);
+  const bool hostile = isHostile(currentFloatingPointState());
+  std::fesetenv(&saved);
+#if defined(DY_TEST_HOST_MXCSR)
+  _mm_setcsr(savedMxcsr);
+#endif
+  return hostile;
+}
+
 bool countsMallocFamily() { return heapwatch::countsMallocFamily(); }
 
 PluginCall callPlugin(const std::string& pluginPath, int nlhs, const std::vector<Array>& inputs,
@@ -325,6 +374,19 @@ PluginCall callPlugin(const std::string& pluginPath, int nlhs, const std::vector
   // A real host always offers slot 0, where a call as a statement leaves ans.
   std::vector<mxArray*> plhs(nlhs > 0 ? nlhs : 1, nullptr);
 
+  std::fenv_t hostEnvironment;
+  std::fegetenv(&hostEnvironment);
+#if defined(DY_TEST_HOST_MXCSR)
+  const unsigned hostMxcsr = _mm_getcsr();
+#endif
+  if (options.hostileFloatingPointMode) {
+    std::fesetround(FE_UPWARD);
+#if defined(DY_TEST_HOST_MXCSR)
+    _mm_setcsr(_mm_getcsr() | kFlushToZero | kDenormalsAreZero);
+#endif
+  }
+  const FloatingPointState modeAtCall = currentFloatingPointState();
+
   currentCall = &call;
   heapwatch::beginCall(options.failAllocation);
   bool returned = false;
@@ -339,8 +401,16 @@ PluginCall callPlugin(const std::string& pluginPath, int nlhs, const std::vector
   }
   const HeapReport heap = heapwatch::endCall();
   currentCall = nullptr;
+  const FloatingPointState modeAfter = currentFloatingPointState();
+  std::fesetenv(&hostEnvironment);
+#if defined(DY_TEST_HOST_MXCSR)
+  _mm_setcsr(hostMxcsr);
+#endif
 
   PluginCall result;
+  result.modeAtCall = modeAtCall;
+  result.modeAtError = call.modeAtError;
+  result.modeAfter = modeAfter;
   result.heap = heap;
   result.heap.liveBlocksAtError = call.liveBlocksAtError;
   result.heap.liveBytesAtError = call.liveBytesAtError;

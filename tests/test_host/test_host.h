@@ -58,6 +58,26 @@ Array scalar(double value);
 // class holds values.
 Array filled(ArrayClass arrayClass, std::vector<std::size_t> dims);
 
+// The parts of the calling thread's floating-point state that change the
+// bits of a result: the rounding mode of <cfenv> and, on x86, the control
+// bits of the SSE register MXCSR (exception masks, rounding, flush-to-zero,
+// denormals-are-zero), its sticky status flags left out.
+struct FloatingPointState {
+  int rounding = 0;
+  unsigned mxcsrControl = 0;
+  bool operator==(const FloatingPointState& other) const {
+    return rounding == other.rounding && mxcsrControl == other.mxcsrControl;
+  }
+  bool operator!=(const FloatingPointState& other) const { return !(*this == other); }
+};
+FloatingPointState currentFloatingPointState();
+// Whether `state` rounds upward and, on x86, flushes and reads subnormals
+// as zero: the mode that CallOptions::hostileFloatingPointMode sets.
+bool isHostile(const FloatingPointState& state);
+// Whether this process can be put in that mode: not under Valgrind, which
+// emulates the default mode whatever the control registers say.
+bool canSetHostileMode();
+
 struct CallOptions {
   // 1-based index, among the allocations that the plug-in attempts during
   // the call, of the one that fails: operator new throws std::bad_alloc, the
@@ -68,6 +88,11 @@ struct CallOptions {
   // ends with identifier "testhost:outOfMemory" and message "Out of memory.".
   // 0: none fails.
   std::size_t failArrayCreation = 0;
+  // The plug-in is called in the state a host, or a library it loaded, can
+  // leave behind: rounding upward and, on x86, flush-to-zero and
+  // denormals-are-zero set. The host's own state is back when callPlugin
+  // returns.
+  bool hostileFloatingPointMode = false;
 };
 
 struct HeapReport {
@@ -87,6 +112,12 @@ struct PluginCall {
   std::vector<Array> outputs;  // slots 0 ... nlhs - 1 when ok (slot 0 too for nlhs 0, when set)
   std::size_t arraysCreated = 0;
   HeapReport heap;
+  // The floating-point state the plug-in was called in, the one it was in
+  // when it called an error routine (when it did) and the one it returned
+  // or ended in.
+  FloatingPointState modeAtCall;
+  FloatingPointState modeAtError;
+  FloatingPointState modeAfter;
 };
 
 // Loads the plug-in (once per path; it stays loaded, as in a real host) and

@@ -10,6 +10,9 @@
 #  3. The gateway tests of the test host (every refusal, every failed
 #     allocation in turn, every output the host cannot create) under
 #     memcheck, which sees uninitialised reads that the sanitizers do not.
+#  4. GNU Octave under a limit of its address space: a dyfwd2 or dyinv2
+#     call that runs within half a matrix above its finite input's peak
+#     also runs there when the input holds one NaN (fuzz/octave/memory_peak.m).
 # About two minutes.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
@@ -30,6 +33,28 @@ reference=$top/$out/cmake/tests/dy_octave_reference
 
 echo "-- resident memory of Octave over 10000 calls"
 "${octave[@]}" --eval "addpath('$top/fuzz/octave'); memory_flat('$toolbox', 10000, 1024);"
+
+echo "-- peak memory of Octave: a call that fits under a limit when finite also fits with one NaN"
+# memory_peak PLUGIN M N WITH_NAN [LIMIT_KB]: one call in an Octave of its
+# own, its address space limited to LIMIT_KB if given.
+memory_peak() {
+  local limit=()
+  [ $# -gt 4 ] && limit=(prlimit --as=$(($5 * 1024)) --)
+  "${limit[@]}" "${octave[@]}" --eval "addpath('$top/fuzz/octave'); memory_peak('$toolbox', '$1', $2, $3, $4)"
+}
+for shape in "dyfwd2 4194304 1" "dyinv2 4194304 1" "dyfwd2 2048 2048" "dyinv2 2048 2048"; do
+  set -- $shape
+  finite=$(memory_peak "$1" "$2" "$3" false | awk '/^peak/ { print $2 }')
+  limit=$((finite + $2 * $3 * 8 / 1024 / 2))  # kB: half a matrix above the finite call's peak
+  for withNaN in false true; do
+    if ! memory_peak "$1" "$2" "$3" "$withNaN" "$limit" >"$out/memory-peak.log" 2>&1; then
+      cat "$out/memory-peak.log"
+      echo "$1 on $2 x $3 (one NaN: $withNaN) does not run within $limit kB of address space" >&2
+      exit 1
+    fi
+  done
+  echo "   $1 $2 x $3: finite and with one NaN, both within $limit kB (the finite call's peak: $finite kB)"
+done
 
 # Records of a memcheck log that are faults of ours: any invalid access or
 # use of an uninitialised value, and any definitely lost block allocated
@@ -63,8 +88,10 @@ run_memcheck() {
   fi
 }
 
+# The plug-ins of the table, as an Octave cell of names.
+plugins=$(sed -n "s/^dy_add_plugin(\([A-Za-z0-9_]*\) .*/'\1'/p" plugins.cmake | paste -sd, -)
 run_memcheck octave-suite "${octave[@]}" --eval \
-  "addpath('$top/tests/octave'); exit(run_octave_suite('$toolbox', '$reference') > 0)"
+  "addpath('$top/tests/octave'); exit(run_octave_suite('$toolbox', '$reference', {$plugins}) > 0)"
 run_memcheck octave-calls "${octave[@]}" --eval "addpath('$top/fuzz/octave'); memcheck_calls('$toolbox', 3);"
 # The test host counts the heap by replacing the allocation functions of its
 # executable: memcheck must leave those to it and watch glibc's beneath.

@@ -59,8 +59,8 @@ if grep -qw fma /proc/cpuinfo; then
     fi
   done
   # The control: the same sources allowed to contract must differ.
-  sources=(core/*.cpp forward1d/decompose1d.cpp forward2d/decompose2d.cpp inverse2d/reconstruct2d.cpp)
-  [ -e inverse1d/reconstruct1d.cpp ] && sources+=(inverse1d/reconstruct1d.cpp -DDY_HAVE_INVERSE1D)
+  sources=(core/*.cpp forward1d/decompose1d.cpp forward2d/decompose2d.cpp inverse2d/reconstruct2d.cpp
+    inverse1d/reconstruct1d.cpp)
   if g++ -std=c++17 -O3 -march=native -ffp-contract=fast -I. "${sources[@]}" fuzz/dump_outputs.cpp \
       -o "$out/contracting" 2>"$out/contracting.log"; then
     "$out/contracting" "$out/outputs/contracting.bin" >/dev/null 2>&1 || true

@@ -1,0 +1,21 @@
+function J = checkScaleCount(caller, J, largest)
+%CHECKSCALECOUNT  The number of scales J of a cascade, checked before any work.
+%   J = checkScaleCount(CALLER, J) returns J as a double when it is a real
+%   whole number from 0 to 31, the most scales (0 .. 30) that the one-scale
+%   plug-ins serve; anything else is refused with CALLER:badScaleCount.
+%   J = checkScaleCount(CALLER, J, LARGEST) allows 0 .. LARGEST, for a caller
+%   whose own rule is tighter than the plug-ins' one.
+  if nargin < 3
+    largest = 31;
+  end
+  if isnumeric(J) && isscalar(J) && isreal(J) && ~issparse(J)
+    count = double(J);
+    if count >= 0 && count <= largest && count == fix(count)
+      J = count;
+      return;
+    end
+  end
+  error([caller ':badScaleCount'], ...
+        '%s requires the number of scales J to be a whole number from 0 to %d (the scales 0 .. J-1), not %s', ...
+        caller, largest, describeValue(J));
+end

@@ -1,0 +1,27 @@
+function [X, form] = readImage(caller, argName, X)
+%READIMAGE  An image as the user loaded it, as double data for the plug-ins.
+%   [X, FORM] = readImage(CALLER, ARGNAME, X) accepts an M-by-N matrix or an
+%   M-by-N-by-3 colour image of the classes that checkClass accepts and
+%   returns it as an M-by-N-by-C double array (C = 1 or 3), transformed
+%   channel by channel by the caller. FORM says how to give results back:
+%     FORM.kind         'image'
+%     FORM.outputClass  'double', or 'single' for a single X
+%     FORM.channels     C
+%     FORM.column       false
+%   Other shapes are refused with CALLER:badShape. See newPages, giveBack.
+  form.kind = 'image';
+  form.outputClass = checkClass(caller, argName, X, 'image');
+  dims = size(X);
+  if numel(dims) > 3 || (numel(dims) == 3 && dims(3) ~= 3)
+    if numel(dims) == 3 && dims(3) == 4
+      hint = 'use X(:, :, 1:3) for colour with a fourth channel, or one channel X(:, :, k)';
+    else
+      hint = 'use rgb2gray(X) or one channel X(:, :, k)';
+    end
+    error([caller ':badShape'], '%s requires %s to be an M-by-N matrix or an M-by-N-by-3 colour image, not %s: %s', ...
+          caller, argName, sizeText(dims), hint);
+  end
+  form.channels = size(X, 3);
+  form.column = false;
+  X = double(X);
+end
