@@ -3,7 +3,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <new>
 #include <vector>
 
 #include "host/gateway_support.h"
@@ -20,6 +19,13 @@ constexpr int kSettingCount = 9;
 
 bool isRealDouble(const mxArray* a) { return isFullDoubleMatrix(a) && !mxIsComplex(a) && sizesFitInt(a); }
 
+bool allFinite(const mxArray* a) {
+  const double* v = mxGetPr(a);
+  for (std::size_t i = 0; i < mxGetNumberOfElements(a); ++i)
+    if (!std::isfinite(v[i])) return false;
+  return true;
+}
+
 // Scales: whole numbers 0 .. 30 in increasing order.
 bool scalesValid(const mxArray* a) {
   if (!isRealDouble(a) || mxGetNumberOfElements(a) == 0) return false;
@@ -31,70 +37,79 @@ bool scalesValid(const mxArray* a) {
   return true;
 }
 
-// The job, with every buffer released on return: false when memory ran out.
-bool runDetector(const mxArray* const* in, double* E, double* noise, double* thresholds) {
-  try {
-    const int M = static_cast<int>(mxGetM(in[IN_X]));
-    const int N = static_cast<int>(mxGetN(in[IN_X]));
-    const std::size_t count = static_cast<std::size_t>(M) * N;
-    const double* s = mxGetPr(in[IN_SCALES]);
-    std::vector<int> scales(mxGetNumberOfElements(in[IN_SCALES]));
-    for (std::size_t i = 0; i < scales.size(); ++i) scales[i] = static_cast<int>(s[i]);
-    std::vector<std::uint8_t> missing;
-    if (mxGetNumberOfElements(in[IN_MISSING]) == count && count > 0) {
-      const double* m = mxGetPr(in[IN_MISSING]);
-      missing.resize(count);
-      for (std::size_t p = 0; p < count; ++p) missing[p] = m[p] != 0.0;
-    }
-    const double* v = mxGetPr(in[IN_SETTINGS]);
-    EdgeSettings settings{v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], static_cast<int>(v[8])};
-    std::vector<std::uint8_t> edges(count);
-    detectEdges2d(mxGetPr(in[IN_X]), missing.empty() ? nullptr : missing.data(), edges.data(), noise, thresholds,
-                  scales.data(), static_cast<int>(scales.size()), mxGetPr(in[IN_GAINS]), settings, M, N);
-    for (std::size_t p = 0; p < count; ++p) E[p] = edges[p];
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  return true;
+// Thresholds, strength, radius and length not negative, radius at least 1,
+// a positive angle tolerance, the noise level any finite number (negative:
+// estimate it), the output index one of the scales.
+bool settingsValid(const mxArray* a, std::size_t scaleCount) {
+  if (!isRealDouble(a) || mxGetNumberOfElements(a) != kSettingCount || !allFinite(a)) return false;
+  const double* v = mxGetPr(a);
+  const bool notNegative = v[0] >= 0.0 && v[1] >= v[0] && v[2] >= 0.0 && v[3] >= 0.0 && v[7] >= 0.0;
+  return notNegative && v[5] >= 1.0 && v[5] <= 64.0 && v[6] > 0.0 && v[8] >= 0.0 &&
+         v[8] < static_cast<double>(scaleCount) && v[8] == std::floor(v[8]);
 }
 }  // namespace
 
 extern "C" DY_EXPORT void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   // Check the arguments.
   if (nlhs > OUTPUT_COUNT)
-    mexErrMsgIdAndTxt("dyedgemap2:badOutput", "dyedgemap2 returns at most three outputs [E NOISE THRESHOLDS].");
+    mexErrMsgIdAndTxt("dyedgemap2:badOutputCount", "dyedgemap2 returns at most three outputs [E NOISE THRESHOLDS].");
   if (nrhs != INPUT_COUNT)
-    mexErrMsgIdAndTxt("dyedgemap2:badInput", "dyedgemap2 requires five inputs [X MISSING SCALES GAINS SETTINGS].");
+    mexErrMsgIdAndTxt("dyedgemap2:badInputCount",
+                      "dyedgemap2 requires five input arguments [X MISSING SCALES GAINS SETTINGS].");
   const mxArray* x = prhs[IN_X];
-  if (!isRealDouble(x)) mexErrMsgIdAndTxt("dyedgemap2:badInput", "dyedgemap2 requires a real double matrix [X].");
+  if (!isRealDouble(x) || !allFinite(x))
+    mexErrMsgIdAndTxt("dyedgemap2:badInput", "dyedgemap2 requires a finite real full double matrix [X].");
   const std::size_t M = mxGetM(x), N = mxGetN(x);
   const mxArray* missing = prhs[IN_MISSING];
   if (!isRealDouble(missing) || (mxGetNumberOfElements(missing) != 0 && (mxGetM(missing) != M || mxGetN(missing) != N)))
-    mexErrMsgIdAndTxt("dyedgemap2:badInput", "dyedgemap2 requires an empty matrix or one of X's size [MISSING].");
+    mexErrMsgIdAndTxt("dyedgemap2:badInput", "dyedgemap2 requires [] or a real double matrix of X's size [MISSING].");
   if (!scalesValid(prhs[IN_SCALES]))
-    mexErrMsgIdAndTxt("dyedgemap2:badInput", "dyedgemap2 requires increasing whole scales from 0 to 30 [SCALES].");
+    mexErrMsgIdAndTxt("dyedgemap2:badScale", "dyedgemap2 requires increasing whole scales from 0 to 30 [SCALES].");
   const double* scales = mxGetPr(prhs[IN_SCALES]);
   const std::size_t K = mxGetNumberOfElements(prhs[IN_SCALES]);
   const int top = static_cast<int>(scales[K - 1]);
   if (2.0 * std::ldexp(1.0, top) > static_cast<double>(M < N ? M : N))
+    mexErrMsgIdAndTxt("dyedgemap2:scaleTooLarge",
+                      "dyedgemap2 requires at least 2*2^j rows and columns of X for its last scale j [SCALES].");
+  const mxArray* gains = prhs[IN_GAINS];
+  if (!isRealDouble(gains) || mxGetNumberOfElements(gains) < static_cast<std::size_t>(top) + 1 || !allFinite(gains))
     mexErrMsgIdAndTxt("dyedgemap2:badInput",
-                      "dyedgemap2 requires at least 2*2^j rows and columns for scale j [SCALES].");
-  if (!isRealDouble(prhs[IN_GAINS]) || mxGetNumberOfElements(prhs[IN_GAINS]) < static_cast<std::size_t>(top) + 1)
+                      "dyedgemap2 requires a finite noise gain for every scale from 0 to the last [GAINS].");
+  if (!settingsValid(prhs[IN_SETTINGS], K))
     mexErrMsgIdAndTxt("dyedgemap2:badInput",
-                      "dyedgemap2 requires a noise gain for every scale up to the last [GAINS].");
-  const mxArray* settings = prhs[IN_SETTINGS];
-  if (!isRealDouble(settings) || mxGetNumberOfElements(settings) != kSettingCount)
-    mexErrMsgIdAndTxt("dyedgemap2:badInput", "dyedgemap2 requires nine settings [SETTINGS].");
-  const double outputIndex = mxGetPr(settings)[8];
-  if (!(outputIndex >= 0.0 && outputIndex < static_cast<double>(K)) || outputIndex != std::floor(outputIndex))
-    mexErrMsgIdAndTxt("dyedgemap2:badInput", "dyedgemap2 requires an output index among the scales [SETTINGS].");
+                      "dyedgemap2 requires nine finite settings [LOW HIGH FOLLOW MINSTRENGTH NOISELEVEL RADIUS "
+                      "ANGLETOLERANCE MINLENGTH OUTPUTINDEX] within their ranges [SETTINGS].");
 
   // Do the job.
+  const int m = static_cast<int>(M), n = static_cast<int>(N);
+  const std::size_t count = M * N;
+  const double* v = mxGetPr(prhs[IN_SETTINGS]);
+  const EdgeSettings settings{v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], static_cast<int>(v[8])};
+  const double* missingValues = mxGetNumberOfElements(missing) == 0 ? nullptr : mxGetPr(missing);
   plhs[OUT_E] = mxCreateDoubleMatrix(M, N, mxREAL);
-  mxArray* noise = mxCreateDoubleMatrix(1, 1, mxREAL);
-  mxArray* thresholds = mxCreateDoubleMatrix(1, 2, mxREAL);
-  if (nlhs > OUT_NOISE) plhs[OUT_NOISE] = noise;
-  if (nlhs > OUT_THRESHOLDS) plhs[OUT_THRESHOLDS] = thresholds;
-  if (!runDetector(prhs, mxGetPr(plhs[OUT_E]), mxGetPr(noise), mxGetPr(thresholds)))
-    mexErrMsgIdAndTxt("dyedgemap2:outOfMemory", "dyedgemap2 could not obtain working memory.");
+  double* E = mxGetPr(plhs[OUT_E]);
+  double noise = 0.0, thresholds[2] = {0.0, 0.0};
+  runStep(
+      [&] {
+        std::vector<int> scaleList(K);
+        for (std::size_t i = 0; i < K; ++i) scaleList[i] = static_cast<int>(scales[i]);
+        std::vector<std::uint8_t> mask, edges(count);
+        if (missingValues) {
+          mask.resize(count);
+          for (std::size_t p = 0; p < count; ++p) mask[p] = missingValues[p] != 0.0;
+        }
+        detectEdges2d(mxGetPr(x), missingValues ? mask.data() : nullptr, edges.data(), &noise, thresholds,
+                      scaleList.data(), static_cast<int>(K), mxGetPr(gains), settings, m, n);
+        for (std::size_t p = 0; p < count; ++p) E[p] = edges[p];
+      },
+      "dyedgemap2:outOfMemory", "dyedgemap2 could not obtain working memory.");
+  if (nlhs > OUT_NOISE) {
+    plhs[OUT_NOISE] = mxCreateDoubleMatrix(1, 1, mxREAL);
+    *mxGetPr(plhs[OUT_NOISE]) = noise;
+  }
+  if (nlhs > OUT_THRESHOLDS) {
+    plhs[OUT_THRESHOLDS] = mxCreateDoubleMatrix(1, 2, mxREAL);
+    mxGetPr(plhs[OUT_THRESHOLDS])[0] = thresholds[0];
+    mxGetPr(plhs[OUT_THRESHOLDS])[1] = thresholds[1];
+  }
 }

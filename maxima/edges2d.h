@@ -15,22 +15,6 @@
 void alignDetails(const double* hor, const double* ver, double* gx, double* gy, int j, int paddedM, int paddedN,
                   int pad);
 
-// maxima[p] = 1 where strength[p] > 0, strength[p] > the strength one pixel
-// ahead along the gradient (gx, gy) and >= the strength one pixel behind,
-// each sampled bilinearly between the four nearest pixels (edges held).
-void suppressNonMaxima(const double* strength, const double* gx, const double* gy, std::uint8_t* maxima, int M, int N);
-
-// kept = the 8-connected components of candidate that hold a pixel of seed.
-void keepSeededComponents(const std::uint8_t* candidate, const std::uint8_t* seed, std::uint8_t* kept, int M, int N);
-
-// A candidate continues a coarser kept pixel within `radius` pixels whose
-// gradient angle differs by at most `tolerance` radians; followed[p] = 1 and
-// parent[p] = 1 + the linear index of the nearest such pixel (the first in
-// the order of the offsets, rows outermost), 0 elsewhere.
-void followCoarser(const std::uint8_t* candidate, const double* angle, const std::uint8_t* coarseKept,
-                   const double* coarseAngle, std::uint8_t* followed, double* parent, double radius, double tolerance,
-                   int M, int N);
-
 struct EdgeSettings {
   double lowThreshold;  // hysteresis thresholds at the detection scale, in noise units
   double highThreshold;

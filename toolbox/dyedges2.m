@@ -21,10 +21,15 @@ function [E, S] = dyedges2(X, varargin)
 %        an edge with no such maximum below keeps its coarser position.
 %
 %   Inputs
-%     X   M-by-N real matrix (converted with double()). NaN pixels are
-%         filled from their finite neighbours before the transform and are
-%         never edges themselves; the edges around a NaN patch are those of
-%         the filled image, so a patch in a flat region adds none.
+%     X   M-by-N image of class double, single, uint8, uint16, int16 or
+%         logical (computed as double(X)), or an M-by-N-by-3 colour image,
+%         whose channels are found one by one (any(E, 3) is the edge map
+%         of the colour image as a whole). NaN pixels are filled from
+%         their finite neighbours before the transform and are never edges
+%         themselves; the edges around a NaN patch are those of the filled
+%         image, so a patch in a flat region adds none, and a patch on an
+%         edge leaves the edge out over the patch alone. An infinite pixel
+%         counts as the brightest (or darkest) finite one.
 %
 %   Name-value options
 %     'Scales'          scales j used, the coarsest detects. Default 0:3, or
@@ -48,8 +53,11 @@ function [E, S] = dyedges2(X, varargin)
 %                       between a finer maximum and the coarser one. Default pi/4.
 %
 %   Outputs
-%     E   M-by-N logical edge map.
-%     S   struct with fields
+%     E   M-by-N logical edge map (M-by-N-by-3 for a colour X). When S is
+%         not asked for, E comes from the compiled core (the plug-in
+%         dyedgemap2) where it is built, with the same result.
+%     S   struct (1-by-3 for a colour X, one per channel; its planes single
+%         for a single X) with fields
 %           scales      the scales j, coarsest last
 %           noise       the noise level of X (estimated or given)
 %           thresholds  [LOW HIGH] modulus thresholds at the detection scale
@@ -75,25 +83,25 @@ function [E, S] = dyedges2(X, varargin)
 %     [E, S] = dyedges2(X, 'Scales', 1:4);
 %
 %   See also DYCASCADE2, DYMAXIMA2, DYLIPSCHITZ1, EDGE.
+  [X, form] = readImage('dyedges2', 'X', X);
   p = inputParser();
   p.FunctionName = 'dyedges2';
-  p.addRequired('X', @(v) (isnumeric(v) || islogical(v)) && ismatrix(v) && isreal(v));
-  p.addParameter('Scales', [], @(v) isnumeric(v) && all(v(:) >= 0) && all(v(:) == fix(v(:))) && all(v(:) <= 30));
+  p.addParameter('Scales', [], @(v) isnumeric(v) && isreal(v) && all(v(:) >= 0) && all(v(:) == fix(v(:))) && all(v(:) <= 30));
   p.addParameter('OutputScale', [], @(v) isempty(v) || (isnumeric(v) && isscalar(v)));
   p.addParameter('Threshold', [3 6], @(v) isnumeric(v) && numel(v) == 2 && all(v >= 0) && v(1) <= v(2));
   p.addParameter('MinStrength', 0.1, @(v) isnumeric(v) && isscalar(v) && v >= 0);
   p.addParameter('NoiseLevel', [], @(v) isempty(v) || (isnumeric(v) && isscalar(v) && v >= 0));
   p.addParameter('FollowThreshold', 4.5, @(v) isnumeric(v) && isscalar(v) && v >= 0);
   p.addParameter('MinLength', 5, @(v) isnumeric(v) && isscalar(v) && v >= 0);
-  p.addParameter('Radius', 2, @(v) isnumeric(v) && isscalar(v) && v >= 1);
+  p.addParameter('Radius', 2, @(v) isnumeric(v) && isscalar(v) && v >= 1 && v <= 64);
   p.addParameter('AngleTolerance', pi / 4, @(v) isnumeric(v) && isscalar(v) && v > 0);
   try
-    p.parse(X, varargin{:});
+    p.parse(varargin{:});
   catch err
     error('dyedges2:badInput', '%s', err.message);
   end
-  opt = p.Results;
-  [M, N] = size(X);
+  opt = structfun(@double, p.Results, 'UniformOutput', false);
+  [M, N, C] = size(X);
   if isempty(opt.Scales)
     % 0:3, or as many as the size allows (scale j needs 2*2^j rows and columns)
     scales = 0:min(3, floor(log2(min(M, N) / 2)));
@@ -108,24 +116,49 @@ function [E, S] = dyedges2(X, varargin)
       error('dyedges2:badScale', 'dyedges2: OutputScale %g is not one of the Scales', outputScale);
     end
   end
+  if ~isempty(scales) && 2 * 2 ^ scales(end) > min(M, N)
+    error('dyedges2:scaleTooLarge', 'dyedges2: scale %d needs at least %d rows and columns, X is %d-by-%d', ...
+          scales(end), 2 * 2 ^ scales(end), M, N);
+  end
 
-  X = double(X);  % uint8, single and logical images alike
+  E = false(M, N, C);
+  for c = 1:C
+    if nargout > 1
+      [E(:, :, c), S(c)] = edgesOfPlane(X(:, :, c), opt, scales, outputScale, true);
+    else
+      E(:, :, c) = edgesOfPlane(X(:, :, c), opt, scales, outputScale, false);
+    end
+  end
+  if nargout > 1 && strcmp(form.outputClass, 'single')
+    for c = 1:C
+      for field = {'noise', 'thresholds', 'modulus', 'angle', 'alpha'}
+        S(c).(field{1}) = single(S(c).(field{1}));
+      end
+    end
+  end
+end
+
+function [E, S] = edgesOfPlane(X, opt, scales, outputScale, wantS)
+  [M, N] = size(X);
   E = false(M, N);
   K = numel(scales);
-  S = struct('scales', scales, 'noise', 0, 'thresholds', [0 0], 'modulus', zeros(M, N, K), ...
-             'angle', zeros(M, N, K), 'maxima', false(M, N, K), 'kept', false(M, N, K), ...
-             'parent', zeros(M, N, K), 'alpha', nan(M, N));
+  S = struct('scales', scales, 'noise', 0, 'thresholds', [0 0], 'modulus', [], 'angle', [], 'maxima', [], ...
+             'kept', [], 'parent', [], 'alpha', []);
+  if wantS
+    S.modulus = zeros(M, N, K);
+    S.angle = zeros(M, N, K);
+    S.maxima = false(M, N, K);
+    S.kept = false(M, N, K);
+    S.parent = zeros(M, N, K);
+    S.alpha = nan(M, N);
+  end
   if isempty(scales)
     return;  % too small for any scale: no edges
   end
   J = scales(end) + 1;
-  if 2 * 2^(J - 1) > min(M, N)
-    error('dyedges2:scaleTooLarge', ...
-          'dyedges2: scale %d needs at least %d rows and columns, X is %d-by-%d', J - 1, 2 * 2^(J - 1), M, N);
-  end
   missing = isnan(X);
-  if all(missing(:)), return; end
-  compiled = nargout < 2 && exist('dyedgemap2', 'file') == 3;
+  anyMissing = any(missing(:));
+  if anyMissing && all(missing(:)), return; end
   infinite = isinf(X);
   if any(infinite(:))
     % an infinite pixel stands for the brightest or darkest finite one
@@ -134,14 +167,15 @@ function [E, S] = dyedges2(X, varargin)
     X(infinite & X > 0) = max(finite);
     X(infinite & X < 0) = min(finite);
   end
-  if any(missing(:)), X = fillMissing(X, missing); end
+  if anyMissing, X = fillMissing(X, missing); end
 
-  if compiled
+  if ~wantS && exist('dyedgemap2', 'file') == 3
     % the same steps in one compiled call, without the planes of S
     if isempty(opt.NoiseLevel), noiseLevel = -1; else, noiseLevel = opt.NoiseLevel; end
     settings = [opt.Threshold(1), opt.Threshold(2), opt.FollowThreshold, opt.MinStrength, noiseLevel, ...
                 opt.Radius, opt.AngleTolerance, opt.MinLength, find(scales == outputScale) - 1];
-    E = dyedgemap2(X, double(missing), scales, dyedges_noise_gain(scales(end) + 1), settings) ~= 0;
+    if anyMissing, mask = double(missing); else, mask = []; end
+    E = dyedgemap2(X, mask, scales, dyedges_noise_gain(J), settings) ~= 0;
     return;
   end
 
@@ -219,8 +253,10 @@ function [E, S] = dyedges2(X, varargin)
     count = accumarray(label(E), 1);
     E(E) = count(label(E)) >= opt.MinLength;
   end
-  if nargout > 1
+  if wantS
     S.alpha = edgeExponents(E, S.modulus, scales, kOut, opt.Radius);
+  else
+    S = [];
   end
 end
 

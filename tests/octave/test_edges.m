@@ -86,10 +86,44 @@ function test_edges()
   assert(any(E1(:)) && any(E2(:)), 'options gave no edges');
   assert(~any(any(dyedges2(disc, 'Threshold', [1e6 1e7], 'MinStrength', 10))), 'huge thresholds kept edges');
 
-  % Refusals.
-  expect_error(@() dyedges2(rand(8, 8, 3)), 'dyedges2:badInput');
-  expect_error(@() dyedges2(complex(rand(8), 1)), 'dyedges2:badInput');
-  expect_error(@() dyedges2('text image')', 'dyedges2:badInput');
+  % Classes as imread returns them: integer and logical images give the
+  % edges of double(X), single ones the same edges with single planes in S,
+  % and a colour image the edges of each channel.
+  bright = 200 * disc + 20;
+  for cls = {'uint8', 'uint16', 'int16', 'single'}
+    Xc = cast(bright, cls{1});
+    [E, S] = dyedges2(Xc);
+    [Ed, Sd] = dyedges2(double(Xc));
+    assert(isequal(E, Ed) && isequal(dyedges2(Xc), Ed), '%s: edges differ from those of double(X)', cls{1});
+    want = 'double';
+    if strcmp(cls{1}, 'single'), want = 'single'; end
+    assert(isequal(S.modulus, cast(Sd.modulus, want)) && isa(S.alpha, want) && isequaln(S.alpha, cast(Sd.alpha, want)), ...
+           '%s: S.modulus of class %s, or S not that of double(X) in it', cls{1}, class(S.modulus));
+  end
+  assert(isequal(dyedges2(disc > 0.5), dyedges2(double(disc > 0.5))), 'logical: edges differ from double(X)');
+  rgb = cat(3, disc, 1 - disc, (r > 60.5) * 1.0);
+  [E, S] = dyedges2(uint8(255 * rgb));
+  assert(isequal(size(E), [96 96 3]) && islogical(E) && isequal(size(S), [1 3]), 'colour: E or S of the wrong size');
+  for ch = 1:3
+    [Ec, Sc] = dyedges2(double(uint8(255 * rgb(:, :, ch))));
+    assert(isequal(E(:, :, ch), Ec) && isequal(S(ch).modulus, Sc.modulus), 'colour: channel %d differs from grey', ch);
+  end
+  assert(isequal(dyedges2(uint8(255 * rgb)), E), 'colour: E alone differs from E beside S');
+  assert(~any(any(E(:, :, 1) & ~E(:, :, 2) & abs(dist) < 1)), 'colour: a channel and its negative disagree');
+
+  % Refusals, each naming X and what is accepted.
+  refusals = {
+    rand(8, 8, 2), 'dyedges2:badShape';
+    rand(8, 8, 3, 2), 'dyedges2:badShape';
+    complex(rand(8), 1), 'dyedges2:complexInput';
+    'text image', 'dyedges2:badClass';
+    int32(ones(8)), 'dyedges2:badClass';
+    {rand(8)}, 'dyedges2:badClass';
+    sparse(rand(8)), 'dyedges2:sparseInput';
+  };
+  for k = 1:rows(refusals)
+    expect_error(@() dyedges2(refusals{k, 1}), refusals{k, 2});
+  end
   expect_error(@() dyedges2(rand(8), 'Scales', -1), 'dyedges2:badInput');
   expect_error(@() dyedges2(rand(8), 'Threshold', [5 1]), 'dyedges2:badInput');
   expect_error(@() dyedges2(rand(8), 'NoSuchOption', 1), 'dyedges2:badInput');
