@@ -2,18 +2,30 @@
 %
 % One scale, compiled plug-ins
 %   dyfwd1      - one forward scale of a signal: [LOWPASS, DETAIL]
-%   dyinv1      - one inverse scale of a signal, undoing dyfwd1
+%   dyinv1      - one inverse scale of a signal, the published inverse of dyfwd1
+%   dyrec1      - one inverse scale of a signal, exact at every sample
 %   dyfwd2      - one forward scale of a matrix: [LOWPASS, HOR_DETAIL, VER_DETAIL]
-%   dyinv2      - one inverse scale of a matrix, undoing dyfwd2
+%   dyinv2      - one inverse scale of a matrix, the published inverse of dyfwd2
+%   dyrec2      - one inverse scale of a matrix, exact at every sample
 %
 % Several scales, M-files over the plug-ins
 %   dycascade1  - forward cascade of a signal over the scales 0 .. J-1
-%   dyicascade1 - inverse of dycascade1
+%   dyicascade1 - inverse of dycascade1: 'exact' (default), 'published' or 'lsq'
 %   dycascade2  - forward cascade of a matrix over the scales 0 .. J-1
-%   dyicascade2 - inverse of dycascade2
+%   dyicascade2 - inverse of dycascade2: 'exact' (default), 'published' or 'lsq'
+%
+% Denoising, M-files over the cascades
+%   dydenoise1  - translation-invariant denoising of a signal
+%   dydenoise2  - translation-invariant denoising of an image
+%
+% Tiles and files
+%   dycascade2nc - forward cascade of images in files into NetCDF, strip by strip, on workers
+%   dytile2      - forward cascade over one tile, from the window it depends on (plug-in)
+%   dyitile2     - published inverse cascade over one tile (plug-in)
 %
 % Multiscale edges, M-files over the cascades
 %   dyedges2      - edge map of an image: maxima found at a coarse scale, followed to the fine
+%   dyedgemap2    - the edge map of dyedges2 in one compiled call (plug-in; call dyedges2)
 %   dylipschitz1  - singularities of a signal and their Lipschitz exponents
 %   dymaxima1     - modulus maxima representation of a signal
 %   dyfrommaxima1 - signal rebuilt from its modulus maxima

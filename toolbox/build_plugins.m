@@ -1,8 +1,8 @@
 function built = build_plugins(varargin)
 %BUILD_PLUGINS  Compile the plug-ins with the running host's own mex.
-%   BUILD_PLUGINS compiles the plug-ins (dyfwd1, dyfwd2, dyinv2, dyinv1,
-%   dyedgemap2) with the mex of the host it runs in, GNU Octave (mkoctfile
-%   --mex) or MATLAB (mex), into the folder that holds this file.
+%   BUILD_PLUGINS compiles the plug-ins (dyfwd1, dyfwd2, dyinv2, dyinv1)
+%   with the mex of the host it runs in, GNU Octave (mkoctfile --mex) or
+%   MATLAB (mex), into the folder that holds this file.
 %   BUILD_PLUGINS(FOLDER) puts them into FOLDER instead, creating it, each
 %   with its help file (NAME.m) beside it, so that help NAME works there.
 %   BUILD_PLUGINS(..., 'verbose') also prints every compiler and linker
@@ -40,6 +40,10 @@ function built = build_plugins(varargin)
     'dyfwd2', {'forward2d/decompose2d.cpp',   'forward2d/dyfwd2_gateway.cpp'}
     'dyinv2', {'inverse2d/reconstruct2d.cpp', 'inverse2d/dyinv2_gateway.cpp'}
     'dyinv1', {'inverse1d/reconstruct1d.cpp', 'inverse1d/dyinv1_gateway.cpp'}
+    'dytile2',  {'tiles/tile_cascade.cpp',    'tiles/dytile2_gateway.cpp'}
+    'dyitile2', {'tiles/tile_cascade.cpp',    'tiles/dyitile2_gateway.cpp'}
+    'dyrec1',   {'exact/exact_axis.cpp', 'exact/reconstruct_exact.cpp', 'exact/dyrec1_gateway.cpp'}
+    'dyrec2',   {'exact/exact_axis.cpp', 'exact/reconstruct_exact.cpp', 'exact/dyrec2_gateway.cpp'}
     'dyedgemap2', {'maxima/edges2d.cpp', 'forward2d/decompose2d.cpp', 'maxima/dyedgemap2_gateway.cpp'}
   };
   % Sources of the core that take options of their own with GCC and Clang on
