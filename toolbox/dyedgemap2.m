@@ -23,6 +23,8 @@
 %
 %   Example
 %     X = double(peaks(64) > 1);
-%     E = dyedges2(X);
+%     E = dyedges2(X);          % through dyedgemap2 where it is built
+%     [E2, S] = dyedges2(X);    % the M-file steps, which S needs
+%     assert(isequal(E, E2) && any(E(:)))
 %
 %   See also DYEDGES2.

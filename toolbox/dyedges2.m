@@ -80,7 +80,10 @@ function [E, S] = dyedges2(X, varargin)
 %     [c, r] = meshgrid(1:128);
 %     X = double(hypot(r - 64.3, c - 60.7) < 30) + 0.05 * randn(128);
 %     E = dyedges2(X);
+%     d = abs(hypot(r - 64.3, c - 60.7) - 30);        % distance to the circle
+%     assert(islogical(E) && mean(d(E) < 1.5) > 0.95 && nnz(E) > 150)
 %     [E, S] = dyedges2(X, 'Scales', 1:4);
+%     assert(isequal(S.scales, 1:4) && abs(S.noise - 0.05) < 0.01)
 %
 %   See also DYCASCADE2, DYMAXIMA2, DYLIPSCHITZ1, EDGE.
   [X, form] = readImage('dyedges2', 'X', X);

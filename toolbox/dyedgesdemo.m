@@ -17,7 +17,7 @@ function results = dyedgesdemo(imageFile, outDir)
 %
 %   Example
 %     r = dyedgesdemo('', tempdir);
-%     r.psnr
+%     assert(r.psnr > 29 && r.edges > 0 && exist(r.file, 'file') == 2)
 %
 %   See also DYEDGES2, DYMAXIMA2, DYFROMMAXIMA2, DYDEMO.
   if nargin < 1, imageFile = ''; end

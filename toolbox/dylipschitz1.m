@@ -23,7 +23,8 @@ function [POS, ALPHA, LINES] = dylipschitz1(x, varargin)
 %   A Dirac gives -1, a step 0, |t|^0.5 gives 0.5, a kink |t| gives 1.
 %
 %   Inputs
-%     x   real vector (converted with double()).
+%     x   real row or column vector of class double, single, uint8,
+%         uint16, int16 or logical (computed as double(x)), finite.
 %
 %   Name-value options
 %     'Scales'     the scales j fitted, at least 2. Default 1:5, fewer when x
@@ -36,7 +37,8 @@ function [POS, ALPHA, LINES] = dylipschitz1(x, varargin)
 %
 %   Outputs
 %     POS    1-by-K positions of the singularities, in samples (1-based, a
-%            half stands between two samples), in increasing order.
+%            half stands between two samples), in increasing order; K-by-1
+%            for a column x, single for a single x (as ALPHA).
 %     ALPHA  1-by-K Lipschitz exponents.
 %     LINES  1-by-K struct with fields scales, position and modulus: the
 %            points of each maxima line that the fit used.
@@ -44,23 +46,28 @@ function [POS, ALPHA, LINES] = dylipschitz1(x, varargin)
 %   Example
 %     t = 1:1024;
 %     x = (t > 300.5) + 2 * sqrt(abs(t - 700.3)) / sqrt(1024);
-%     [POS, ALPHA] = dylipschitz1(x)   % about [301 700], [0 0.5]
+%     [POS, ALPHA] = dylipschitz1(x);   % about [301 700], [0 0.5]
+%     assert(numel(POS) == 2 && all(abs(POS - [300.5 700.3]) < 2) && all(abs(ALPHA - [0 0.5]) < 0.1))
 %
 %   See also DYCASCADE1, DYEDGES2, DYMAXIMA1.
+  [x, form] = readSignal('dylipschitz1', 'x', x);
   p = inputParser();
   p.FunctionName = 'dylipschitz1';
-  p.addRequired('x', @(v) (isnumeric(v) || islogical(v)) && isvector(v) && isreal(v));
   p.addParameter('Scales', [], @(v) isempty(v) || (isnumeric(v) && numel(v) >= 2 && all(v(:) >= 0) && all(v(:) == fix(v(:))) && all(v(:) <= 30)));
   p.addParameter('Threshold', 8, @(v) isnumeric(v) && isscalar(v) && v >= 0);
   p.addParameter('MinStrength', 0.02, @(v) isnumeric(v) && isscalar(v) && v >= 0);
   p.addParameter('NoiseLevel', [], @(v) isempty(v) || (isnumeric(v) && isscalar(v) && v >= 0));
   try
-    p.parse(x, varargin{:});
+    p.parse(varargin{:});
   catch err
     error('dylipschitz1:badInput', '%s', err.message);
   end
-  opt = p.Results;
-  x = double(x(:)');
+  [POS, ALPHA, LINES] = singularities(x, p.Results);
+  POS = giveBack(POS, form);
+  ALPHA = giveBack(ALPHA, form);
+end
+
+function [POS, ALPHA, LINES] = singularities(x, opt)
   N = numel(x);
   POS = zeros(1, 0);
   ALPHA = zeros(1, 0);

@@ -11,8 +11,10 @@ function R = dymaxima1(x, J, varargin)
 %   every position is a whole number and a half.
 %
 %   Inputs
-%     x   1-by-N real row vector (converted with double()), finite.
-%     J   number of scales, a whole number >= 1 with 2*2^(J-1) <= N.
+%     x   1-by-N or N-by-1 real vector, finite, of class double, single,
+%         uint8, uint16, int16 or logical (computed as double(x)).
+%     J   number of scales, a whole number from 0 to 31 with 2*2^(J-1) <= N
+%         (J = 0 keeps x itself as the LOWPASS and no maxima).
 %
 %   Name-value options
 %     'Threshold'  keep only the maxima whose modulus exceeds T times the
@@ -20,32 +22,33 @@ function R = dymaxima1(x, J, varargin)
 %
 %   Output: a struct with the fields
 %     kind      'dymaxima1'
-%     size      [1 N]
+%     size      size(x): [1 N], or [N 1] for a column x
 %     J         the number of scales
-%     lowpass   1-by-N, the LOWPASS of scale J-1 as DYCASCADE1 returns it
+%     lowpass   the LOWPASS of scale J-1 as DYCASCADE1 returns it, of x's
+%               orientation (single for a single x, double otherwise)
 %     position  1-by-J cell; position{j+1} (column) the positions on x's
 %               samples (1-based) of the maxima of scale j: k + 2^j - 1/2
 %               for the DETAIL's sample k
 %     detail    1-by-J cell; detail{j+1} the DETAIL of scale j there
+%               (single for a single x)
 %
 %   Example
 %     x = [zeros(1, 100), ones(1, 100), linspace(1, 0, 56)];
 %     R = dymaxima1(x, 5);
 %     y = dyfrommaxima1(R, 'Iterations', 50);
-%     norm(y - x) / norm(x)
+%     assert(norm(y - x) / norm(x) < 1e-2)
 %
 %   See also DYFROMMAXIMA1, DYMAXIMA2, DYLIPSCHITZ1, DYCASCADE1.
+  [x, form] = readSignal('dymaxima1', 'x', x);
+  J = checkScaleCount('dymaxima1', J);
   p = inputParser();
   p.FunctionName = 'dymaxima1';
-  p.addRequired('x', @(v) (isnumeric(v) || islogical(v)) && isvector(v) && isreal(v) && size(v, 1) == 1);
-  p.addRequired('J', @(v) isnumeric(v) && isscalar(v) && isreal(v) && v >= 1 && v == fix(v));
   p.addParameter('Threshold', 0, @(v) isnumeric(v) && isscalar(v) && v >= 0);
   try
-    p.parse(x, J, varargin{:});
+    p.parse(varargin{:});
   catch err
     error('dymaxima1:badInput', '%s', err.message);
   end
-  x = double(x);
   N = numel(x);
   if 2 * 2 ^ (J - 1) > N
     error('dymaxima1:scaleTooLarge', 'dymaxima1: J = %d needs at least %d samples, x has %d', J, 2 * 2 ^ (J - 1), N);
@@ -53,12 +56,11 @@ function R = dymaxima1(x, J, varargin)
   if ~all(isfinite(x))
     error('dymaxima1:notFinite', 'dymaxima1: x must be finite');
   end
-  op = dymaxima_operator([1 N], J);
   R = struct('kind', 'dymaxima1', 'size', [1 N], 'J', J, 'lowpass', [], ...
              'position', {cell(1, J)}, 'detail', {cell(1, J)});
   L = x;
   for j = 1:J
-    G = L * op(j).colsGX;
+    [next, G] = dyfwd1(L, j - 1);
     m = abs(G);
     if N >= 3
       before = [-inf, m(1:end-1)];
@@ -74,8 +76,11 @@ function R = dymaxima1(x, J, varargin)
     end
     pos = find(inner & m > p.Results.Threshold * max(m));
     R.position{j} = pos(:) + 2 ^ (j - 1) - 1/2;
-    R.detail{j} = G(pos)';
-    L = L * op(j).colsL;
+    R.detail{j} = cast(G(pos)', form.outputClass);
+    L = next;
   end
-  R.lowpass = L;
+  R.lowpass = giveBack(L, form);
+  if form.column
+    R.size = [N 1];
+  end
 end

@@ -148,7 +148,15 @@ function test_edges()
     [P, A] = dylipschitz1(x{1});
     assert(isempty(P) && isempty(A), 'no singularity in %s', mat2str(size(x{1})));
   end
-  expect_error(@() dylipschitz1(rand(4)), 'dylipschitz1:badInput');
+  % a column signal gives columns, a single one single results, uint8 those of double(x)
+  x = double(t > 250.5);
+  [P, A] = dylipschitz1(x);
+  [Pc, Ac] = dylipschitz1(x');
+  [Ps, As] = dylipschitz1(single(x));
+  assert(isequal(Pc, P') && isequal(Ac, A') && isa(Ps, 'single') && isequal(As, single(A)), 'column or single signal');
+  [P8, A8] = dylipschitz1(uint8(200 * x));
+  [Pd, Ad] = dylipschitz1(200 * x);
+  assert(isequal(P8, Pd) && isequal(A8, Ad), 'uint8: other singularities than double(x)');
   expect_error(@() dylipschitz1([1 NaN 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17]), 'dylipschitz1:notFinite');
   expect_error(@() dylipschitz1(rand(1, 64), 'Scales', 1:5), 'dylipschitz1:scaleTooLarge');
 
@@ -159,11 +167,24 @@ function test_edges()
          isa(R.index{1}, 'uint32'), 'dymaxima2: fields');
   [L, H, V] = dycascade2(X, 4);
   assert(isequal(R.lowpass, L), 'dymaxima2: lowpass is not the last LOWPASS');
-  [Y, info] = dyfrommaxima2(R, 'Iterations', 30);
-  psnr = 10 * log10(max(X(:) - min(X(:))) ^ 2 / mean((Y(:) - X(:)) .^ 2));
-  assert(psnr > 30 && all(diff(info.residual) <= 1e-12), 'rebuilt from maxima: %.1f dB', psnr);
+  psnrOf = @(Y, rows, cols) 10 * log10(max(X(:) - min(X(:))) ^ 2 / mean(reshape(Y(rows, cols) - X(rows, cols), [], 1) .^ 2));
+  distance = zeros(1, 3);
+  for k = 1:3
+    [Y, info] = dyfrommaxima2(R, 'Iterations', 10 * k);
+    assert(info.Iterations == 10 * k, 'dyfrommaxima2 ran %d iterations, not %d', info.Iterations, 10 * k);
+    distance(k) = info.RelativeDistance;
+  end
+  psnr = psnrOf(Y, 1:96, 1:96);
+  assert(psnr > 30 && all(diff(distance) < 0), 'rebuilt from maxima: %.1f dB, distances %s', psnr, mat2str(distance, 3));
+  % the borders as right as the rest: the frame of 8 pixels all round
+  frame = psnrOf(Y, [1:8, 89:96], 1:96);
+  assert(frame > psnr - 3, 'rebuilt from maxima: %.1f dB in the border frame, %.1f dB over all', frame, psnr);
   Y0 = dyfrommaxima2(R, 'Iterations', 0);
-  assert(10 * log10(max(X(:) - min(X(:))) ^ 2 / mean((Y0(:) - X(:)) .^ 2)) < psnr - 5, 'iterations did little');
+  assert(psnrOf(Y0, 1:96, 1:96) < psnr - 5, 'iterations did little');
+  for start = {'inverse', 'maxima'}
+    Ys = dyfrommaxima2(R, 'Iterations', 30, 'Start', start{1});
+    assert(psnrOf(Ys, 1:96, 1:96) > 30, 'start %s: %.1f dB', start{1}, psnrOf(Ys, 1:96, 1:96));
+  end
   % damaged or foreign structures, each refused naming the field
   damage = {
     @(R) rmfield(R, 'lowpass'), 'lowpass';
@@ -188,10 +209,51 @@ function test_edges()
   expect_error(@() dyfrommaxima2(struct('a', 1)), 'dyfrommaxima2:badMaxima');
   expect_error(@() dyfrommaxima2(42), 'dyfrommaxima2:badMaxima');
   expect_error(@() dymaxima2(rand(16), 5), 'dymaxima2:scaleTooLarge');
-  expect_error(@() dymaxima2(rand(16), 0), 'dymaxima2:badInput');
   expect_error(@() dymaxima2([1 NaN; 3 4], 1), 'dymaxima2:notFinite');
   R = dymaxima2(zeros(16), 3);
   assert(all(cellfun(@isempty, R.index)) && isequal(dyfrommaxima2(R), zeros(16)), 'a flat image has no maxima');
+
+  % classes and colour: integer images give the maxima of double(X), a
+  % single one single values and a single image back; colour one
+  % representation per channel, rebuilt whole
+  R8 = dymaxima2(uint8(X), 3);
+  assert(isequal(R8, dymaxima2(double(uint8(X)), 3)), 'uint8: another representation than of double(X)');
+  Rs = dymaxima2(single(X), 3);
+  Rd = dymaxima2(double(single(X)), 3);
+  assert(isa(Rs.lowpass, 'single') && isa(Rs.hor{1}, 'single') && isequal(Rs.index, Rd.index) && ...
+         isequal(Rs.lowpass, single(Rd.lowpass)), 'single: representation');
+  Ys = dyfrommaxima2(Rs, 'Iterations', 10);
+  assert(isa(Ys, 'single') && max(abs(double(Ys(:)) - dyfrommaxima2(Rd, 'Iterations', 10)(:))) < 1e-3 * max(abs(X(:))), ...
+         'single: rebuilt image');
+  rgb = uint16(cat(3, X, fliplr(X), X') * 200);
+  Rc = dymaxima2(rgb, 3);
+  assert(isequal(size(Rc), [1 3]) && isequal(Rc(2), dymaxima2(double(rgb(:, :, 2)), 3)), 'colour: R per channel');
+  Yc = dyfrommaxima2(Rc, 'Iterations', 5);
+  assert(isequal(size(Yc), [96 96 3]) && isequal(Yc(:, :, 3), dyfrommaxima2(Rc(3), 'Iterations', 5)), ...
+         'colour: rebuilt per channel');
+  R0 = dymaxima2(X, 0);
+  assert(R0.J == 0 && isequal(R0.lowpass, X) && isequal(dyfrommaxima2(R0), X), 'J = 0: X itself');
+  refusals = {
+    @() dymaxima2(rand(8, 8, 2), 2), 'dymaxima2:badShape';
+    @() dymaxima2(int32(ones(8)), 2), 'dymaxima2:badClass';
+    @() dymaxima2(complex(rand(8), 1), 2), 'dymaxima2:complexInput';
+    @() dymaxima2(sparse(rand(8)), 2), 'dymaxima2:sparseInput';
+    @() dymaxima2(rand(8), 1.5), 'dymaxima2:badScaleCount';
+    @() dymaxima2(rand(8), -1), 'dymaxima2:badScaleCount';
+    @() dymaxima2(rand(8), 32), 'dymaxima2:badScaleCount';
+    @() dymaxima2(rand(8), 'a'), 'dymaxima2:badScaleCount';
+    @() dyfrommaxima2(Rc(1:2)), 'dyfrommaxima2:badMaxima';
+    @() dyfrommaxima2([Rc(1), dymaxima2(X, 2), Rc(3)]), 'dyfrommaxima2:badMaxima';
+    @() dymaxima1(rand(4), 2), 'dymaxima1:badShape';
+    @() dymaxima1({1, 2}, 1), 'dymaxima1:badClass';
+    @() dymaxima1(rand(1, 64), 2.5), 'dymaxima1:badScaleCount';
+    @() dylipschitz1(rand(4, 4)), 'dylipschitz1:badShape';
+    @() dylipschitz1(int32(1:64)), 'dylipschitz1:badClass';
+    @() dylipschitz1(complex(1:64, 1)), 'dylipschitz1:complexInput';
+  };
+  for k = 1:rows(refusals)
+    expect_error(refusals{k, :});
+  end
 
   % --- dymaxima1 / dyfrommaxima1 ---------------------------------------
   t = (0:511) / 512;
@@ -206,7 +268,16 @@ function test_edges()
   bad = R; bad.detail = bad.detail(1:2);
   expect_error(@() dyfrommaxima1(bad), 'dyfrommaxima1:badMaxima');
   expect_error(@() dyfrommaxima1(dymaxima2(rand(16), 2)), 'dyfrommaxima1:badMaxima');
-  expect_error(@() dymaxima1(rand(5, 1), 1), 'dymaxima1:badInput');
+  % a column signal: positions as for the row, the signal rebuilt as a column
+  Rc = dymaxima1(x', 5);
+  assert(isequal(Rc.size, [512 1]) && isequal(Rc.position, R.position) && isequal(Rc.lowpass, R.lowpass'), ...
+         'column: representation');
+  yc = dyfrommaxima1(Rc, 'Iterations', 50);
+  assert(iscolumn(yc) && max(abs(yc - y')) < 1e-12, 'column: rebuilt signal');
+  ys = dyfrommaxima1(dymaxima1(single(x), 5), 'Iterations', 50);
+  assert(isa(ys, 'single') && norm(double(ys) - x) / norm(x) < 2e-2, 'single: rebuilt signal');
+  assert(isequal(dymaxima1(int16(round(100 * x)), 4), dymaxima1(round(100 * x), 4)), 'int16: representation');
+
   expect_error(@() dymaxima1(rand(1, 20), 5), 'dymaxima1:scaleTooLarge');
 
   % --- help: synopsis, example that runs, See also ----------------------

@@ -14,22 +14,25 @@ function dymaxima_check(R, kind, caller)
     if ~isfield(R, need{i}), bad(need{i}, 'is missing'); end
   end
   if ~ischar(R.kind) || ~strcmp(R.kind, kind), bad('kind', sprintf('is not ''%s''', kind)); end
-  if ~isnumeric(R.size) || numel(R.size) ~= 2 || any(R.size < 1) || any(R.size ~= fix(R.size))
-    bad('size', 'is not a size [M N]');
+  if ~isnumeric(R.size) || numel(R.size) ~= 2 || any(R.size < 1) || any(R.size ~= fix(R.size)) || ...
+     (kind(end) == '1' && min(R.size) ~= 1)
+    bad('size', 'is not a size [M N] (for a signal [1 N] or [N 1])');
   end
-  if ~isnumeric(R.J) || ~isscalar(R.J) || R.J < 1 || R.J ~= fix(R.J) || 2 * 2 ^ (R.J - 1) > max(R.size(:)') || ...
-     (kind(end) == '2' && 2 * 2 ^ (R.J - 1) > min(R.size))
+  if ~isnumeric(R.J) || ~isscalar(R.J) || ~isreal(R.J) || R.J < 0 || R.J ~= fix(R.J) || R.J > 31 || ...
+     2 * 2 ^ (R.J - 1) > max(R.size(:)') || (kind(end) == '2' && 2 * 2 ^ (R.J - 1) > min(R.size))
     bad('J', 'is not a number of scales that fits the size');
   end
-  if ~isnumeric(R.lowpass) || ~isreal(R.lowpass) || ~isequal(size(R.lowpass), R.size(:)') || ~all(isfinite(R.lowpass(:)))
-    bad('lowpass', 'is not a finite real array of the size');
+  floating = @(v) isa(v, 'double') || isa(v, 'single');
+  if ~floating(R.lowpass) || issparse(R.lowpass) || ~isreal(R.lowpass) || ~isequal(size(R.lowpass), R.size(:)') || ...
+     ~all(isfinite(R.lowpass(:)))
+    bad('lowpass', 'is not a finite real double or single array of the size');
   end
   if kind(end) == '2'
     where = 'index'; values = {'hor', 'ver'};
     count = prod(R.size);
   else
     where = 'position'; values = {'detail'};
-    count = R.size(2);
+    count = prod(R.size);
   end
   if ~iscell(R.(where)) || numel(R.(where)) ~= R.J, bad(where, sprintf('is not a cell of %d scales', R.J)); end
   for v = values
@@ -46,7 +49,7 @@ function dymaxima_check(R, kind, caller)
     end
     for v = values
       u = R.(v{1}){j};
-      if ~isnumeric(u) || ~isreal(u) || numel(u) ~= numel(w) || ~all(isfinite(u(:)))
+      if ~floating(u) || issparse(u) || ~isreal(u) || numel(u) ~= numel(w) || ~all(isfinite(u(:)))
         bad(v{1}, sprintf('at scale %d does not give one finite value per position', j - 1));
       end
     end
