@@ -42,8 +42,10 @@ void alignOne(const double* P, double* out, double rowShift, double colShift, in
 // P sampled at the 1-based point (r, c), clamped to the plane, as the M-file
 // forms it: (1 - fr) ((1 - fc) P00 + fc P01) + fr ((1 - fc) P10 + fc P11).
 double sampleBilinear(const double* P, double r, double c, int M, int N) {
-  r = std::min(std::max(r, 1.0), static_cast<double>(M));
-  c = std::min(std::max(c, 1.0), static_cast<double>(N));
+  // Octave's max and min pass NaN over: a NaN point (a gradient of
+  // infinite length) samples the first pixel
+  r = std::isnan(r) ? 1.0 : std::min(std::max(r, 1.0), static_cast<double>(M));
+  c = std::isnan(c) ? 1.0 : std::min(std::max(c, 1.0), static_cast<double>(N));
   const double r0 = M == 1 ? 1.0 : std::min(std::floor(r), static_cast<double>(M - 1));
   const double c0 = N == 1 ? 1.0 : std::min(std::floor(c), static_cast<double>(N - 1));
   const double fr = r - r0, fc = c - c0;
@@ -115,19 +117,31 @@ double octaveMod(double x, double y) {
   return x - std::floor(q) * y;
 }
 
+// The larger of a and b as Octave's max gives it: a NaN is passed over.
+double maxOf(double a, double b) {
+  if (std::isnan(a)) return b;
+  if (std::isnan(b)) return a;
+  return a < b ? b : a;
+}
+
 // The element of rank round(fraction * n) (1-based, held to 1 .. n) of
-// values[0 .. n), as sorting would give it; values is reordered.
+// values[0 .. n) as Octave's sort orders them, NaN last; values is
+// reordered.
 double quantileOf(double* values, Index n, double fraction) {
   Index k = static_cast<Index>(std::round(fraction * static_cast<double>(n)));
   k = std::max<Index>(1, std::min(n, k)) - 1;
-  std::nth_element(values, values + k, values + n);
+  const Index numbers = std::partition(values, values + n, [](double v) { return !std::isnan(v); }) - values;
+  if (k >= numbers) return NAN;
+  std::nth_element(values, values + k, values + numbers);
   return values[k];
 }
 
-// The median of values[0 .. n), the mean of the two middle ones for even n;
-// values is reordered.
+// The median of values[0 .. n), the mean of the two middle ones for even n,
+// NaN when one of them is (as Octave's median); values is reordered.
 double medianOf(double* values, Index n) {
-  if (n == 0) return 0.0;
+  if (n == 0) return NAN;
+  for (Index i = 0; i < n; ++i)
+    if (std::isnan(values[i])) return NAN;
   const Index mid = n / 2;
   std::nth_element(values, values + mid, values + n);
   const double upper = values[mid];
@@ -296,9 +310,9 @@ void detectEdges2d(const double* X, const std::uint8_t* missing, std::uint8_t* E
       std::copy(modulus, modulus + count, sorted);
       const double top = quantileOf(sorted, count, 0.995);
       const double low =
-          std::max(settings.lowThreshold * noiseK, settings.minStrength * top * settings.lowThreshold /
-                                                       std::max(settings.highThreshold, 2.220446049250313e-16));
-      const double high = std::max(settings.highThreshold * noiseK, settings.minStrength * top);
+          maxOf(settings.lowThreshold * noiseK, settings.minStrength * top * settings.lowThreshold /
+                                                    maxOf(settings.highThreshold, 2.220446049250313e-16));
+      const double high = maxOf(settings.highThreshold * noiseK, settings.minStrength * top);
       thresholds[0] = low;
       thresholds[1] = high;
       suppressAbove(modulus, GX, GY, low, candidate.get(), M, N);

@@ -3,14 +3,15 @@ function rebuild_bench(toolboxDir, pluginDir)
 % dyfrommaxima2/1): PSNR over the whole image (peak 255) of 256x256 photos
 % from scikit-image's data folder at 5 scales after 10 and 50 iterations,
 % and the relative L2 error of a piecewise smooth signal with jumps after
-% 50; each with the two starts and with the Sobolev term of the published
-% method, to show why the defaults are what they are.
+% 50; each from the three starts, to show why the default is what it is,
+% and the PSNR of the border frame of 16 pixels beside that of the inner
+% part (the borders rebuilt as well as the rest).
 %   octave-cli --eval "addpath bench/edges; rebuild_bench('toolbox', 'build-octave')"
   addpath(toolboxDir);
   addpath(pluginDir);
   data = '/usr/lib/python3/dist-packages/skimage/data';
   photos = {'camera.png', 'astronaut.png', 'coffee.png'};
-  printf('| photo | maxima per scale 0..4 | start | smoothness | PSNR 10 it | PSNR 50 it | s per it |\n');
+  printf('| photo | maxima per scale 0..4 | start | PSNR 10 it | PSNR 50 it | 50 it: frame / inner | s per it |\n');
   printf('|---|---|---|---|---|---|---|\n');
   for i = 1:numel(photos)
     warning('off', 'all');  % the PNG colour profile warnings of imread
@@ -25,34 +26,35 @@ function rebuild_bench(toolboxDir, pluginDir)
     X = X(r0 + 1:r0 + 256, c0 + 1:c0 + 256);
     R = dymaxima2(X, 5);
     counts = sprintf('%d ', cellfun(@numel, R.index));
-    for variant = {{'shift', 0}, {'inverse', 0}, {'shift', 1e-4}}
-      v = variant{1};
+    frame = true(256);
+    frame(17:240, 17:240) = false;
+    psnrOf = @(E) 10 * log10(255 ^ 2 / mean(E .^ 2));
+    for start = {'shift', 'inverse', 'maxima'}
       psnr = zeros(1, 2);
       its = [10 50];
       tic;
       for k = 1:2
-        Y = dyfrommaxima2(R, 'Iterations', its(k), 'Start', v{1}, 'Smoothness', v{2});
-        psnr(k) = 10 * log10(255 ^ 2 / mean((Y(:) - X(:)) .^ 2));
+        Y = dyfrommaxima2(R, 'Iterations', its(k), 'Start', start{1});
+        psnr(k) = psnrOf(Y(:) - X(:));
       end
       perIt = toc / 60;
-      printf('| %s %dx%d | %s| %s | %g | %.2f | %.2f | %.3f |\n', photos{i}, size(X, 1), size(X, 2), counts, v{1}, ...
-             v{2}, psnr(1), psnr(2), perIt);
+      printf('| %s %dx%d | %s| %s | %.2f | %.2f | %.2f / %.2f | %.3f |\n', photos{i}, size(X, 1), size(X, 2), counts, ...
+             start{1}, psnr(1), psnr(2), psnrOf(Y(frame) - X(frame)), psnrOf(Y(~frame) - X(~frame)), perIt);
     end
   end
-  printf('\n| signal | J | maxima | start | smoothness | rel. L2 error 10 it | 50 it |\n|---|---|---|---|---|---|---|\n');
+  printf('\n| signal | J | maxima | start | rel. L2 error 10 it | 50 it |\n|---|---|---|---|---|---|\n');
   x = piecewiseSignal(1024);
   for J = [5 6]
     R = dymaxima1(x, J);
-    for variant = {{'shift', 0}, {'inverse', 0}, {'shift', 1e-4}}
-      v = variant{1};
+    for start = {'shift', 'inverse', 'maxima'}
       e = zeros(1, 2);
       its = [10 50];
       for k = 1:2
-        y = dyfrommaxima1(R, 'Iterations', its(k), 'Start', v{1}, 'Smoothness', v{2});
+        y = dyfrommaxima1(R, 'Iterations', its(k), 'Start', start{1});
         e(k) = norm(y - x) / norm(x);
       end
-      printf('| piecewise 1x1024 | %d | %d | %s | %g | %.2e | %.2e |\n', J, sum(cellfun(@numel, R.position)), v{1}, ...
-             v{2}, e(1), e(2));
+      printf('| piecewise 1x1024 | %d | %d | %s | %.2e | %.2e |\n', J, sum(cellfun(@numel, R.position)), start{1}, ...
+             e(1), e(2));
     end
   end
 end

@@ -31,6 +31,8 @@ function test_edgemap()
     rand(37, 53), 'white noise, odd size';
     scene(1:9, 1:12), '9-by-12';
     1e-158 * scene, 'squared details subnormal';
+    1.7e308 * (scene - 0.5), 'details that overflow to Inf and NaN';
+    [1e308 * ones(40, 20), -1e308 * ones(40, 20)], 'a step from -1e308 to 1e308';
   };
   options = {
     {}, 'defaults';
