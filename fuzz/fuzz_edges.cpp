@@ -1,7 +1,8 @@
 // The compiled edge map (detectEdges2d, the step of dyedgemap2) on any
 // finite image and any settings the gateway lets through: no fault under the
 // sanitizers, E of zeros and ones, never an edge on a missing pixel, the
-// thresholds in order, and the same E from a second call.
+// thresholds in order (to the rounding of their ratio), and the same E from
+// a second call.
 //
 // Input: rows - 1, columns - 1 (1 byte each, sizes 1 ... 48), the scales
 // (1 byte, bit j for scale j, 0 ... 5; those the size does not allow are
@@ -68,7 +69,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       !fuzz::sameDouble(thresholds[1], thresholds2[1]))
     fuzz::fail("a second call gives another noise level or thresholds");
   if (!(std::isnan(level) || level >= 0.0)) fuzz::fail("noise level " + fuzz::describe(level));
-  if (!std::isnan(thresholds[0]) && !std::isnan(thresholds[1]) && !(thresholds[0] <= thresholds[1]))
+  // low = max(LOW * noise, floor * LOW / HIGH) cannot pass high = max(HIGH *
+  // noise, floor) but by the rounding of LOW / HIGH (an ulp when LOW = HIGH)
+  if (!std::isnan(thresholds[0]) && !std::isnan(thresholds[1]) &&
+      !(thresholds[0] <= thresholds[1] + 4.0 * 2.220446049250313e-16 * std::fabs(thresholds[1])))
     fuzz::fail("thresholds " + fuzz::describe(thresholds[0]) + " above " + fuzz::describe(thresholds[1]));
   return 0;
 }
