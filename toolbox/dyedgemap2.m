@@ -21,6 +21,15 @@
 %     NOISE       the noise level used.
 %     THRESHOLDS  [LOW HIGH] modulus thresholds at the detection scale.
 %
+%   Refusals, each with an identifier: dyedgemap2:badInputCount and
+%   :badOutputCount (other than five inputs, more than three outputs),
+%   :badInput (an X that is not a finite real full double matrix, a MISSING
+%   of another size, GAINS or SETTINGS out of their ranges), :badScale
+%   (SCALES not increasing whole numbers 0 .. 30), :scaleTooLarge (fewer
+%   than 2*2^j rows or columns for the last scale j) and :outOfMemory.
+%   The work runs in the IEEE default floating-point mode whatever mode the
+%   caller has set, and the caller's mode is back after every call.
+%
 %   Example
 %     X = double(peaks(64) > 1);
 %     E = dyedges2(X);          % through dyedgemap2 where it is built

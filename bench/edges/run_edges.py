@@ -7,7 +7,8 @@ Octave image package's edge(I, 'canny'), on the scenes of scenes.py, in one run.
 Prints Pratt's FOM and the F-measure per noise level: dyedges2 with one fixed
 default for every level, each peer with its sigma tuned per level (best mean
 FOM over a grid), and Octave's edge with its defaults. Writes the table to
-out/bench/edges.md. Needs the plug-ins built into build-octave/ (tools/build-octave).
+out/bench/edges.md. Needs the plug-ins built into build-octave/ (tools/build-octave), or
+--plugins naming another folder of them (a CMake build's octave-toolbox/).
 """
 import argparse, os, subprocess, sys, tempfile, time
 import numpy as np
@@ -55,24 +56,25 @@ def main():
     rows = []
     for li, lv in enumerate(LEVELS):
         sl = range(li * n, (li + 1) * n)
-        mean = lambda edges_of: np.mean([scenes.scores(edges_of(i), truth_of[i])[:2] for i in sl], 0)
-        dy = mean(lambda i: maps['dy'][:, :, i])
+        mean = lambda edges_of, k=2: np.mean([scenes.scores(edges_of(i), truth_of[i])[:k] for i in sl], 0)
+        dy = mean(lambda i: maps['dy'][:, :, i], 4)
         od = mean(lambda i: maps['octDefault'][:, :, i])
         sk = max((tuple(mean(lambda i: canny(images[:, :, i], sigma=s))), s) for s in SIGMAS)
         oc = max((tuple(mean(lambda i: maps['octSigma'][:, :, i, k])), s) for k, s in enumerate(SIGMAS))
         rows.append((lv, dy, sk, oc, od))
-        print(f"{'clean' if lv is None else str(lv) + ' dB'}: dy FOM {dy[0]:.3f} F {dy[1]:.3f} | "
+        print(f"{'clean' if lv is None else str(lv) + ' dB'}: dy FOM {dy[0]:.3f} F {dy[1]:.3f} "
+              f"(P {dy[2]:.3f} R {dy[3]:.3f}) | "
               f"skimage FOM {sk[0][0]:.3f} F {sk[0][1]:.3f} (sigma {sk[1]}) | "
               f"octave tuned FOM {oc[0][0]:.3f} F {oc[0][1]:.3f} (sigma {oc[1]}) | "
               f"octave default FOM {od[0]:.3f} F {od[1]:.3f}", flush=True)
     os.makedirs(os.path.dirname(args.out), exist_ok=True)
     with open(args.out, 'w') as f:
         f.write(f"Scenes: seeds {args.seeds}, {scenes.SIZE}x{scenes.SIZE}; dyedges2 options {{{args.dy_options}}}\n\n")
-        f.write("| noise | dyedges2 FOM | F | skimage canny (tuned) FOM | F | sigma | "
+        f.write("| noise | dyedges2 FOM | F | precision | recall | skimage canny (tuned) FOM | F | sigma | "
                 "Octave edge canny (tuned) FOM | F | sigma | Octave edge (defaults) FOM | F |\n")
-        f.write("|---|---|---|---|---|---|---|---|---|---|---|\n")
+        f.write("|---|---|---|---|---|---|---|---|---|---|---|---|---|\n")
         for lv, dy, sk, oc, od in rows:
-            f.write(f"| {'clean' if lv is None else str(lv) + ' dB'} | {dy[0]:.3f} | {dy[1]:.3f} | "
+            f.write(f"| {'clean' if lv is None else str(lv) + ' dB'} | {dy[0]:.3f} | {dy[1]:.3f} | {dy[2]:.3f} | {dy[3]:.3f} | "
                     f"{sk[0][0]:.3f} | {sk[0][1]:.3f} | {sk[1]} | {oc[0][0]:.3f} | {oc[0][1]:.3f} | {oc[1]} | "
                     f"{od[0]:.3f} | {od[1]:.3f} |\n")
 
