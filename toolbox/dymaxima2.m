@@ -6,7 +6,9 @@ function R = dymaxima2(X, J, varargin)
 %   Runs the forward cascade over the scales 0 .. J-1 (DYCASCADE2), moves
 %   every scale's detail planes onto the pixels of X, and keeps, per scale,
 %   the modulus maxima along the gradient angle with the two detail values
-%   there, and the LOWPASS of the last scale. DYFROMMAXIMA2 rebuilds the
+%   there, and the LOWPASS of the last scale. A neighbour outside the image
+%   counts as lower than any modulus, so the border pixels keep their
+%   maxima (and the rebuilt border is as good as the rest). DYFROMMAXIMA2 rebuilds the
 %   image from R alone.
 %
 %   Inputs
@@ -73,7 +75,8 @@ function R = maximaOfPlane(X, J, threshold, outputClass)
   for j = 0:J - 1
     [GX, GY] = dyedges_align2(H(:, :, j + 1), V(:, :, j + 1), j);
     MOD = sqrt(GX .^ 2 + GY .^ 2);
-    idx = find(dyedges_nms2(MOD, GX, GY, threshold * max(MOD(:))));
+    % the borders keep their maxima: a neighbour outside counts as lower
+    idx = find(dyedges_nms2(MOD, GX, GY, threshold * max(MOD(:)), true));
     R.index{j + 1} = uint32(idx);
     R.hor{j + 1} = cast(GX(idx), outputClass);
     R.ver{j + 1} = cast(GY(idx), outputClass);

@@ -14,9 +14,9 @@ function rebuild_bench(toolboxDir, pluginDir)
   printf('| photo | maxima per scale 0..4 | start | PSNR 10 it | PSNR 50 it | 50 it: frame / inner | s per it |\n');
   printf('|---|---|---|---|---|---|---|\n');
   for i = 1:numel(photos)
-    warning('off', 'all');  % the PNG colour profile warnings of imread
+    state = warning('off', 'all');  % the PNG colour profile warnings of imread
     X = double(imread(fullfile(data, photos{i})));
-    warning('on', 'all');
+    warning(state);
     if ndims(X) == 3, X = 0.299 * X(:, :, 1) + 0.587 * X(:, :, 2) + 0.114 * X(:, :, 3); end
     while min(size(X)) >= 512   % box-average by 2, then the middle 256 x 256
       X = X(1:2 * floor(end / 2), 1:2 * floor(end / 2));

@@ -1,8 +1,14 @@
-function MAX = dyedges_nms2(MOD, GX, GY, floorValue)
+function MAX = dyedges_nms2(MOD, GX, GY, floorValue, outsideLow)
 % Non-maximum suppression along the gradient (GX, GY): a pixel is a maximum
 % when its strength MOD exceeds floorValue, is larger than MOD one pixel
 % ahead along the gradient and at least MOD one pixel behind (bilinear
 % between the neighbours), so a plateau two pixels wide keeps one of them.
+% A neighbour outside the image is the nearest pixel inside, so a border
+% pixel whose gradient leaves the image is no maximum; with outsideLow true
+% it counts as lower than any strength instead, so that the border keeps
+% its maxima (for the maxima representation, whose rebuilt borders need
+% them).
+  if nargin < 5, outsideLow = false; end
   [M, N] = size(MOD);
   len = sqrt(GX .^ 2 + GY .^ 2);   % the gradient's own length: MOD may be another strength
   len(len == 0) = 1;
@@ -11,6 +17,11 @@ function MAX = dyedges_nms2(MOD, GX, GY, floorValue)
   [C, R] = meshgrid(1:N, 1:M);
   ahead = sampleBilinear(MOD, R + uy, C + ux);
   behind = sampleBilinear(MOD, R - uy, C - ux);
+  if outsideLow
+    outside = @(r, c) r < 1 | r > M | c < 1 | c > N;
+    ahead(outside(R + uy, C + ux)) = -Inf;
+    behind(outside(R - uy, C - ux)) = -Inf;
+  end
   MAX = MOD > floorValue & MOD > ahead & MOD >= behind;
 end
 
