@@ -18,9 +18,9 @@ function [Y, info] = dyfrommaxima2(R, varargin)
 %   images through an inverse, with a smoothness constraint between the
 %   maxima. CGLS reaches the same kind of solution with a residual that
 %   falls at every step and no step size to choose; on 256x256 photos at
-%   5 scales it gives about 36 dB after 10 iterations and 43 dB after 50,
-%   where a smoothness term (tried as an extra least squares term) only
-%   slowed it. Each iteration costs about two cascades.
+%   5 scales it gives 33 to 37 dB after 10 iterations and 42 to 44 dB
+%   after 50, where a smoothness term (tried as an extra least squares
+%   term) only slowed it. Each iteration costs about two cascades.
 %
 %   Name-value options
 %     'Iterations'  number of conjugate gradient steps. Default 30.
