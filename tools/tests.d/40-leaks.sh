@@ -88,8 +88,9 @@ run_memcheck() {
   fi
 }
 
-# The plug-ins of the table, as an Octave cell of names.
-plugins=$(sed -n "s/^dy_add_plugin(\([A-Za-z0-9_]*\) .*/'\1'/p" plugins.cmake | paste -sd, -)
+# The step plug-ins of the table (rows without SUITE own, as the Octave
+# suite's tables hold them), as an Octave cell of names.
+plugins=$(sed -n "/SUITE own/!s/^dy_add_plugin(\([A-Za-z0-9_]*\) .*/'\1'/p" plugins.cmake | paste -sd, -)
 run_memcheck octave-suite "${octave[@]}" --eval \
   "addpath('$top/tests/octave'); exit(run_octave_suite('$toolbox', '$reference', {$plugins}) > 0)"
 run_memcheck octave-calls "${octave[@]}" --eval "addpath('$top/fuzz/octave'); memcheck_calls('$toolbox', 3);"
