@@ -88,8 +88,8 @@ run_memcheck() {
   fi
 }
 
-# The step plug-ins of the table (rows without SUITE own, as the Octave
-# suite's tables hold them), as an Octave cell of names.
+# The step plug-ins of the table (rows without SUITE own), as an Octave cell
+# of names: the suite's tables are written for their arguments.
 plugins=$(sed -n "/SUITE own/!s/^dy_add_plugin(\([A-Za-z0-9_]*\) .*/'\1'/p" plugins.cmake | paste -sd, -)
 run_memcheck octave-suite "${octave[@]}" --eval \
   "addpath('$top/tests/octave'); exit(run_octave_suite('$toolbox', '$reference', {$plugins}) > 0)"
