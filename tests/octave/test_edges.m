@@ -281,10 +281,9 @@ function test_edges()
   expect_error(@() dymaxima1(rand(1, 20), 5), 'dymaxima1:scaleTooLarge');
 
   % --- help: synopsis, example that runs, See also ----------------------
-  for name = {'dyedges2', 'dylipschitz1', 'dymaxima1', 'dyfrommaxima1', 'dymaxima2', 'dyfrommaxima2', 'dyedgesdemo'}
-    text = evalc(sprintf('help %s', name{1}));
-    assert(~isempty(strfind(text, 'See also')) && ~isempty(strfind(text, 'Example')), 'help %s', name{1});
-    run_example(text, name{1});
+  for name = {'dyedges2', 'dylipschitz1', 'dymaxima1', 'dyfrommaxima1', 'dymaxima2', 'dyfrommaxima2', 'dyedgesdemo', ...
+              'dyedgemap2'}
+    run_help_example(name{1}, {'Example', 'See also'});
   end
   disp('test_edges: passed');
 end
@@ -298,16 +297,4 @@ function expect_error(fn, identifier)
     return;
   end
   error('test:noError', 'no error, want %s', identifier);
-end
-
-function run_example(text, name)
-  lines = strsplit(text, "\n");
-  first = find(~cellfun(@isempty, regexp(lines, '^\s*Example\s*$')), 1);
-  assert(~isempty(first), 'help %s has no Example', name);
-  code = {};
-  for k = first+1:numel(lines)
-    if isempty(strtrim(lines{k})) || ~isempty(regexp(lines{k}, '^\s*See also', 'once')), break; end
-    code{end+1} = lines{k};
-  end
-  evalc(strjoin(code, "\n"));
 end
