@@ -24,6 +24,10 @@ dy_add_plugin(dyrec1 SUITE own FOLDER exact LIBRARY dy_exact GATEWAY dyrec1_gate
               ENTRY100 "MATLAB R11 native" HELP toolbox/dyrec1.m)
 dy_add_plugin(dyrec2 SUITE own FOLDER exact LIBRARY dy_exact GATEWAY dyrec2_gateway.cpp
               ENTRY100 "MATLAB R11 native" HELP toolbox/dyrec2.m)
+# The compiled edge map of dyedges2: its own suite (tests/octave/test_edgemap.m,
+# which holds it against dyedges2's M-file steps, and fuzz/fuzz_edges.cpp).
+dy_add_plugin(dyedgemap2 SUITE own FOLDER maxima LIBRARY dy_maxima GATEWAY dyedgemap2_gateway.cpp
+              ENTRY100 "MATLAB R11 native" HELP toolbox/dyedgemap2.m)
 # The compiled chains of the cascades (dy_add_chain in cmake/plugin.cmake):
 # private functions that run every scale of dycascade1, dycascade2,
 # dyicascade1 and dyicascade2 in one call each. build_plugins.m keeps a copy.

@@ -66,12 +66,33 @@ function plugins_native(ctx)
                  {L, H, V(:, 1:end - 1, :), t, [6 8], [1 1]}, {L, single(H), V, t, [6 8], [1 1]}, ...
                  {L(2:end, :), H(2:end, :, :), V(2:end, :, :), t, [6 8], [2 1]}, {L, H, V, t, [6 8], [0 1]}, ...
                  {complex(L, L), H, V, t, [6 8], [1 1]}, {L, H, V, t, [6 8]}, {}}, 0:2
+    'dyedgemap2', edgeCases(), 0:4
   };
   check_rows(ctx, [plugins(:, 1); tiles(:, 1)], 'plugins_native');
   for p = 1:size(tiles, 1)
     [name, cases, counts] = tiles{p, :};
     compareEntryPoints(ctx, mexDir, name, cases, counts);
   end
+end
+
+% The edge map's calls: a disc with noise, served with and without a mask of
+% missing pixels, and each argument refused in turn.
+function cases = edgeCases()
+  [r, c] = ndgrid(1:40, 1:44);
+  X = double(hypot(r - 20, c - 22) < 11) + 0.05 * sin(r .* c);
+  mask = double(r > 30 & c < 10);
+  settings = [3 6 4.5 0.1 -1 2 pi / 4 5 0];
+  good = {X, [], 0:2, [1 0.5 0.25], settings};
+  cases = {good, {X, mask, 0:2, [1 0.5 0.25], settings}, {X, [], 0:2, [1 0.5 0.25], [settings(1:4) 0.2 settings(6:9)]}};
+  bad = {{1, single(X)}, {1, [X(1, 1) NaN; 1 1]}, {2, mask(1:end - 1, :)}, {3, [2 1]}, {3, 0:5}, {3, 0.5}, ...
+         {4, [1 0.5]}, {4, [1 NaN 1]}, {5, settings(1:8)}, {5, [settings(1:5) 0 settings(7:9)]}, {5, 'x'}};
+  for k = 1:numel(bad)
+    args = good;
+    args{bad{k}{1}} = bad{k}{2};
+    cases{end + 1} = args; %#ok<AGROW>
+  end
+  cases{end + 1} = good(1:4);
+  cases{end + 1} = {};
 end
 
 % Every case through the native entry point Octave loads, then through the
