@@ -1,4 +1,4 @@
-function [LOWPASS, HOR_DETAIL, VER_DETAIL, LOWPASSES] = dycascade2(ARRAY_IN, J)
+function [LOWPASS, HOR_DETAIL, VER_DETAIL, LOWPASSES] = dycascade2(ARRAY_IN, J, varargin)
 %DYCASCADE2  Forward dyadic wavelet cascade of a matrix over the scales 0 .. J-1.
 %   [LOWPASS, HOR_DETAIL, VER_DETAIL] = DYCASCADE2(ARRAY_IN, J)
 %   [LOWPASS, HOR_DETAIL, VER_DETAIL, LOWPASSES] = DYCASCADE2(ARRAY_IN, J)
@@ -84,12 +84,13 @@ function [LOWPASS, HOR_DETAIL, VER_DETAIL, LOWPASSES] = dycascade2(ARRAY_IN, J)
 %     assert(isequal(squeeze(H(:, :, 2, :)), h))
 %
 %   See also DYICASCADE2, DYFWD2, DYINV2, DYCASCADE1.
-  if nargin ~= 2
+  if nargin < 2
     error('dycascade2:badInput', 'dycascade2 requires two input arguments [ARRAY_IN J]');
   end
   % J first: a refused count reads, converts and allocates nothing.
   J = checkScaleCount('dycascade2', J);
   [X, form] = readImage('dycascade2', 'ARRAY_IN', ARRAY_IN);
+  [tileSize, workers, quiet, tiled] = dy_tile_options('dycascade2', varargin);
   [M, N, C] = size(X);
   keepHor = nargout >= 2;
   keepVer = nargout >= 3;
@@ -99,6 +100,17 @@ function [LOWPASS, HOR_DETAIL, VER_DETAIL, LOWPASSES] = dycascade2(ARRAY_IN, J)
   if keepLowpasses, LOWPASSES = newPages(form, [M N], J); end
   lowpassOfChannel = cell(1, C);
   for c = 1:C
+    pages = c:C:C*J;
+    if tiled
+      % Every tile from its window by DYTILE2: the same bits as below.
+      planes = cell(1, 3 + keepLowpasses);
+      [planes{:}] = dy_tiled_cascade2(X(:, :, c), J, tileSize, workers, quiet, 'dycascade2');
+      if keepHor, HOR_DETAIL(:, :, pages) = planes{2}; end
+      if keepVer, VER_DETAIL(:, :, pages) = planes{3}; end
+      if keepLowpasses, LOWPASSES(:, :, pages) = planes{4}; end
+      lowpassOfChannel{c} = planes{1};
+      continue;
+    end
     lowpass = X(:, :, c);
     for j = 0:J-1
       [lowpass, hor, ver] = dyfwd2(lowpass, j);

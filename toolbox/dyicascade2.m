@@ -80,17 +80,44 @@ function [ARRAY_OUT, INFO] = dyicascade2(LOWPASS, HOR_DETAIL, VER_DETAIL, vararg
   if nargin < 3
     error('dyicascade2:badInput', 'dyicascade2 requires three input arguments [LOWPASS HOR_DETAIL VER_DETAIL]');
   end
-  options = dy_inverse_options('dyicascade2', varargin);
+  [tileArgs, inverseArgs] = dy_split_options(varargin, {'TileSize', 'Workers', 'Quiet'});
+  options = dy_inverse_options('dyicascade2', inverseArgs);
+  [tileSize, workers, quiet, tiled] = dy_tile_options('dyicascade2', tileArgs, 'badOption');
   [LOWPASS, HOR_DETAIL, VER_DETAIL, form, J] = readImagePlanes('dyicascade2', LOWPASS, HOR_DETAIL, VER_DETAIL);
   [M, N, C] = size(LOWPASS);
+  if tiled && ~tilesServe(options.Method, J, M, N, tileSize)
+    tiled = false;
+  end
   rebuilt = cell(1, C);
   for c = 1:C
     % Channel c of colour pages (colour before scale) is every C-th page.
     pages = c:C:C*J;
-    [rebuilt{c}, INFO(c)] = invert(LOWPASS(:, :, c), reshape(HOR_DETAIL(:, :, pages), M, N, J), ...
-                                   reshape(VER_DETAIL(:, :, pages), M, N, J), J, options); %#ok<AGROW>
+    lowpass = LOWPASS(:, :, c);
+    hor = reshape(HOR_DETAIL(:, :, pages), M, N, J);
+    ver = reshape(VER_DETAIL(:, :, pages), M, N, J);
+    if tiled
+      rebuilt{c} = dy_tiled_icascade2(lowpass, hor, ver, tileSize, workers, quiet, 'dyicascade2', options.Method);
+      INFO(c) = struct('Method', options.Method, 'Iterations', 0, 'RelativeResidual', NaN, ...
+                       'RelativeDistance', NaN); %#ok<AGROW>
+    else
+      [rebuilt{c}, INFO(c)] = invert(lowpass, hor, ver, J, options); %#ok<AGROW>
+    end
   end
   ARRAY_OUT = giveBack(cat(3, rebuilt{:}), form);
+end
+
+% Whether tiles serve METHOD for these planes. 'lsq' fits every coefficient
+% at once; 'exact' is local only while every scale's one-sided band fits in
+% the image (DYRECTILE2): where the first tile's window is already the whole
+% image, so is every tile's, and the single call does the same work once.
+function serve = tilesServe(method, J, M, N, tileSize)
+  if strcmp(method, 'lsq') || M == 0 || N == 0
+    serve = false;
+  elseif strcmp(method, 'exact')
+    serve = ~isequal(dyrectile2(J, [1, min(M, tileSize(1)), 1, min(N, tileSize(2))], [M N]), [1 M 1 N]);
+  else
+    serve = true;
+  end
 end
 
 % One grey image; INFO as the help describes it.
