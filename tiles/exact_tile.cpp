@@ -27,7 +27,9 @@ AxisPlan planExactAxis(std::int64_t length, AxisRange tile, int J, bool local) {
     const AxisRange out = plan.window[k + 1];
     AxisRange in{std::max<std::int64_t>(0, out.first - reach), std::min(length, out.last + reach)};
     // Past the end the planes continue as p -> 2 length - 1 - spacing - p:
-    // the furthest read, out.last - 1 + reach, comes from this sample.
+    // the furthest read, out.last - 1 + reach, comes from this sample. The
+    // finer scales' reach keeps out.first <= length - spacing, so this never
+    // widens the window; it states what the window must hold.
     if (out.last + reach > length)
       in.first = std::min(in.first, std::max<std::int64_t>(0, 2 * length - 4 * spacing - out.last));
     plan.window[k] = in;

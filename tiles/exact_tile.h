@@ -14,8 +14,10 @@
 // band there exactly; one that starts inside keeps its outputs 3 * 2^j or
 // more past its own start, beyond its own one-sided band. A window that
 // reaches the image's last sample continues the planes about the same centre
-// as the whole image, -(1 + 2^j)/2 past the end, which reads back up to
-// 4 * 2^j samples from that end: the window covers those too. Elsewhere (a
+// as the whole image, half a tap spacing past the end, which reads back up
+// to 4 * 2^j samples from that end; the finer scales' reach already puts the
+// window's start that far back, so the windows are those of the published
+// inverse, 3 * (2^J - 1) either side of the tile. Elsewhere (a
 // scale whose band does not fit, where an axis is solved as a whole, or the
 // mirror continues periodically) the window is the whole image: the tile is
 // then the whole computation.

@@ -16,15 +16,14 @@
 %                 the same block of H and V, J pages each.
 %
 %   Outputs
-%     WINDOW      the rows and columns the tile depends on, clipped at the
-%                 borders: the tile widened by 3*(2^J - 1) on each side
-%                 (each scale j reads 3*2^j samples either way), and near
-%                 the last row or column by up to 4*2^(J-1) more, as the
-%                 planes continue there about a centre half a tap spacing
-%                 past the end. That holds while 3*2^(J-1) <= min(M, N); for
-%                 a larger J the inverse of some scale solves an axis as a
-%                 whole (or the mirror continues periodically), and WINDOW is
-%                 the whole matrix: the tile is then the whole computation.
+%     WINDOW      the rows and columns the tile depends on: the tile
+%                 widened by 3*(2^J - 1) on each side (each scale j reads
+%                 3*2^j samples either way), clipped at the borders, as for
+%                 DYITILE2. That holds while 3*2^(J-1) <= min(M, N); for a
+%                 larger J the exact inverse of some scale solves an axis as
+%                 a whole (or the mirror continues periodically), and WINDOW
+%                 is the whole matrix: the tile is then the whole
+%                 computation.
 %     ARRAY_OUT   TM-by-TN.
 %
 %   Example
