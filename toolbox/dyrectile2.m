@@ -30,10 +30,11 @@
 %     X = rand(200);
 %     [L, H, V] = dycascade2(X, 3);
 %     tile = [137 200 1 64];
-%     w = dyrectile2(3, tile, size(X));              % [106 200 1 85]
+%     w = dyrectile2(3, tile, size(X));              % 21 = 3*(2^3 - 1) beyond the tile
+%     assert(isequal(w, [116 200 1 85]))
 %     y = dyrectile2(L(w(1):w(2), w(3):w(4)), H(w(1):w(2), w(3):w(4), :), ...
 %                    V(w(1):w(2), w(3):w(4), :), tile, size(X), w([1 3]));
 %     Y = dyicascade2(L, H, V);                      % the exact method
-%     isequal(y, Y(137:200, 1:64))                   % true
+%     assert(isequal(y, Y(137:200, 1:64)))           % the same bits
 %
 %   See also DYICASCADE2, DYREC2, DYITILE2, DYTILE2.
