@@ -64,8 +64,9 @@ function [ARRAY_OUT, INFO] = dyicascade2(LOWPASS, HOR_DETAIL, VER_DETAIL, vararg
 %                      while 3*2^(J-1) <= min(M, N). For a larger J the
 %                      exact inverse of the coarsest scales solves an axis
 %                      as a whole (or the mirror continues periodically), so
-%                      every output sample depends on every coefficient:
-%                      the matrix is then inverted whole, in one piece.
+%                      an output sample depends on coefficients along the
+%                      whole of that axis: the matrix is then inverted in
+%                      one piece, as without 'TileSize'.
 %         'lsq'        fits every coefficient at once: always whole.
 %     'Workers'        P > 0 runs the tiles on P local worker processes of
 %                      Octave's parallel package (parcellfun), or on the
