@@ -123,6 +123,15 @@ function [LOWPASS, HOR_DETAIL, VER_DETAIL, LOWPASSES] = dycascade2(ARRAY_IN, J, 
   keepHor = nargout >= 2;
   keepVer = nargout >= 3;
   keepLowpasses = nargout >= 4;
+  if tiled && C == 1
+    % One channel: the tiled planes are the outputs, not copied into pages.
+    planes = cell(1, max(nargout, 1));
+    [planes{:}] = dy_tiled_cascade2(X, J, tileSize, workers, quiet, 'dycascade2');
+    planes = cellfun(@(p) giveBack(p, form), planes, 'UniformOutput', false);
+    planes(end + 1:4) = {[]};
+    [LOWPASS, HOR_DETAIL, VER_DETAIL, LOWPASSES] = planes{:};
+    return;
+  end
   if keepHor, HOR_DETAIL = newPages(form, [M N], J); end
   if keepVer, VER_DETAIL = newPages(form, [M N], J); end
   if keepLowpasses, LOWPASSES = newPages(form, [M N], J); end
