@@ -28,6 +28,10 @@ dy_add_plugin(dyrec2 SUITE own FOLDER exact LIBRARY dy_exact GATEWAY dyrec2_gate
 # which holds it against dyedges2's M-file steps, and fuzz/fuzz_edges.cpp).
 dy_add_plugin(dyedgemap2 SUITE own FOLDER maxima LIBRARY dy_maxima GATEWAY dyedgemap2_gateway.cpp
               ENTRY100 "MATLAB R11 native" HELP toolbox/dyedgemap2.m)
+# The exact inverse cascade over a tile: the exact inverse's step on windows
+# (tests/test_tiles.cpp, tests/octave/test_tiles.m, fuzz/fuzz_tiles.cpp).
+dy_add_plugin(dyrectile2 SUITE own FOLDER tiles LIBRARY dy_tiles_exact GATEWAY dyrectile2_gateway.cpp
+              ENTRY100 "MATLAB R11 native" HELP toolbox/dyrectile2.m)
 # The compiled chains of the cascades (dy_add_chain in cmake/plugin.cmake):
 # private functions that run every scale of dycascade1, dycascade2,
 # dyicascade1 and dyicascade2 in one call each. build_plugins.m keeps a copy.

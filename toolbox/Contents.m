@@ -22,6 +22,7 @@
 %   dycascade2nc - forward cascade of images in files into NetCDF, strip by strip, on workers
 %   dytile2      - forward cascade over one tile, from the window it depends on (plug-in)
 %   dyitile2     - published inverse cascade over one tile (plug-in)
+%   dyrectile2   - exact inverse cascade over one tile (plug-in)
 %
 % Multiscale edges, M-files over the cascades
 %   dyedges2      - edge map of an image: maxima found at a coarse scale, followed to the fine

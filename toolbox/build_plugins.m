@@ -53,6 +53,8 @@ function built = build_plugins(varargin)
     'dyrec1',   {'exact/exact_axis.cpp', 'exact/reconstruct_exact.cpp', 'exact/dyrec1_gateway.cpp'}
     'dyrec2',   {'exact/exact_axis.cpp', 'exact/reconstruct_exact.cpp', 'exact/dyrec2_gateway.cpp'}
     'dyedgemap2', {'maxima/edges2d.cpp', 'forward2d/decompose2d.cpp', 'maxima/dyedgemap2_gateway.cpp'}
+    'dyrectile2', {'tiles/tile_cascade.cpp', 'exact/exact_axis.cpp', 'exact/reconstruct_exact.cpp', ...
+                   'tiles/exact_tile.cpp', 'tiles/dyrectile2_gateway.cpp'}
   };
   % The compiled chains, built into private/: name, sources as above and the
   % help file of the cascade that calls it. The dy_add_chain rows of

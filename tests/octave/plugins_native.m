@@ -68,6 +68,12 @@ function plugins_native(ctx)
                  {complex(L, L), H, V, t, [6 8], [1 1]}, {L, H, V, t, [6 8]}, {}}, 0:2
     'dyedgemap2', edgeCases(), 0:4
   };
+  % The exact inverse over a tile takes the arguments of dyitile2, over a
+  % window of its own.
+  tiles(end + 1, :) = {'dyrectile2', tiles{2, 2}, 0:2};
+  w = dyrectile2(2, t, [6 8]);
+  tiles{end, 2}{end + 1} = {L(w(1):w(2), w(3):w(4)), H(w(1):w(2), w(3):w(4), :), V(w(1):w(2), w(3):w(4), :), t, ...
+                            [6 8], w([1 3])};
   check_rows(ctx, [plugins(:, 1); tiles(:, 1)], 'plugins_native');
   for p = 1:size(tiles, 1)
     [name, cases, counts] = tiles{p, :};
