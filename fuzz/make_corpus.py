@@ -196,6 +196,24 @@ def gateways():
             write(harness, f"fail_output_{k}", valid(6, 6, "1", fail=239 + k))
 
 
+def reconstruct1d():
+    # LOWPASS, then DETAIL.
+    four = b"".join(raw(v) for v in (1.0, 2.0, 3.0, 4.0))
+    zeros = lambda count: tags(*([ZERO] * count))
+    write("fuzz_reconstruct1d", "worked_j0", scale_byte(0) + u16(4) + four + zeros(4))
+    write("fuzz_reconstruct1d", "worked_j1_detail", scale_byte(1) + u16(4) + zeros(4) + four)
+    write("fuzz_reconstruct1d", "impulse_detail", scale_byte(2) + u16(15) + zeros(15) + zeros(7) + tags(ONE) +
+          zeros(7))
+    write("fuzz_reconstruct1d", "inf_lowpass", scale_byte(0) + u16(10) + impulse_with_inf(10, 5) + randoms(10))
+    write("fuzz_reconstruct1d", "negative_scale", scale_byte(-2) + u16(5) + tags(ONE, INF, NAN, MINUS_ONE, NEG_ZERO) +
+          tags(DENORM, ZERO, SNAN, ONE, NEG_INF))
+    write("fuzz_reconstruct1d", "single_sample", scale_byte(0) + u16(1) + raw(3.5) + raw(-1.25))
+    write("fuzz_reconstruct1d", "beyond_limit", scale_byte(3) + u16(5) + randoms(10))
+    write("fuzz_reconstruct1d", "largest_scale", scale_byte(30) + u16(7) + randoms(14))
+    write("fuzz_reconstruct1d", "empty", scale_byte(5) + u16(0))
+    write("fuzz_reconstruct1d", "long", scale_byte(1) + u16(1300) + randoms(40))
+
+
 def main():
     shutil.rmtree(os.path.join(HERE, "corpus"), ignore_errors=True)
     kernel()
@@ -203,6 +221,7 @@ def main():
     decompose2d()
     reconstruct2d()
     gateways()
+    reconstruct1d()  # last: the seeds drawn before it stay as they were
 
 
 if __name__ == "__main__":
