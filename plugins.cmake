@@ -11,3 +11,16 @@ dy_add_plugin(dyinv2 FOLDER inverse2d LIBRARY dy_inverse2d GATEWAY dyinv2_gatewa
               ENTRY100 "MATLAB R11 native" HELP toolbox/dyinv2.m)
 dy_add_plugin(dyinv1 FOLDER inverse1d LIBRARY dy_inverse1d GATEWAY dyinv1_gateway.cpp
               ENTRY100 "MATLAB R11 native" HELP toolbox/dyinv1.m)
+# The tile cascades: their own suites (tests/test_tiles.cpp,
+# tests/octave/test_tiles.m, fuzz/fuzz_tiles.cpp).
+dy_add_plugin(dytile2 SUITE own FOLDER tiles LIBRARY dy_tiles GATEWAY dytile2_gateway.cpp
+              ENTRY100 "MATLAB R11 native" HELP toolbox/dytile2.m)
+dy_add_plugin(dyitile2 SUITE own FOLDER tiles LIBRARY dy_tiles GATEWAY dyitile2_gateway.cpp
+              ENTRY100 "MATLAB R11 native" HELP toolbox/dyitile2.m)
+# The exact inverses: no literal sums to hold them against, and scales below
+# 0 refused; their own suites (tests/test_gateway_exact.cpp,
+# tests/octave/test_dyrec.m, fuzz/fuzz_exact.cpp).
+dy_add_plugin(dyrec1 SUITE own FOLDER exact LIBRARY dy_exact GATEWAY dyrec1_gateway.cpp
+              ENTRY100 "MATLAB R11 native" HELP toolbox/dyrec1.m)
+dy_add_plugin(dyrec2 SUITE own FOLDER exact LIBRARY dy_exact GATEWAY dyrec2_gateway.cpp
+              ENTRY100 "MATLAB R11 native" HELP toolbox/dyrec2.m)

@@ -3,13 +3,17 @@
 # operations stay undefined and are bound by name when the host loads it.
 #
 #   dy_add_plugin(NAME FOLDER folder LIBRARY library GATEWAY source
-#                 ENTRY100 text HELP file)
+#                 ENTRY100 text HELP file [SUITE own])
 #
 # FOLDER holds the plug-in's sources; its CMakeLists.txt defines LIBRARY, the
 # numeric steps the gateway calls (several plug-ins may share one folder and
 # one library). GATEWAY is the gateway source in FOLDER, ENTRY100 the text of
 # string 100 of the plug-in's string table (FOLDER/NAME.rc and the gateway's
-# DY_STRING_TABLE), HELP its help file from the project folder. Everything
+# DY_STRING_TABLE), HELP its help file from the project folder. SUITE own
+# marks a plug-in whose arguments are not the planes and SCALE of a step
+# (the tile plug-ins): the suites written for that shape (the gateway rows,
+# the Octave plugins_* suite, the gateway fuzz harness) leave it to suites of
+# its own; it is built, packaged and installed like the others. Everything
 # that builds, packages, installs, tests or fuzzes the plug-ins reads these
 # rows back with dy_plugin_names() and dy_plugin_field().
 set(DY_PLUGIN_DIR ${CMAKE_BINARY_DIR}/plugins)
@@ -44,7 +48,7 @@ function(dy_add_mex_module name source library)
 endfunction()
 
 function(dy_add_plugin name)
-  cmake_parse_arguments(PARSE_ARGV 1 row "" "FOLDER;LIBRARY;GATEWAY;ENTRY100;HELP" "")
+  cmake_parse_arguments(PARSE_ARGV 1 row "" "FOLDER;LIBRARY;GATEWAY;ENTRY100;HELP;SUITE" "")
   foreach(field FOLDER LIBRARY GATEWAY ENTRY100 HELP)
     if(NOT row_${field})
       message(FATAL_ERROR "plugins.cmake: ${name} lacks ${field}")
@@ -52,6 +56,11 @@ function(dy_add_plugin name)
   endforeach()
   if(row_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "plugins.cmake: ${name}: unknown arguments ${row_UNPARSED_ARGUMENTS}")
+  endif()
+  if(NOT row_SUITE)
+    set(row_SUITE steps)
+  elseif(NOT row_SUITE STREQUAL "own")
+    message(FATAL_ERROR "plugins.cmake: ${name}: SUITE is own or left out")
   endif()
   foreach(file ${row_FOLDER}/${row_GATEWAY} ${row_FOLDER}/${name}.rc ${row_HELP})
     if(NOT EXISTS ${CMAKE_SOURCE_DIR}/${file})
@@ -63,7 +72,7 @@ function(dy_add_plugin name)
     message(FATAL_ERROR "plugins.cmake: ${name} has two rows")
   endif()
   set_property(GLOBAL APPEND PROPERTY DY_PLUGINS ${name})
-  foreach(field FOLDER LIBRARY GATEWAY ENTRY100 HELP)
+  foreach(field FOLDER LIBRARY GATEWAY ENTRY100 HELP SUITE)
     set_property(GLOBAL PROPERTY DY_PLUGIN_${name}_${field} "${row_${field}}")
   endforeach()
 
@@ -87,7 +96,21 @@ function(dy_plugin_names out)
   set(${out} ${names} PARENT_SCOPE)
 endfunction()
 
-# One field of a plug-in's row: FOLDER, LIBRARY, GATEWAY, ENTRY100 or HELP.
+# The plug-ins whose arguments are a step's planes and SCALE (no SUITE own),
+# for the suites written for that shape.
+function(dy_step_plugin_names out)
+  get_property(names GLOBAL PROPERTY DY_PLUGINS)
+  set(steps "")
+  foreach(name ${names})
+    get_property(suite GLOBAL PROPERTY DY_PLUGIN_${name}_SUITE)
+    if(suite STREQUAL "steps")
+      list(APPEND steps ${name})
+    endif()
+  endforeach()
+  set(${out} ${steps} PARENT_SCOPE)
+endfunction()
+
+# One field of a plug-in's row: FOLDER, LIBRARY, GATEWAY, ENTRY100, HELP or SUITE.
 function(dy_plugin_field out name field)
   get_property(value GLOBAL PROPERTY DY_PLUGIN_${name}_${field})
   set(${out} "${value}" PARENT_SCOPE)

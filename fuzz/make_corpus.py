@@ -196,6 +196,18 @@ def gateways():
             write(harness, f"fail_output_{k}", valid(6, 6, "1", fail=239 + k))
 
 
+def tiles():
+    # J, rows - 1, columns - 1, tile rows - 1, tile columns - 1, samples.
+    def tile_case(J, M, N, TM, TN, samples):
+        return bytes([J, M - 1, N - 1, TM - 1, TN - 1]) + samples
+    write("fuzz_tiles", "small_tiles", tile_case(3, 30, 25, 4, 5, randoms(40)))
+    write("fuzz_tiles", "one_tile", tile_case(2, 12, 9, 12, 9, randoms(20)))
+    write("fuzz_tiles", "row", tile_case(4, 1, 40, 1, 7, randoms(40)))
+    write("fuzz_tiles", "column", tile_case(4, 40, 1, 9, 1, randoms(40)))
+    write("fuzz_tiles", "periodic_mirror", tile_case(11, 5, 7, 2, 3, randoms(35)))
+    write("fuzz_tiles", "non_finite", tile_case(2, 20, 20, 6, 7, tags(ZERO, INF, NAN, ONE, NEG_INF, DENORM, NEG_ZERO)))
+
+
 def reconstruct1d():
     # LOWPASS, then DETAIL.
     four = b"".join(raw(v) for v in (1.0, 2.0, 3.0, 4.0))
@@ -221,6 +233,7 @@ def main():
     decompose2d()
     reconstruct2d()
     gateways()
+    tiles()
     reconstruct1d()  # last: the seeds drawn before it stay as they were
 
 

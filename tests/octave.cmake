@@ -43,8 +43,10 @@ endforeach()
 
 set(dy_octave ${DY_OCTAVE} --no-gui --no-window-system --no-history --norc --quiet --eval)
 set(dy_octave_tests ${CMAKE_CURRENT_SOURCE_DIR}/octave)
-# The plug-ins of the table as an Octave cell of names.
-string(REPLACE ";" "', '" dy_octave_names "{'${dy_plugins}'}")
+# The step plug-ins of the table as an Octave cell of names (the tile
+# plug-ins have test_tiles).
+dy_step_plugin_names(dy_octave_step_plugins)
+string(REPLACE ";" "', '" dy_octave_names "{'${dy_octave_step_plugins}'}")
 
 add_test(NAME octave_suite
          COMMAND ${dy_octave}
@@ -61,7 +63,8 @@ function(dy_add_toolbox_test name folder fixture label)
                                                             LABELS "octave;no-sanitize" TIMEOUT 300)
 endfunction()
 
-foreach(suite test_cascades test_toolbox_help test_dydemo test_input_classes test_help_examples)
+foreach(suite test_cascades test_toolbox_help test_dydemo test_input_classes test_help_examples test_tiles
+      test_dyrec)
   dy_add_toolbox_test(${suite} ${DY_OCTAVE_TOOLBOX} dy_octave_toolbox octave)
 endforeach()
 
@@ -76,7 +79,7 @@ add_test(NAME toolbox_install
 set_tests_properties(toolbox_install PROPERTIES FIXTURES_SETUP dy_toolbox_installed LABELS "octave;no-sanitize")
 # Relative to the prefix, as cmake/install.cmake lays it out.
 set(dy_installed_toolbox ${dy_prefix}/share/dywavelet/toolbox)
-foreach(suite test_cascades test_toolbox_help test_input_classes test_help_examples)
+foreach(suite test_cascades test_toolbox_help test_input_classes test_help_examples test_tiles)
   dy_add_toolbox_test(${suite} ${dy_installed_toolbox} dy_toolbox_installed installed)
 endforeach()
 add_test(NAME octave_suite_installed

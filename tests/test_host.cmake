@@ -13,8 +13,9 @@ set_target_properties(dy_probe_plugin PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECT
 function(dy_add_host_test name)
   add_executable(${name} ${ARGN})
   target_link_libraries(${name} PRIVATE dy_test_host GTest::gtest_main dy_step_reference)
-  # The names of the table's plug-ins, for the suites to check that each has its rows.
-  string(REPLACE ";" "\",\"" names "${dy_plugins}")
+  # The names of the table's step plug-ins, for the suites to check that each has its rows.
+  dy_step_plugin_names(dy_step_plugins)
+  string(REPLACE ";" "\",\"" names "${dy_step_plugins}")
   target_compile_definitions(${name} PRIVATE DY_PLUGIN_DIR="${DY_PLUGIN_DIR}"
                                              DY_PROBE_PLUGIN="$<TARGET_FILE:dy_probe_plugin>"
                                              "DY_PLUGIN_NAMES=\"${names}\"")
@@ -24,6 +25,7 @@ endfunction()
 
 dy_add_host_test(test_test_host test_host/test_test_host.cpp)
 dy_add_host_test(test_gateways test_gateways.cpp)
+dy_add_host_test(test_gateway_exact test_gateway_exact.cpp)
 
 # Packaging: exports and string tables of each plug-in.
 find_program(DY_NM nm REQUIRED)

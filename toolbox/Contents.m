@@ -5,12 +5,19 @@
 %   dyinv1      - one inverse scale of a signal, undoing dyfwd1
 %   dyfwd2      - one forward scale of a matrix: [LOWPASS, HOR_DETAIL, VER_DETAIL]
 %   dyinv2      - one inverse scale of a matrix, undoing dyfwd2
+%   dyrec1      - exact inverse of dyfwd1 at every sample, borders included
+%   dyrec2      - exact inverse of dyfwd2 at every element, borders included
 %
 % Several scales, M-files over the plug-ins
 %   dycascade1  - forward cascade of a signal over the scales 0 .. J-1
 %   dyicascade1 - inverse of dycascade1
 %   dycascade2  - forward cascade of a matrix over the scales 0 .. J-1
 %   dyicascade2 - inverse of dycascade2
+%
+% Tiles and files
+%   dycascade2nc - forward cascade of images in files into NetCDF, strip by strip, on workers
+%   dytile2      - forward cascade over one tile, from the window it depends on (plug-in)
+%   dyitile2     - published inverse cascade over one tile (plug-in)
 %
 % Demonstration and building
 %   dydemo        - cascade of an image and of a signal, error table and PNG figures

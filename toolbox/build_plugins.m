@@ -40,6 +40,10 @@ function built = build_plugins(varargin)
     'dyfwd2', {'forward2d/decompose2d.cpp',   'forward2d/dyfwd2_gateway.cpp'}
     'dyinv2', {'inverse2d/reconstruct2d.cpp', 'inverse2d/dyinv2_gateway.cpp'}
     'dyinv1', {'inverse1d/reconstruct1d.cpp', 'inverse1d/dyinv1_gateway.cpp'}
+    'dytile2',  {'tiles/tile_cascade.cpp',    'tiles/dytile2_gateway.cpp'}
+    'dyitile2', {'tiles/tile_cascade.cpp',    'tiles/dyitile2_gateway.cpp'}
+    'dyrec1',   {'exact/exact_axis.cpp', 'exact/reconstruct_exact.cpp', 'exact/dyrec1_gateway.cpp'}
+    'dyrec2',   {'exact/exact_axis.cpp', 'exact/reconstruct_exact.cpp', 'exact/dyrec2_gateway.cpp'}
   };
   % Sources of the core that take options of their own with GCC and Clang on
   % x86 (as core/CMakeLists.txt gives them). AVX2 comes without FMA: every

@@ -25,6 +25,8 @@ function plugins_fpmode(ctx)
     'dyfwd2',  3,       {X, 1}
     'dyinv2',  1,       {X, fliplr(X), flipud(X), 2}
     'dyinv1',  1,       {x, fliplr(x), 3}
+    'dyrec1',  1,       {x, fliplr(x), 3}
+    'dyrec2',  1,       {X, fliplr(X), flipud(X), 2}
   };
   check_rows(ctx, calls(:, 1), 'plugins_fpmode');
 

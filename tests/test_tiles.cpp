@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "forward2d/decompose2d.h"
+#include "inverse2d/reconstruct2d.h"
+#include "tests/bits.h"
+#include "tests/samples.h"
+#include "tiles/tile_cascade.h"
+
+namespace {
+
+using Matrix = std::vector<double>;  // column-major
+
+struct Cascade {
+  Matrix lowpass;
+  std::vector<Matrix> hor, ver, lowpasses;
+};
+
+// The whole-matrix cascade, one step per scale, as dycascade2 chains them.
+Cascade wholeForward(const Matrix& X, int M, int N, int J) {
+  Cascade c;
+  c.lowpass = X;
+  for (int j = 0; j < J; ++j) {
+    Matrix L(X.size()), H(X.size()), V(X.size());
+    decompose2d(c.lowpass.data(), L.data(), H.data(), V.data(), j, M, N);
+    c.lowpass = L;
+    c.hor.push_back(H);
+    c.ver.push_back(V);
+    c.lowpasses.push_back(L);
+  }
+  return c;
+}
+
+Matrix wholeInverse(const Cascade& c, int M, int N) {
+  Matrix out = c.lowpass;
+  for (int j = static_cast<int>(c.hor.size()) - 1; j >= 0; --j) {
+    Matrix next(out.size());
+    reconstruct2d(next.data(), out.data(), c.hor[j].data(), c.ver[j].data(), j, M, N);
+    out = next;
+  }
+  return out;
+}
+
+// Rows r0 .. r1-1, columns c0 .. c1-1 of a column-major M-row matrix.
+Matrix part(const Matrix& A, int M, AxisRange rows, AxisRange columns) {
+  Matrix p;
+  for (std::int64_t c = columns.first; c < columns.last; ++c)
+    for (std::int64_t r = rows.first; r < rows.last; ++r) p.push_back(A[r + c * M]);
+  return p;
+}
+
+struct TileCase {
+  int M, N, J, TM, TN, nonFinitePercent;
+};
+
+std::string describeCase(const TileCase& t, std::int64_t r0, std::int64_t c0) {
+  return std::to_string(t.M) + "x" + std::to_string(t.N) + " J=" + std::to_string(t.J) + " tiles " +
+         std::to_string(t.TM) + "x" + std::to_string(t.TN) + ", tile at (" + std::to_string(r0) + ", " +
+         std::to_string(c0) + ")";
+}
+
+// Sizes, scale counts and tiles: tiles smaller than the halo 2 * (2^J - 1),
+// tiles that do not divide the size, single rows and columns, and scales
+// whose mirror continues periodically over the matrix.
+const TileCase kCases[] = {
+    {37, 53, 3, 8, 8, 0},  {64, 64, 4, 16, 16, 0}, {40, 33, 5, 13, 7, 0},   {1, 50, 3, 1, 9, 0},
+    {50, 1, 4, 7, 1, 0},   {5, 6, 6, 2, 3, 0},     {31, 29, 1, 1, 1, 0},    {100, 90, 2, 100, 90, 0},
+    {70, 80, 3, 9, 11, 3}, {29, 41, 4, 5, 6, 5},   {3, 200, 5, 2, 17, 0},   {150, 140, 2, 40, 40, 0},
+    {17, 19, 0, 4, 5, 0},  {9, 12, 9, 4, 4, 2},    {130, 20, 6, 30, 20, 0}, {2, 2, 3, 1, 1, 0},
+};
+
+// The data a tile needs, copied into a block of its own, so that reading
+// anything outside that window shows up as a difference.
+struct DataBlock {
+  Matrix data;
+  TileGeometry geometry;
+};
+
+DataBlock dataFor(const Matrix& A, int M, int N, AxisRange rows, AxisRange columns, const TileWindow& w) {
+  DataBlock d;
+  d.geometry.imageRows = M;
+  d.geometry.imageColumns = N;
+  d.geometry.tileRows = rows;
+  d.geometry.tileColumns = columns;
+  d.geometry.dataRows = w.rows.window[0];
+  d.geometry.dataColumns = w.columns.window[0];
+  d.geometry.dataLeading = w.rows.window[0].length();
+  d.data = part(A, M, w.rows.window[0], w.columns.window[0]);
+  return d;
+}
+
+Matrix randomMatrix(const TileCase& t, unsigned seed) {
+  std::mt19937_64 rng(seed);
+  Matrix X(static_cast<std::size_t>(t.M) * t.N);
+  std::uniform_real_distribution<double> uniform(-100.0, 100.0);
+  for (double& v : X) v = t.nonFinitePercent ? awkwardSample(rng, t.nonFinitePercent) : uniform(rng);
+  return X;
+}
+
+TEST(TileCascade, ForwardTilesEqualTheWholeCascade) {
+  unsigned seed = 1;
+  for (const TileCase& t : kCases) {
+    const Matrix X = randomMatrix(t, seed++);
+    const Cascade whole = wholeForward(X, t.M, t.N, t.J);
+    for (int r0 = 0; r0 < t.M; r0 += t.TM)
+      for (int c0 = 0; c0 < t.N; c0 += t.TN) {
+        const AxisRange rows{r0, std::min(t.M, r0 + t.TM)}, columns{c0, std::min(t.N, c0 + t.TN)};
+        const DataBlock d = dataFor(X, t.M, t.N, rows, columns, forwardWindow(t.M, t.N, rows, columns, t.J));
+        const std::size_t page = static_cast<std::size_t>(rows.length() * columns.length());
+        Matrix L(page, -1.0), H(page * t.J, -1.0), V(page * t.J, -1.0), LS(page * t.J, -1.0);
+        forwardTile(d.data.data(), d.geometry, t.J, L.data(), H.data(), V.data(), LS.data());
+        const std::string where = describeCase(t, r0, c0);
+        ASSERT_TRUE(sameDoubles(L, part(whole.lowpass, t.M, rows, columns))) << where << ", LOWPASS";
+        for (int j = 0; j < t.J; ++j) {
+          const auto pageOf = [&](const Matrix& m) { return Matrix(m.begin() + j * page, m.begin() + (j + 1) * page); };
+          ASSERT_TRUE(sameDoubles(pageOf(H), part(whole.hor[j], t.M, rows, columns))) << where << ", HOR_DETAIL " << j;
+          ASSERT_TRUE(sameDoubles(pageOf(V), part(whole.ver[j], t.M, rows, columns))) << where << ", VER_DETAIL " << j;
+          ASSERT_TRUE(sameDoubles(pageOf(LS), part(whole.lowpasses[j], t.M, rows, columns)))
+              << where << ", LOWPASSES " << j;
+        }
+      }
+  }
+}
+
+TEST(TileCascade, InverseTilesEqualTheWholeCascade) {
+  unsigned seed = 100;
+  for (const TileCase& t : kCases) {
+    // Planes of a forward cascade, then disturbed, as a user's processing would.
+    Cascade planes = wholeForward(randomMatrix(t, seed++), t.M, t.N, t.J);
+    std::mt19937_64 rng(seed);
+    std::uniform_real_distribution<double> noise(-1.0, 1.0);
+    for (auto& page : planes.hor)
+      for (double& v : page) v += noise(rng);
+    const Matrix whole = wholeInverse(planes, t.M, t.N);
+    const std::size_t size = static_cast<std::size_t>(t.M) * t.N;
+    Matrix hor, ver;
+    for (int j = 0; j < t.J; ++j) {
+      hor.insert(hor.end(), planes.hor[j].begin(), planes.hor[j].end());
+      ver.insert(ver.end(), planes.ver[j].begin(), planes.ver[j].end());
+    }
+    for (int r0 = 0; r0 < t.M; r0 += t.TM)
+      for (int c0 = 0; c0 < t.N; c0 += t.TN) {
+        const AxisRange rows{r0, std::min(t.M, r0 + t.TM)}, columns{c0, std::min(t.N, c0 + t.TN)};
+        const TileWindow w = inverseWindow(t.M, t.N, rows, columns, t.J);
+        const DataBlock low = dataFor(planes.lowpass, t.M, t.N, rows, columns, w);
+        Matrix horBlock, verBlock;
+        for (int j = 0; j < t.J; ++j) {
+          const Matrix h = part(Matrix(hor.begin() + j * size, hor.begin() + (j + 1) * size), t.M, w.rows.window[0],
+                                w.columns.window[0]);
+          const Matrix v = part(Matrix(ver.begin() + j * size, ver.begin() + (j + 1) * size), t.M, w.rows.window[0],
+                                w.columns.window[0]);
+          horBlock.insert(horBlock.end(), h.begin(), h.end());
+          verBlock.insert(verBlock.end(), v.begin(), v.end());
+        }
+        Matrix out(static_cast<std::size_t>(rows.length() * columns.length()), -1.0);
+        inverseTile(low.data.data(), horBlock.data(), verBlock.data(), static_cast<std::int64_t>(low.data.size()),
+                    low.geometry, t.J, out.data());
+        ASSERT_TRUE(sameDoubles(out, part(whole, t.M, rows, columns))) << describeCase(t, r0, c0);
+      }
+  }
+}
+
+// The window grows by the reach of each scale and is clipped at the borders;
+// clipped at both ends it is the whole axis.
+TEST(TileCascade, WindowsWidenByEachScalesReach) {
+  const AxisPlan interior = planAxis(1000, {400, 450}, forwardReach(3));
+  ASSERT_EQ(interior.window.size(), 4u);
+  EXPECT_EQ(interior.window[0].first, 400 - 14);
+  EXPECT_EQ(interior.window[0].last, 450 + 14);
+  EXPECT_EQ(interior.window[1].first, 400 - 12);
+  EXPECT_EQ(interior.window[2].first, 400 - 8);
+  EXPECT_EQ(interior.window[3].first, 400);
+  const AxisPlan inverse = planAxis(1000, {400, 450}, inverseReach(3));
+  EXPECT_EQ(inverse.window[0].first, 400 - 21);
+  EXPECT_EQ(inverse.window[1].first, 400 - 9);
+  EXPECT_EQ(inverse.window[2].last, 450 + 3);
+  const AxisPlan border = planAxis(1000, {0, 10}, forwardReach(3));
+  EXPECT_EQ(border.window[0].first, 0);
+  EXPECT_EQ(border.window[0].last, 24);
+  const AxisPlan short_ = planAxis(20, {8, 12}, forwardReach(4));
+  EXPECT_EQ(short_.window[0].first, 0);
+  EXPECT_EQ(short_.window[0].last, 20);
+}
+
+}  // namespace

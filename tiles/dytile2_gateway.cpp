@@ -1,0 +1,93 @@
+// dytile2: the forward cascade over one tile of a matrix, from the part of
+// the matrix that the tile depends on.
+//   WINDOW = dytile2(J, TILE, IMAGE_SIZE)
+//   [LOWPASS, HOR_DETAIL, VER_DETAIL, LOWPASSES] = dytile2(DATA, J, TILE, IMAGE_SIZE, ORIGIN)
+
+#include <vector>
+
+#include "host/gateway_support.h"
+#include "host/mex_api.h"
+#include "host/string_table.h"
+#include "tiles/tile_arguments.h"
+#include "tiles/tile_cascade.h"
+
+DY_STRING_TABLE("MATLAB R11 native")
+
+namespace {
+enum WindowInput { IN_W_SCALES, IN_W_TILE, IN_W_IMAGE_SIZE, WINDOW_INPUT_COUNT };
+enum Input { IN_DATA, IN_SCALES, IN_TILE, IN_IMAGE_SIZE, IN_ORIGIN, INPUT_COUNT };
+enum Output { OUT_LOWPASS, OUT_HOR_DETAIL, OUT_VER_DETAIL, OUT_LOWPASSES, OUTPUT_COUNT };
+
+const char kScalesMessage[] = "dytile2 requires a whole number of scales J from 0 to 31 [J].";
+const char kSizeMessage[] = "dytile2 requires IMAGE_SIZE as [M N], whole numbers from 1 to 2^31-1 [IMAGE_SIZE].";
+const char kTileMessage[] =
+    "dytile2 requires TILE as [firstRow lastRow firstColumn lastColumn] inside IMAGE_SIZE, counted from 1 [TILE].";
+
+void windowCall(int nlhs, mxArray* plhs[], const mxArray* prhs[]) {
+  if (nlhs > 1) mexErrMsgIdAndTxt("dytile2:badOutput", "dytile2 gives one output [WINDOW] for three inputs.");
+  int J = 0;
+  std::int64_t size[2] = {0, 0};
+  AxisRange rows, columns;
+  if (!scaleCountFromInput(prhs[IN_W_SCALES], &J)) mexErrMsgIdAndTxt("dytile2:badScale", kScalesMessage);
+  if (!imageSizeFromInput(prhs[IN_W_IMAGE_SIZE], size)) mexErrMsgIdAndTxt("dytile2:badInput", kSizeMessage);
+  if (!tileFromInput(prhs[IN_W_TILE], size, &rows, &columns)) mexErrMsgIdAndTxt("dytile2:badInput", kTileMessage);
+  plhs[0] = windowToOutput(forwardWindow(size[0], size[1], rows, columns, J), 0);
+}
+}  // namespace
+
+extern "C" DY_EXPORT void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+  // Check the arguments.
+  if (nrhs == WINDOW_INPUT_COUNT) {
+    windowCall(nlhs, plhs, prhs);
+    return;
+  }
+  if (nrhs != INPUT_COUNT)
+    mexErrMsgIdAndTxt(
+        "dytile2:badInput",
+        "dytile2 requires three input arguments [J TILE IMAGE_SIZE] or five [DATA J TILE IMAGE_SIZE ORIGIN].");
+  if (nlhs > OUTPUT_COUNT)
+    mexErrMsgIdAndTxt("dytile2:badOutput",
+                      "dytile2 gives at most four output arguments [LOWPASS HOR_DETAIL VER_DETAIL LOWPASSES].");
+  const mxArray* data = prhs[IN_DATA];
+  if (!isFullDoubleMatrix(data))
+    mexErrMsgIdAndTxt("dytile2:badInput", "dytile2 requires a full double matrix of two dimensions [DATA].");
+  int J = 0;
+  std::int64_t size[2] = {0, 0}, origin[2] = {0, 0};
+  TileGeometry g;
+  if (!scaleCountFromInput(prhs[IN_SCALES], &J)) mexErrMsgIdAndTxt("dytile2:badScale", kScalesMessage);
+  if (!imageSizeFromInput(prhs[IN_IMAGE_SIZE], size)) mexErrMsgIdAndTxt("dytile2:badInput", kSizeMessage);
+  if (!tileFromInput(prhs[IN_TILE], size, &g.tileRows, &g.tileColumns))
+    mexErrMsgIdAndTxt("dytile2:badInput", kTileMessage);
+  if (!wholeNumbersFromInput(prhs[IN_ORIGIN], 2, 1.0, kMaxExtent, origin))
+    mexErrMsgIdAndTxt("dytile2:badInput",
+                      "dytile2 requires ORIGIN as [row column] of DATA(1,1) in the image [ORIGIN].");
+  g.imageRows = size[0];
+  g.imageColumns = size[1];
+  const TileWindow window = forwardWindow(size[0], size[1], g.tileRows, g.tileColumns, J);
+  if (!dataCovers(data, origin, size, window, &g))
+    mexErrMsgIdAndTxt("dytile2:badInput",
+                      "dytile2 requires DATA inside the image and covering the window that dytile2(J, TILE, "
+                      "IMAGE_SIZE) gives [DATA].");
+
+  // Do the job. Planes that are not asked for go to scratch, except
+  // LOWPASSES, which is then not formed at all.
+  const mwSize TM = static_cast<mwSize>(g.tileRows.length()), TN = static_cast<mwSize>(g.tileColumns.length());
+  const int wanted = nlhs < 1 ? 1 : nlhs;
+  const mwSize columns[OUTPUT_COUNT] = {TN, TN * J, TN * J, TN * J};
+  double* planes[OUTPUT_COUNT] = {nullptr, nullptr, nullptr, nullptr};
+  for (int slot = 0; slot < wanted; ++slot) {
+    plhs[slot] = mxCreateDoubleMatrix(TM, columns[slot], mxREAL);
+    planes[slot] = mxGetPr(plhs[slot]);
+  }
+  runStep(
+      [&] {
+        std::vector<double> scratch[OUT_LOWPASSES];
+        for (int slot = wanted; slot < OUT_LOWPASSES; ++slot) {
+          scratch[slot].resize(TM * columns[slot]);
+          planes[slot] = scratch[slot].data();
+        }
+        forwardTile(mxGetPr(data), g, J, planes[OUT_LOWPASS], planes[OUT_HOR_DETAIL], planes[OUT_VER_DETAIL],
+                    planes[OUT_LOWPASSES]);
+      },
+      "dytile2:outOfMemory", "dytile2 could not obtain working memory.");
+}

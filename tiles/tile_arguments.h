@@ -1,0 +1,77 @@
+#pragma once
+
+// Reading the small integer vectors that place a tile (gateway side only):
+// whole numbers held as a real double row or column of a given length.
+
+#include <cmath>
+#include <cstdint>
+
+#include "host/mex_api.h"
+#include "tiles/tile_cascade.h"
+
+// count whole numbers, each in [lowest, highest], into values.
+inline bool wholeNumbersFromInput(const mxArray* array, std::size_t count, double lowest, double highest,
+                                  std::int64_t* values) {
+  if (!mxIsDouble(array) || mxIsComplex(array) || mxIsSparse(array) || mxGetNumberOfDimensions(array) != 2 ||
+      mxGetNumberOfElements(array) != count)
+    return false;
+  const double* v = mxGetPr(array);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!(v[i] >= lowest && v[i] <= highest) || v[i] != std::floor(v[i])) return false;
+    values[i] = static_cast<std::int64_t>(v[i]);
+  }
+  return true;
+}
+
+// Largest number of rows or columns a host array can have here.
+constexpr double kMaxExtent = 2147483647.0;
+
+// IMAGE_SIZE [M N], then TILE [firstRow lastRow firstColumn lastColumn]
+// (counted from 1, inclusive) inside it.
+inline bool imageSizeFromInput(const mxArray* array, std::int64_t size[2]) {
+  return wholeNumbersFromInput(array, 2, 1.0, kMaxExtent, size);
+}
+
+inline bool tileFromInput(const mxArray* array, const std::int64_t size[2], AxisRange* rows, AxisRange* columns) {
+  std::int64_t t[4];
+  if (!wholeNumbersFromInput(array, 4, 1.0, kMaxExtent, t)) return false;
+  if (t[0] > t[1] || t[1] > size[0] || t[2] > t[3] || t[3] > size[1]) return false;
+  *rows = {t[0] - 1, t[1]};
+  *columns = {t[2] - 1, t[3]};
+  return true;
+}
+
+// J, the number of scales: a whole number 0 ... 31 (scales 0 ... 30).
+inline bool scaleCountFromInput(const mxArray* array, int* J) {
+  std::int64_t value = 0;
+  if (!wholeNumbersFromInput(array, 1, 0.0, 31.0, &value)) return false;
+  *J = static_cast<int>(value);
+  return true;
+}
+
+// WINDOW, the data a tile needs, as the 1 x 4 row [firstRow lastRow
+// firstColumn lastColumn] counted from 1.
+inline mxArray* windowToOutput(const TileWindow& w, std::size_t step) {
+  mxArray* out = mxCreateDoubleMatrix(1, 4, mxREAL);
+  double* v = mxGetPr(out);
+  v[0] = static_cast<double>(w.rows.window[step].first + 1);
+  v[1] = static_cast<double>(w.rows.window[step].last);
+  v[2] = static_cast<double>(w.columns.window[step].first + 1);
+  v[3] = static_cast<double>(w.columns.window[step].last);
+  return out;
+}
+
+// Whether the data block (ORIGIN, counted from 1, and its size) lies inside
+// the image and covers the given window; fills the geometry's data fields.
+inline bool dataCovers(const mxArray* data, const std::int64_t origin[2], const std::int64_t size[2],
+                       const TileWindow& w, TileGeometry* g) {
+  const std::int64_t rows = static_cast<std::int64_t>(mxGetM(data));
+  const std::int64_t columns = static_cast<std::int64_t>(mxGetN(data));
+  g->dataRows = {origin[0] - 1, origin[0] - 1 + rows};
+  g->dataColumns = {origin[1] - 1, origin[1] - 1 + columns};
+  g->dataLeading = rows;
+  const AxisRange needRows = w.rows.window[0], needColumns = w.columns.window[0];
+  return g->dataRows.last <= size[0] && g->dataColumns.last <= size[1] && g->dataRows.first <= needRows.first &&
+         g->dataRows.last >= needRows.last && g->dataColumns.first <= needColumns.first &&
+         g->dataColumns.last >= needColumns.last;
+}

@@ -1,0 +1,49 @@
+function ARRAY_OUT = dy_tiled_icascade2(LOWPASS, HOR_DETAIL, VER_DETAIL, tileSize, workers, quiet, caller)
+%DY_TILED_ICASCADE2  The published inverse cascade (the chain of DYINV2),
+%   tile by tile with DYITILE2, bit for bit the single call.
+  [M, N] = size(LOWPASS);
+  J = size(HOR_DETAIL, 3);
+  ARRAY_OUT = zeros(M, N);
+  if M == 0 || N == 0
+    return;
+  end
+  tiles = dy_tile_grid([M N], tileSize);
+  count = size(tiles, 1);
+  inPlace = isnumeric(workers) && workers == 0;
+  if inPlace
+    batch = 1;
+  elseif isa(workers, 'pconnections')
+    batch = 4 * numel(workers);
+  else
+    batch = 4 * workers;
+  end
+  batch = max(1, min(batch, count));
+  progress = dy_progress(caller, count, 'tiles', quiet);
+  for first = 1:batch:count
+    jobs = first:min(first + batch - 1, count);
+    n = numel(jobs);
+    [lowpass, hor, ver, origins] = deal(cell(1, n));
+    for i = 1:n
+      if inPlace
+        [lowpass{i}, hor{i}, ver{i}] = deal(LOWPASS, HOR_DETAIL, VER_DETAIL);
+        origins{i} = [1 1];
+      else
+        w = dyitile2(J, tiles(jobs(i), :), [M N]);
+        lowpass{i} = LOWPASS(w(1):w(2), w(3):w(4));
+        hor{i} = HOR_DETAIL(w(1):w(2), w(3):w(4), :);
+        ver{i} = VER_DETAIL(w(1):w(2), w(3):w(4), :);
+        origins{i} = w([1 3]);
+      end
+    end
+    args = {lowpass, hor, ver, num2cell(tiles(jobs, :), 2)', repmat({[M N]}, 1, n), origins};
+    labels = arrayfun(@(k) dy_tile_label(tiles, k), jobs, 'UniformOutput', false);
+    % An anonymous function, not @dyitile2 (see dy_tiled_cascade2).
+    outputs = dy_run_batch(caller, @(l, h, v, t, s, o) dyitile2(l, h, v, t, s, o), 1, args, labels, workers);
+    for i = 1:n
+      t = tiles(jobs(i), :);
+      ARRAY_OUT(t(1):t(2), t(3):t(4)) = outputs{i, 1};
+    end
+    progress = dy_progress(progress, jobs(end));
+  end
+  dy_progress(progress, 'finish');
+end
