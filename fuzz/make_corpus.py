@@ -46,8 +46,16 @@ def u16(v):
     return struct.pack("<H", v)
 
 
+# The folders written by this run: each is emptied before its first seed, and
+# the seeds of harnesses written by hand or elsewhere are left as they are.
+written = set()
+
+
 def write(harness, name, data):
     folder = os.path.join(HERE, "corpus", harness)
+    if harness not in written:
+        shutil.rmtree(folder, ignore_errors=True)
+        written.add(harness)
     os.makedirs(folder, exist_ok=True)
     with open(os.path.join(folder, name), "wb") as f:
         f.write(data)
@@ -150,6 +158,12 @@ def gateways():
               "dyinv1": [(1, 8), (1, 30), (3, 4), (5, 1), (1, 0), (0, 5)]}
     counts = {"dyfwd1": (2, 2), "dyfwd2": (3, 2), "dyinv2": (1, 4), "dyinv1": (1, 3)}
     for plugin, (nlhs, nrhs) in counts.items():
+        step_gateway(plugin, nlhs, nrhs, shapes[plugin])
+
+
+def step_gateway(plugin, nlhs, nrhs, shapes):
+    """Seeds of a plug-in whose arguments are planes and SCALE."""
+    if True:
         harness = "fuzz_" + plugin
         planes = nrhs - 1
 
@@ -157,7 +171,7 @@ def gateways():
             data = values if values is not None else randoms(M * N)
             return call(nlhs, [double_matrix(M, N, data)] * planes + [scale_input(scale)], fail)
 
-        for M, N in shapes[plugin]:
+        for M, N in shapes:
             write(harness, f"valid_{M}x{N}", valid(M, N, "0" if min(M, N) <= 1 else "1"))
         for name in ("-0", "1.9", "-0.5", "-1.5", "30", "30.99", "31", "2^31", "-2^31", "-2^31-1", "1e300",
                      "-1e300", "inf", "-inf", "nan", "denorm"):
@@ -226,15 +240,55 @@ def reconstruct1d():
     write("fuzz_reconstruct1d", "long", scale_byte(1) + u16(1300) + randoms(40))
 
 
+def doubles(*values):
+    return b"".join(raw(float(v)) for v in values)
+
+
+def own_gateways():
+    """Seeds of the plug-ins with suites of their own: the exact inverses
+    take planes and SCALE; the tile plug-ins a window call and a tile call."""
+    step_gateway("dyrec1", 1, 3, [(1, 8), (1, 30), (3, 4), (5, 1), (1, 0), (0, 5)])
+    step_gateway("dyrec2", 1, 4, [(3, 3), (6, 6), (1, 7), (7, 1), (0, 4), (4, 0)])
+
+    def row(*values):
+        return double_matrix(1, len(values), doubles(*values))
+
+    for plugin in ("dytile2", "dyitile2"):
+        harness = "fuzz_" + plugin
+        write(harness, "window", call(1, [row(2), row(2, 5, 3, 7), row(12, 11)]))
+        write(harness, "window_whole_image", call(1, [row(3), row(1, 12, 1, 11), row(12, 11)]))
+        write(harness, "window_tile_outside", call(1, [row(1), row(1, 13, 1, 4), row(12, 11)]))
+        write(harness, "window_two_outputs", call(2, [row(1), row(1, 2, 1, 2), row(4, 4)]))
+    image = randoms(12 * 11)
+    for nlhs in (1, 2, 3, 4):
+        write("fuzz_dytile2", f"tile_{nlhs}_outputs",
+              call(nlhs, [double_matrix(12, 11, image), row(2), row(2, 5, 3, 7), row(12, 11), row(1, 1)]))
+    write("fuzz_dytile2", "tile_part_of_image",
+          call(1, [double_matrix(10, 9, randoms(90)), row(1), row(4, 6, 4, 6), row(12, 11), row(2, 2)]))
+    write("fuzz_dytile2", "tile_data_short",
+          call(1, [double_matrix(3, 3, randoms(9)), row(2), row(4, 6, 4, 6), row(12, 11), row(4, 4)]))
+    write("fuzz_dytile2", "tile_fail_allocation",
+          call(3, [double_matrix(12, 11, image), row(2), row(1, 12, 1, 11), row(12, 11), row(1, 1)], fail=201))
+    planes = [double_matrix(12, 11, image), array_of(0, (12, 11, 2), randoms(40)), array_of(0, (12, 11, 2), randoms(40))]
+    write("fuzz_dyitile2", "tile", call(1, planes + [row(2, 5, 3, 7), row(12, 11), row(1, 1)]))
+    write("fuzz_dyitile2", "tile_whole_image", call(1, planes + [row(1, 12, 1, 11), row(12, 11), row(1, 1)]))
+    write("fuzz_dyitile2", "tile_no_scales",
+          call(1, [double_matrix(4, 4, randoms(16)), double_matrix(4, 0, b""), double_matrix(4, 0, b""),
+                   row(1, 4, 1, 4), row(4, 4), row(1, 1)]))
+    write("fuzz_dyitile2", "tile_fail_allocation",
+          call(1, planes + [row(1, 12, 1, 11), row(12, 11), row(1, 1)], fail=201))
+
+
 def main():
-    shutil.rmtree(os.path.join(HERE, "corpus"), ignore_errors=True)
     kernel()
     decompose1d()
     decompose2d()
     reconstruct2d()
     gateways()
     tiles()
-    reconstruct1d()  # last: the seeds drawn before it stay as they were
+    # Last, so that the seeds drawn before them stay as they were.
+    reconstruct1d()
+    own_gateways()
 
 
 if __name__ == "__main__":

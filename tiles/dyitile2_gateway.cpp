@@ -30,7 +30,10 @@ void windowCall(int nlhs, mxArray* plhs[], const mxArray* prhs[]) {
     mexErrMsgIdAndTxt("dyitile2:badScale", "dyitile2 requires a whole number of scales J from 0 to 31 [J].");
   if (!imageSizeFromInput(prhs[IN_W_IMAGE_SIZE], size)) mexErrMsgIdAndTxt("dyitile2:badInput", kSizeMessage);
   if (!tileFromInput(prhs[IN_W_TILE], size, &rows, &columns)) mexErrMsgIdAndTxt("dyitile2:badInput", kTileMessage);
-  plhs[0] = windowToOutput(inverseWindow(size[0], size[1], rows, columns, J), 0);
+  DataWindow window;
+  if (!dataWindowOf([&] { return inverseWindow(size[0], size[1], rows, columns, J); }, &window))
+    mexErrMsgIdAndTxt("dyitile2:outOfMemory", "dyitile2 could not obtain working memory.");
+  plhs[0] = windowToOutput(window);
 }
 }  // namespace
 
@@ -71,7 +74,9 @@ extern "C" DY_EXPORT void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const
                       "dyitile2 requires ORIGIN as [row column] of LOWPASS(1,1) in the image [ORIGIN].");
   g.imageRows = size[0];
   g.imageColumns = size[1];
-  const TileWindow window = inverseWindow(size[0], size[1], g.tileRows, g.tileColumns, J);
+  DataWindow window;
+  if (!dataWindowOf([&] { return inverseWindow(size[0], size[1], g.tileRows, g.tileColumns, J); }, &window))
+    mexErrMsgIdAndTxt("dyitile2:outOfMemory", "dyitile2 could not obtain working memory.");
   if (!dataCovers(lowpass, origin, size, window, &g))
     mexErrMsgIdAndTxt("dyitile2:badInput",
                       "dyitile2 requires the planes inside the image and covering the window that dyitile2(J, "

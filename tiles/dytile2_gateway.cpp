@@ -31,7 +31,10 @@ void windowCall(int nlhs, mxArray* plhs[], const mxArray* prhs[]) {
   if (!scaleCountFromInput(prhs[IN_W_SCALES], &J)) mexErrMsgIdAndTxt("dytile2:badScale", kScalesMessage);
   if (!imageSizeFromInput(prhs[IN_W_IMAGE_SIZE], size)) mexErrMsgIdAndTxt("dytile2:badInput", kSizeMessage);
   if (!tileFromInput(prhs[IN_W_TILE], size, &rows, &columns)) mexErrMsgIdAndTxt("dytile2:badInput", kTileMessage);
-  plhs[0] = windowToOutput(forwardWindow(size[0], size[1], rows, columns, J), 0);
+  DataWindow window;
+  if (!dataWindowOf([&] { return forwardWindow(size[0], size[1], rows, columns, J); }, &window))
+    mexErrMsgIdAndTxt("dytile2:outOfMemory", "dytile2 could not obtain working memory.");
+  plhs[0] = windowToOutput(window);
 }
 }  // namespace
 
@@ -63,7 +66,9 @@ extern "C" DY_EXPORT void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const
                       "dytile2 requires ORIGIN as [row column] of DATA(1,1) in the image [ORIGIN].");
   g.imageRows = size[0];
   g.imageColumns = size[1];
-  const TileWindow window = forwardWindow(size[0], size[1], g.tileRows, g.tileColumns, J);
+  DataWindow window;
+  if (!dataWindowOf([&] { return forwardWindow(size[0], size[1], g.tileRows, g.tileColumns, J); }, &window))
+    mexErrMsgIdAndTxt("dytile2:outOfMemory", "dytile2 could not obtain working memory.");
   if (!dataCovers(data, origin, size, window, &g))
     mexErrMsgIdAndTxt("dytile2:badInput",
                       "dytile2 requires DATA inside the image and covering the window that dytile2(J, TILE, "
