@@ -63,8 +63,8 @@ function(dy_add_toolbox_test name folder fixture label)
                                                             LABELS "octave;no-sanitize" TIMEOUT 300)
 endfunction()
 
-foreach(suite test_cascades test_toolbox_help test_dydemo test_input_classes test_help_examples test_tiles
-      test_dyrec)
+foreach(suite test_cascades test_toolbox_help test_dydemo test_input_classes test_help_examples test_icascades
+              test_dydenoise test_inverse_classes test_tiles test_dyrec)
   dy_add_toolbox_test(${suite} ${DY_OCTAVE_TOOLBOX} dy_octave_toolbox octave)
 endforeach()
 
@@ -79,7 +79,8 @@ add_test(NAME toolbox_install
 set_tests_properties(toolbox_install PROPERTIES FIXTURES_SETUP dy_toolbox_installed LABELS "octave;no-sanitize")
 # Relative to the prefix, as cmake/install.cmake lays it out.
 set(dy_installed_toolbox ${dy_prefix}/share/dywavelet/toolbox)
-foreach(suite test_cascades test_toolbox_help test_input_classes test_help_examples test_tiles)
+foreach(suite test_cascades test_toolbox_help test_input_classes test_help_examples test_icascades test_dydenoise
+              test_inverse_classes test_tiles)
   dy_add_toolbox_test(${suite} ${dy_installed_toolbox} dy_toolbox_installed installed)
 endforeach()
 add_test(NAME octave_suite_installed

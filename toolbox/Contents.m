@@ -2,17 +2,21 @@
 %
 % One scale, compiled plug-ins
 %   dyfwd1      - one forward scale of a signal: [LOWPASS, DETAIL]
-%   dyinv1      - one inverse scale of a signal, undoing dyfwd1
+%   dyinv1      - one inverse scale of a signal, the published inverse of dyfwd1
+%   dyrec1      - one inverse scale of a signal, exact at every sample
 %   dyfwd2      - one forward scale of a matrix: [LOWPASS, HOR_DETAIL, VER_DETAIL]
-%   dyinv2      - one inverse scale of a matrix, undoing dyfwd2
-%   dyrec1      - exact inverse of dyfwd1 at every sample, borders included
-%   dyrec2      - exact inverse of dyfwd2 at every element, borders included
+%   dyinv2      - one inverse scale of a matrix, the published inverse of dyfwd2
+%   dyrec2      - one inverse scale of a matrix, exact at every sample
 %
 % Several scales, M-files over the plug-ins
 %   dycascade1  - forward cascade of a signal over the scales 0 .. J-1
-%   dyicascade1 - inverse of dycascade1
+%   dyicascade1 - inverse of dycascade1: 'exact' (default), 'published' or 'lsq'
 %   dycascade2  - forward cascade of a matrix over the scales 0 .. J-1
-%   dyicascade2 - inverse of dycascade2
+%   dyicascade2 - inverse of dycascade2: 'exact' (default), 'published' or 'lsq'
+%
+% Denoising, M-files over the cascades
+%   dydenoise1  - translation-invariant denoising of a signal
+%   dydenoise2  - translation-invariant denoising of an image
 %
 % Tiles and files
 %   dycascade2nc - forward cascade of images in files into NetCDF, strip by strip, on workers

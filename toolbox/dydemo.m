@@ -8,30 +8,33 @@ function results = dydemo(imageFile, outDir)
 %
 %   2D part: the image (colour images are turned into grey levels) goes
 %   through the forward cascade, DYFWD2 at the scales 0 to 4, each on the
-%   LOWPASS of the scale before, and back through the inverse cascade, DYINV2
-%   from scale 4 down to 0. For every scale it prints
+%   LOWPASS of the scale before, and back through two inverse cascades from
+%   scale 4 down to 0: the published inverse DYINV2 and the exact inverse
+%   DYREC2. For every scale it prints
 %     - the round trip of that one scale, DYINV2(DYFWD2(L, j), j) against L:
-%       its largest error inside the region where the inverse is exact to
-%       the filters' precision (rows and columns 3*2^j .. size-2*2^j-1) and
-%       in the border band outside it;
+%       its largest error inside the region where the published inverse is
+%       exact to the filters' precision (rows and columns 3*2^j ..
+%       size-2*2^j-1) and in the border band outside it; and the largest
+%       error of DYREC2(DYFWD2(L, j), j) over every sample, borders included;
 %     - the same for the whole inverse cascade down to that scale, whose
-%       exact region is wider at each scale by what the finer scales read;
-%     - the time per call of DYFWD2 and of DYINV2.
+%       published exact region is wider at each scale by what the finer
+%       scales read, and for the chain of DYREC2 over every sample;
+%     - the time per call of DYFWD2, DYINV2 and DYREC2.
 %   Errors are relative to the largest magnitude of the image.
-%   1D part: the same for a piecewise smooth signal with jumps through DYFWD1
-%   and DYINV1.
+%   1D part: the same for a piecewise smooth signal with jumps through DYFWD1,
+%   DYINV1 and DYREC1.
 %
 %   Files written into OUTDIR
 %     dydemo_planes.png   LOWPASS, HOR_DETAIL, VER_DETAIL and the gradient
 %                         modulus sqrt(HOR_DETAIL.^2 + VER_DETAIL.^2) per scale
 %     dydemo_modulus.png  the image and the gradient modulus per scale
-%     dydemo_signal.png   the signal, its DETAIL per scale and the error of
-%                         the reconstruction
+%     dydemo_signal.png   the signal, its DETAIL per scale and the errors of
+%                         the two reconstructions
 %     dydemo_table.txt    the printed tables
 %   No display is needed: the figures are drawn off screen (in Octave with
 %   the gnuplot toolkit when it is there).
 %
-%   See also DYCASCADE2, DYICASCADE2, DYFWD2, DYINV2, DYFWD1, DYINV1.
+%   See also DYCASCADE2, DYICASCADE2, DYFWD2, DYINV2, DYREC2, DYFWD1, DYINV1, DYREC1.
   if nargin < 1, imageFile = ''; end
   if nargin < 2 || isempty(outDir), outDir = fullfile(pwd, 'out'); end
   if ~exist(outDir, 'dir'), mkdir(outDir); end
@@ -90,17 +93,22 @@ function r = runCascade2(X, J, say)
   % cascade down to scale j: each scale's own band (3*2^j before, 2*2^j
   % after), widened by the reach of the LOWPASS filter of the finer scales
   % (2*2^j before, 2^j after).
-  invTime = zeros(1, J);
-  stepIn = zeros(1, J); stepOut = zeros(1, J);
-  cascIn = zeros(1, J); cascOut = zeros(1, J);
+  invTime = zeros(1, J); recTime = zeros(1, J);
+  stepIn = zeros(1, J); stepOut = zeros(1, J); stepExact = zeros(1, J);
+  cascIn = zeros(1, J); cascOut = zeros(1, J); cascExact = zeros(1, J);
   regionLo = zeros(1, J); regionHi = zeros(1, J);
   rebuilt = lowpass{J + 1};
+  exact = lowpass{J + 1};
   lo = 0; hi = 0;
   for j = J-1:-1:0
     d = 2^j;
     step = dyinv2(planes(j+1).L, planes(j+1).H, planes(j+1).V, j);
     [stepIn(j+1), stepOut(j+1)] = splitError(step - lowpass{j+1}, 3*d, 2*d, scaleOf);
+    step = dyrec2(planes(j+1).L, planes(j+1).H, planes(j+1).V, j);
+    stepExact(j+1) = maxOf(abs(step - lowpass{j+1})) / scaleOf;
     [rebuilt, invTime(j+1)] = timedCall(reps, @() dyinv2(rebuilt, planes(j+1).H, planes(j+1).V, j), 1);
+    [exact, recTime(j+1)] = timedCall(reps, @() dyrec2(exact, planes(j+1).H, planes(j+1).V, j), 1);
+    cascExact(j+1) = maxOf(abs(exact - lowpass{j+1})) / scaleOf;
     if j == J-1
       lo = 3*d; hi = 2*d;
     else
@@ -110,19 +118,22 @@ function r = runCascade2(X, J, say)
     [cascIn(j+1), cascOut(j+1)] = splitError(rebuilt - lowpass{j+1}, lo, hi, scaleOf);
   end
 
-  say('2D round trip, errors relative to max|X|. One scale j is exact for 3*2^j <= r < M-2*2^j, the\n');
-  say('same for c; the cascade down to scale j for a <= r < M-b, a <= c < N-b, a and b as listed.\n');
-  say('%5s %7s | %21s | %32s | %18s\n', '', '', 'one scale', 'cascade down to this scale', 'time per call [ms]');
-  say('%5s %7s | %10s %10s | %4s %4s %11s %10s | %8s %9s\n', 'scale', 'spacing', 'inside', 'border', ...
-      'a', 'b', 'inside', 'border', 'dyfwd2', 'dyinv2');
+  say('2D round trip, errors relative to max|X|. Published inverse (dyinv2): one scale j is exact for\n');
+  say('3*2^j <= r < M-2*2^j, the same for c; the cascade down to scale j for a <= r < M-b, a <= c < N-b,\n');
+  say('a and b as listed. Exact inverse (dyrec2): the largest error over every sample, borders included.\n');
+  say('%5s %7s | %32s | %43s | %27s\n', '', '', 'one scale', 'cascade down to this scale', ...
+      'time per call [ms]');
+  say('%5s %7s | %10s %10s %10s | %4s %4s %11s %10s %10s | %8s %8s %9s\n', 'scale', 'spacing', 'inside', ...
+      'border', 'exact', 'a', 'b', 'inside', 'border', 'exact', 'dyfwd2', 'dyinv2', 'dyrec2');
   for j = 0:J-1
-    say('%5d %7d | %10.2e %10.2e | %4d %4d %11s %10.2e | %8.3f %9.3f\n', j, 2^j, stepIn(j+1), stepOut(j+1), ...
-        regionLo(j+1), regionHi(j+1), formatError(cascIn(j+1)), cascOut(j+1), 1e3*fwdTime(j+1), ...
-        1e3*invTime(j+1));
+    say('%5d %7d | %10.2e %10.2e %10.2e | %4d %4d %11s %10.2e %10.2e | %8.3f %8.3f %9.3f\n', j, 2^j, ...
+        stepIn(j+1), stepOut(j+1), stepExact(j+1), regionLo(j+1), regionHi(j+1), formatError(cascIn(j+1)), ...
+        cascOut(j+1), cascExact(j+1), 1e3*fwdTime(j+1), 1e3*invTime(j+1), 1e3*recTime(j+1));
   end
-  r = struct('planes', planes, 'stepInside', stepIn, 'stepBorder', stepOut, 'cascadeInside', cascIn, ...
-             'cascadeBorder', cascOut, 'regionBefore', regionLo, 'regionAfter', regionHi, ...
-             'forwardSeconds', fwdTime, 'inverseSeconds', invTime);
+  r = struct('planes', planes, 'stepInside', stepIn, 'stepBorder', stepOut, 'stepExact', stepExact, ...
+             'cascadeInside', cascIn, 'cascadeBorder', cascOut, 'cascadeExact', cascExact, ...
+             'regionBefore', regionLo, 'regionAfter', regionHi, 'forwardSeconds', fwdTime, ...
+             'inverseSeconds', invTime, 'exactSeconds', recTime);
 end
 
 function r = runCascade1(x, J, say)
@@ -137,15 +148,20 @@ function r = runCascade1(x, J, say)
     [L, D, fwdTime(j+1)] = timedCall(reps, @() dyfwd1(lowpass(j+1, :), j), 2);
     lowpass(j+2, :) = L; detail(j+1, :) = D;
   end
-  invTime = zeros(1, J);
+  invTime = zeros(1, J); recTime = zeros(1, J);
   stepIn = zeros(1, J); stepOut = zeros(1, J); cascIn = zeros(1, J); cascOut = zeros(1, J);
+  stepExact = zeros(1, J); cascExact = zeros(1, J);
   rebuilt = lowpass(J + 1, :);
+  exact = lowpass(J + 1, :);
   lo = 0; hi = 0;
   for j = J-1:-1:0
     d = 2^j;
     step = dyinv1(lowpass(j+2, :), detail(j+1, :), j);
     [stepIn(j+1), stepOut(j+1)] = splitError(step - lowpass(j+1, :), 3*d, 2*d, scaleOf);
+    stepExact(j+1) = max(abs(dyrec1(lowpass(j+2, :), detail(j+1, :), j) - lowpass(j+1, :))) / scaleOf;
     [rebuilt, invTime(j+1)] = timedCall(reps, @() dyinv1(rebuilt, detail(j+1, :), j), 1);
+    [exact, recTime(j+1)] = timedCall(reps, @() dyrec1(exact, detail(j+1, :), j), 1);
+    cascExact(j+1) = max(abs(exact - lowpass(j+1, :))) / scaleOf;
     if j == J-1
       lo = 3*d; hi = 2*d;
     else
@@ -153,17 +169,19 @@ function r = runCascade1(x, J, say)
     end
     [cascIn(j+1), cascOut(j+1)] = splitError(rebuilt - lowpass(j+1, :), lo, hi, scaleOf);
   end
-  say('1D round trip, errors relative to max|x|; exact regions as in the 2D table, k in place of r and c\n');
-  say('%5s %7s | %21s | %21s | %18s\n', '', '', 'one scale', 'cascade down to here', 'time per call [ms]');
-  say('%5s %7s | %10s %10s | %10s %10s | %8s %9s\n', 'scale', 'spacing', 'inside', 'border', 'inside', ...
-      'border', 'dyfwd1', 'dyinv1');
+  say('1D round trip, errors relative to max|x|; regions as in the 2D table, k in place of r and c\n');
+  say('%5s %7s | %32s | %32s | %27s\n', '', '', 'one scale', 'cascade down to here', 'time per call [ms]');
+  say('%5s %7s | %10s %10s %10s | %10s %10s %10s | %8s %8s %9s\n', 'scale', 'spacing', 'inside', 'border', ...
+      'exact', 'inside', 'border', 'exact', 'dyfwd1', 'dyinv1', 'dyrec1');
   for j = 0:J-1
-    say('%5d %7d | %10.2e %10.2e | %10.2e %10.2e | %8.4f %9.4f\n', j, 2^j, stepIn(j+1), stepOut(j+1), ...
-        cascIn(j+1), cascOut(j+1), 1e3*fwdTime(j+1), 1e3*invTime(j+1));
+    say('%5d %7d | %10.2e %10.2e %10.2e | %10.2e %10.2e %10.2e | %8.4f %8.4f %9.4f\n', j, 2^j, stepIn(j+1), ...
+        stepOut(j+1), stepExact(j+1), cascIn(j+1), cascOut(j+1), cascExact(j+1), 1e3*fwdTime(j+1), ...
+        1e3*invTime(j+1), 1e3*recTime(j+1));
   end
-  r = struct('detail', detail, 'lowpass', lowpass, 'rebuilt', rebuilt, 'stepInside', stepIn, ...
-             'stepBorder', stepOut, 'cascadeInside', cascIn, 'cascadeBorder', cascOut, ...
-             'forwardSeconds', fwdTime, 'inverseSeconds', invTime);
+  r = struct('detail', detail, 'lowpass', lowpass, 'rebuilt', rebuilt, 'exact', exact, 'stepInside', stepIn, ...
+             'stepBorder', stepOut, 'stepExact', stepExact, 'cascadeInside', cascIn, 'cascadeBorder', cascOut, ...
+             'cascadeExact', cascExact, 'forwardSeconds', fwdTime, 'inverseSeconds', invTime, ...
+             'exactSeconds', recTime);
 end
 
 % Largest error inside the region that leaves `before` rows/columns (or
@@ -330,9 +348,10 @@ function writeSignalFigure(x, r, file)
     title(sprintf('DETAIL, scale %d (dyfwd1)', j));
   end
   place(rows);
-  semilogy(max(abs(r.rebuilt - x) / max(abs(x)), 1e-17), 'r'); xlim([1 N]); ylim([1e-17 10]);
+  semilogy(max(abs(r.rebuilt - x) / max(abs(x)), 1e-17), 'r', max(abs(r.exact - x) / max(abs(x)), 1e-17), 'b');
+  xlim([1 N]); ylim([1e-17 10]);
   set(gca, 'ytick', [1e-15 1e-10 1e-5 1]);
-  title('|dyinv1 cascade - signal| / max|signal|, floored at 1e-17');
+  title('|cascade - signal| / max|signal|, floored at 1e-17: dyinv1 (red), dyrec1 (blue)');
   printPng(f, file, 900, 150 * rows);
 end
 

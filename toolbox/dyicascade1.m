@@ -1,36 +1,98 @@
-function ARRAY_OUT = dyicascade1(LOWPASS, DETAIL)
+function [ARRAY_OUT, INFO] = dyicascade1(LOWPASS, DETAIL, varargin)
 %DYICASCADE1  Inverse dyadic wavelet cascade of a signal, undoing DYCASCADE1.
 %   ARRAY_OUT = DYICASCADE1(LOWPASS, DETAIL)
+%   ARRAY_OUT = DYICASCADE1(LOWPASS, DETAIL, 'Method', METHOD, ...)
+%   [ARRAY_OUT, INFO] = DYICASCADE1(...)
 %
-%   With J = size(DETAIL, 1), applies DYINV1 at scale J-1 to LOWPASS and
-%   DETAIL(J, :), then at scale J-2 to that result, and so on down to scale 0.
+%   With J = size(DETAIL, 1), undoes the scale J-1 from LOWPASS and
+%   DETAIL(J, :), then the scale J-2 from that result and DETAIL(J-1, :),
+%   and so on down to scale 0.
 %
 %   Inputs, as DYCASCADE1 returns them
 %     LOWPASS   1-by-N, the LOWPASS of the last scale.
 %     DETAIL    J-by-N, the DETAIL of scale j in row j+1.
+%   or the column form, an N-by-1 LOWPASS and an N-by-J DETAIL, which gives
+%   a column. The classes are those DYCASCADE1 accepts; the work is done in
+%   double and single planes give a single ARRAY_OUT.
 %
-%   Output
-%     ARRAY_OUT 1-by-N. For J >= 1 it equals the signal given to DYCASCADE1
-%               to within J*4e-5*max(abs(x)) at every index k (counted from 0)
-%               with a <= k < N-b, a = 5*2^(J-1) - 2 and b = 3*2^(J-1) - 1;
-%               nearer the ends it differs in general.
+%   Options (name-value pairs)
+%     'Method'  how each scale is undone:
+%       'exact'      (default) DYREC1 at each scale, the exact left inverse
+%                    of DYFWD1: the coefficients of a signal give it back
+%                    to rounding (about 1e-15 of its largest magnitude) at
+%                    every sample, the ends included. The right choice for
+%                    coefficients as DYCASCADE1 made them, or lightly
+%                    changed (thresholded, scaled), where it is fast and
+%                    leaves no artefacts at the ends.
+%       'published'  DYINV1 at each scale, the published inverse: the
+%                    result is bit for bit that of a chain of DYINV1 calls.
+%                    For J >= 1 it equals the signal to within
+%                    J*4e-5*max(abs(x)) at every index k (counted from 0)
+%                    with a <= k < N-b, a = 5*2^(J-1) - 2 and
+%                    b = 3*2^(J-1) - 1; nearer the ends it differs in
+%                    general. The choice only where
+%                    results must match that published inverse.
+%       'lsq'        the signal x whose forward cascade is nearest, in the
+%                    sum of squares over every coefficient, to the given
+%                    ones, by conjugate gradients on the normal equations
+%                    started from the exact inverse. Coefficients that a
+%                    user has modified (edited, denoised, merged) are in
+%                    general no transform of any signal; the exact inverse
+%                    then follows the finest scales and this fits them
+%                    all. It costs some tens of forward and transposed
+%                    cascades.
+%     'Tolerance'      for 'lsq': stop when the gradient of the normal
+%                      equations has fallen to this fraction of its value
+%                      at x = 0 (default 1e-10).
+%     'MaxIterations'  for 'lsq': at most this many iterations (default
+%                      1000).
+%
+%   Outputs
+%     ARRAY_OUT 1-by-N.
+%     INFO      a struct: Method, Iterations (0 but for 'lsq'),
+%               RelativeResidual (that of the normal equations, for 'lsq')
+%               and RelativeDistance, norm of (forward cascade of ARRAY_OUT
+%               minus the coefficients) over the norm of the coefficients
+%               (for 'lsq'; NaN otherwise).
+%
+%   Non-finite coefficients stay near where they are with 'exact' and
+%   'published'; with 'lsq' a NaN or Inf spreads over the whole signal.
 %
 %   Example
 %     x = cumsum(randn(1, 512));  J = 5;
 %     [L, D] = dycascade1(x, J);
-%     y = dyicascade1(L, D);
+%     y = dyicascade1(L, D);                          % exact, ends included
+%     assert(max(abs(y - x)) <= 1e-13 * max(abs(x)))
+%     p = dyicascade1(L, D, 'Method', 'published');
 %     a = 5*2^(J-1) - 2;  b = 3*2^(J-1) - 1;  k = a+1 : 512-b;
-%     assert(max(abs(y(k) - x(k))) <= J * 4e-5 * max(abs(x)))
+%     assert(max(abs(p(k) - x(k))) <= J * 4e-5 * max(abs(x)))
+%     D(1, :) = D(1, :) .* (abs(D(1, :)) > 1);        % modified coefficients
+%     [z, info] = dyicascade1(L, D, 'Method', 'lsq');
+%     assert(info.RelativeResidual <= 1e-10)
 %
-%   See also DYCASCADE1, DYINV1, DYFWD1.
-  if nargin ~= 2
+%   See also DYCASCADE1, DYREC1, DYINV1, DYFWD1, DYICASCADE2.
+  if nargin < 2
     error('dyicascade1:badInput', 'dyicascade1 requires two input arguments [LOWPASS DETAIL]');
   end
-  if ndims(LOWPASS) > 2 || size(LOWPASS, 1) ~= 1 || ndims(DETAIL) > 2 || size(DETAIL, 2) ~= size(LOWPASS, 2)
-    error('dyicascade1:badInput', 'dyicascade1 requires a row LOWPASS and one DETAIL row of its length per scale');
-  end
+  options = dy_inverse_options('dyicascade1', varargin);
+  [LOWPASS, DETAIL, form] = readSignalPlanes('dyicascade1', LOWPASS, DETAIL);
+  J = size(DETAIL, 1);
+  INFO = struct('Method', options.Method, 'Iterations', 0, 'RelativeResidual', NaN, 'RelativeDistance', NaN);
   ARRAY_OUT = LOWPASS;
-  for j = size(DETAIL, 1)-1:-1:0
-    ARRAY_OUT = dyinv1(ARRAY_OUT, DETAIL(j+1, :), j);
+  if strcmp(options.Method, 'published')
+    for j = J-1:-1:0
+      ARRAY_OUT = dyinv1(ARRAY_OUT, DETAIL(j+1, :), j);
+    end
+  else
+    for j = J-1:-1:0
+      ARRAY_OUT = dyrec1(ARRAY_OUT, DETAIL(j+1, :), j);
+    end
   end
+  if strcmp(options.Method, 'lsq') && J > 0
+    [ARRAY_OUT, INFO] = dy_cgls(@(z) dy_forward_cascade1(z, J), @dy_cascade_adjoint1, {LOWPASS, DETAIL}, ARRAY_OUT, ...
+                                options.Tolerance, options.MaxIterations);
+    INFO.Method = options.Method;
+    INFO = orderfields(INFO, {'Method', 'Iterations', 'RelativeResidual', 'RelativeDistance'});
+  end
+  ARRAY_OUT = giveBack(ARRAY_OUT, form);
 end

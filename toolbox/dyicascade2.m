@@ -1,44 +1,115 @@
-function ARRAY_OUT = dyicascade2(LOWPASS, HOR_DETAIL, VER_DETAIL)
+function [ARRAY_OUT, INFO] = dyicascade2(LOWPASS, HOR_DETAIL, VER_DETAIL, varargin)
 %DYICASCADE2  Inverse dyadic wavelet cascade of a matrix, undoing DYCASCADE2.
 %   ARRAY_OUT = DYICASCADE2(LOWPASS, HOR_DETAIL, VER_DETAIL)
+%   ARRAY_OUT = DYICASCADE2(LOWPASS, HOR_DETAIL, VER_DETAIL, 'Method', METHOD, ...)
+%   [ARRAY_OUT, INFO] = DYICASCADE2(...)
 %
-%   With J = size(HOR_DETAIL, 3), applies DYINV2 at scale J-1 to LOWPASS and
-%   the planes of that scale, then at scale J-2 to that result, and so on
+%   With J = size(HOR_DETAIL, 3), undoes the scale J-1 from LOWPASS and the
+%   planes of that scale, then the scale J-2 from that result, and so on
 %   down to scale 0.
 %
 %   Inputs, as DYCASCADE2 returns them
 %     LOWPASS     M-by-N, the LOWPASS of the last scale.
 %     HOR_DETAIL  M-by-N-by-J, the difference along the rows (second index).
 %     VER_DETAIL  M-by-N-by-J, the difference along the columns (first index).
+%   or for colour an M-by-N-by-3 LOWPASS with M-by-N-by-3-by-J pages (colour
+%   before scale), undone channel by channel. The classes are those
+%   DYCASCADE2 accepts; the work is done in double and single planes give a
+%   single ARRAY_OUT. INFO then has one element per channel.
 %
-%   Output
-%     ARRAY_OUT   M-by-N. Each scale is undone to within 4e-5 times the
-%                 largest magnitude of the matrix, so for J >= 1 ARRAY_OUT
-%                 equals the matrix given to DYCASCADE2 to within
-%                 J*4e-5*max(abs(X(:))) at every row r and column c (counted
-%                 from 0) with a <= r < M-b and a <= c < N-b, where
-%                 a = 5*2^(J-1) - 2 and b = 3*2^(J-1) - 1: each scale's own
-%                 border band, widened by what the finer scales read of it.
-%                 Nearer the borders it differs in general.
+%   Options (name-value pairs)
+%     'Method'  how each scale is undone:
+%       'exact'      (default) DYREC2 at each scale, the exact left inverse
+%                    of DYFWD2: the coefficients of a matrix give it back
+%                    to rounding (about 1e-15 of its largest magnitude) at
+%                    every element, the borders included. The right choice
+%                    for coefficients as DYCASCADE2 made them, or lightly
+%                    changed (thresholded, scaled, as DYDENOISE2 does),
+%                    where it is fast and leaves no frame of artefacts.
+%       'published'  DYINV2 at each scale, the published inverse: the
+%                    result is bit for bit that of a chain of DYINV2 calls.
+%                    Each scale is undone to within 4e-5 times the largest
+%                    magnitude of the matrix, so for J >= 1 ARRAY_OUT
+%                    equals the matrix given to DYCASCADE2 to within
+%                    J*4e-5*max(abs(X(:))) at every row r and column c
+%                    (counted from 0) with a <= r < M-b and a <= c < N-b,
+%                    where a = 5*2^(J-1) - 2 and b = 3*2^(J-1) - 1: each
+%                    scale's own border band, widened by what the finer
+%                    scales read of it. Nearer the borders it differs in
+%                    general. The choice only where results must match
+%                    that published inverse.
+%       'lsq'        the matrix X whose forward cascade is nearest, in the
+%                    sum of squares over every coefficient, to the given
+%                    ones, by conjugate gradients on the normal equations
+%                    started from the exact inverse. Coefficients that a
+%                    user has modified (edited, merged, rebuilt from edges)
+%                    are in general no transform of any matrix; the exact
+%                    inverse then follows the finest scales and this fits
+%                    them all. It costs some tens of forward and transposed
+%                    cascades (about 90 iterations to 1e-12 at 512x512).
+%     'Tolerance'      for 'lsq': stop when the gradient of the normal
+%                      equations has fallen to this fraction of its value
+%                      at X = 0 (default 1e-10).
+%     'MaxIterations'  for 'lsq': at most this many iterations (default
+%                      1000).
+%
+%   Outputs
+%     ARRAY_OUT   M-by-N.
+%     INFO        a struct: Method, Iterations (0 but for 'lsq'),
+%                 RelativeResidual (that of the normal equations, for
+%                 'lsq') and RelativeDistance, the norm of (forward cascade
+%                 of ARRAY_OUT minus the coefficients) over the norm of the
+%                 coefficients (for 'lsq'; NaN otherwise).
+%
+%   Non-finite coefficients stay near where they are with 'exact' and
+%   'published'; with 'lsq' a NaN or Inf spreads over the whole matrix.
 %
 %   Example
 %     X = rand(256);  J = 5;
 %     [L, H, V] = dycascade2(X, J);
-%     Y = dyicascade2(L, H, V);
+%     Y = dyicascade2(L, H, V);                        % exact, borders included
+%     assert(max(abs(Y(:) - X(:))) <= 1e-13 * max(abs(X(:))))
+%     P = dyicascade2(L, H, V, 'Method', 'published');
 %     a = 5*2^(J-1) - 2;  b = 3*2^(J-1) - 1;  k = a+1 : 256-b;
-%     assert(max(max(abs(Y(k, k) - X(k, k)))) <= J * 4e-5 * max(abs(X(:))))
+%     assert(max(max(abs(P(k, k) - X(k, k)))) <= J * 4e-5 * max(abs(X(:))))
+%     H(:, :, 1) = 0;  V(:, :, 1) = 0;                 % modified coefficients
+%     [Z, info] = dyicascade2(L, H, V, 'Method', 'lsq', 'Tolerance', 1e-8);
+%     assert(info.RelativeResidual <= 1e-8)
 %
-%   See also DYCASCADE2, DYINV2, DYFWD2.
-  if nargin ~= 3
+%   See also DYCASCADE2, DYREC2, DYINV2, DYFWD2, DYDENOISE2.
+  if nargin < 3
     error('dyicascade2:badInput', 'dyicascade2 requires three input arguments [LOWPASS HOR_DETAIL VER_DETAIL]');
   end
-  J = size(HOR_DETAIL, 3);
-  if ndims(HOR_DETAIL) > 3 || ~isequal(size(VER_DETAIL), size(HOR_DETAIL)) || ...
-     size(LOWPASS, 1) ~= size(HOR_DETAIL, 1) || size(LOWPASS, 2) ~= size(HOR_DETAIL, 2) || ndims(LOWPASS) > 2
-    error('dyicascade2:badInput', 'dyicascade2 requires detail planes of the size of LOWPASS, one page per scale');
+  options = dy_inverse_options('dyicascade2', varargin);
+  [LOWPASS, HOR_DETAIL, VER_DETAIL, form, J] = readImagePlanes('dyicascade2', LOWPASS, HOR_DETAIL, VER_DETAIL);
+  [M, N, C] = size(LOWPASS);
+  rebuilt = cell(1, C);
+  for c = 1:C
+    % Channel c of colour pages (colour before scale) is every C-th page.
+    pages = c:C:C*J;
+    [rebuilt{c}, INFO(c)] = invert(LOWPASS(:, :, c), reshape(HOR_DETAIL(:, :, pages), M, N, J), ...
+                                   reshape(VER_DETAIL(:, :, pages), M, N, J), J, options); %#ok<AGROW>
   end
-  ARRAY_OUT = LOWPASS;
+  ARRAY_OUT = giveBack(cat(3, rebuilt{:}), form);
+end
+
+% One grey image; INFO as the help describes it.
+function [X, INFO] = invert(LOWPASS, HOR_DETAIL, VER_DETAIL, J, options)
+  INFO = struct('Method', options.Method, 'Iterations', 0, 'RelativeResidual', NaN, 'RelativeDistance', NaN);
+  X = LOWPASS;
+  if strcmp(options.Method, 'published')
+    for j = J-1:-1:0
+      X = dyinv2(X, HOR_DETAIL(:, :, j+1), VER_DETAIL(:, :, j+1), j);
+    end
+    return;
+  end
   for j = J-1:-1:0
-    ARRAY_OUT = dyinv2(ARRAY_OUT, HOR_DETAIL(:, :, j+1), VER_DETAIL(:, :, j+1), j);
+    X = dyrec2(X, HOR_DETAIL(:, :, j+1), VER_DETAIL(:, :, j+1), j);
+  end
+  if strcmp(options.Method, 'lsq') && J > 0
+    [X, INFO] = dy_cgls(@(Z) dy_forward_cascade2(Z, J), @dy_cascade_adjoint2, {LOWPASS, HOR_DETAIL, VER_DETAIL}, ...
+                        X, options.Tolerance, options.MaxIterations);
+    INFO.Method = options.Method;
+    INFO = orderfields(INFO, {'Method', 'Iterations', 'RelativeResidual', 'RelativeDistance'});
   end
 end

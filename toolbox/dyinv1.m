@@ -18,6 +18,11 @@
 %               (counted from 0) with 3*d <= k < N-2*d; nearer the ends it
 %               differs in general.
 %
+%   This is the published inverse, kept bit for bit. For the exact inverse,
+%   which gives the signal back to rounding at every sample, the ends
+%   included, at every size and scale, use DYREC1 (same arguments);
+%   DYICASCADE1 uses it by default.
+%
 %   Scale rules
 %     - SCALE is truncated toward zero: 1.9 gives j = 1, -0.5 gives j = 0.
 %     - A scale of -1 or less (-Inf too) means tap spacing 0: ARRAY_OUT is
@@ -36,4 +41,4 @@
 %     k = 3*d+1 : 256-2*d;                % 3*d <= k-1 < N-2*d
 %     assert(max(abs(y(k) - x(k))) <= 4e-5 * max(abs(x)))
 %
-%   See also DYFWD1, DYINV2.
+%   See also DYREC1, DYFWD1, DYICASCADE1, DYINV2.

@@ -20,6 +20,11 @@
 %                 row r and column c (counted from 0) with 3*d <= r < M-2*d and
 %                 3*d <= c < N-2*d; nearer the borders it differs in general.
 %
+%   This is the published inverse, kept bit for bit. For the exact inverse,
+%   which gives the matrix back to rounding at every sample, the borders
+%   included, at every size and scale, use DYREC2 (same arguments);
+%   DYICASCADE2 uses it by default.
+%
 %   Scale rules
 %     - SCALE is truncated toward zero: 1.9 gives j = 1, -0.5 gives j = 0.
 %     - A scale of -1 or less (-Inf too) means tap spacing 0: ARRAY_OUT is
@@ -39,4 +44,4 @@
 %     k = 3*d+1 : 64-2*d;                 % 3*d <= r-1 < M-2*d, the same for c
 %     assert(max(max(abs(Y(k, k) - X(k, k)))) <= 4e-5 * max(abs(X(:))))
 %
-%   See also DYFWD2, DYICASCADE2, DYINV1.
+%   See also DYREC2, DYFWD2, DYICASCADE2, DYINV1.

@@ -31,7 +31,7 @@ function test_cascades()
   [L, H, V] = dycascade2(X, 3);
   step = dyinv2(L, H(:, :, 3), V(:, :, 3), 2);
   step = dyinv2(step, H(:, :, 2), V(:, :, 2), 1);
-  assert(isequal(dyicascade2(L, H, V), dyinv2(step, H(:, :, 1), V(:, :, 1), 0)));
+  assert(isequal(dyicascade2(L, H, V, 'Method', 'published'), dyinv2(step, H(:, :, 1), V(:, :, 1), 0)));
 
   % 1D: the same through dyfwd1 and dyinv1.
   x = cumsum(randn(1, 700)) + 30 * (mod(0:699, 90) < 40);

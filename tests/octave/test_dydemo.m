@@ -1,7 +1,7 @@
 function test_dydemo()
 % dydemo on its test image and on an image file: the tables hold the round
-% trip of every scale within the filters' precision, and every figure is a
-% PNG file.
+% trip of every scale within the filters' precision inside, exact at every
+% sample by the exact inverse, and every figure is a PNG file.
   out = tempname();
   cleanup = onCleanup(@() remove_folder(out));
   J = 5;
@@ -29,8 +29,14 @@ function check_run(r, J, regionAtEveryScale)
   inside = r.image.cascadeInside(~isnan(r.image.cascadeInside));
   assert(all(inside <= J * 4e-5) && all(r.signal.cascadeInside <= J * 4e-5));
   assert(~regionAtEveryScale || numel(inside) == J);
-  % The borders are not exact: the table shows it.
+  % The published inverse is not exact at the borders: the table shows it.
   assert(all(r.image.stepBorder > 1e-6));
+  % The exact inverse is, at every sample: each scale to rounding, the
+  % cascade to at most J times that.
+  assert(all(r.image.stepExact <= 1e-13) && all(r.signal.stepExact <= 1e-13), 'exact column: one scale');
+  assert(all(r.image.cascadeExact <= J * 1e-13) && all(r.signal.cascadeExact <= J * 1e-13), ...
+         'exact column: cascade');
+  assert(all(r.image.exactSeconds > 0) && all(r.signal.exactSeconds > 0));
   assert(all(r.image.forwardSeconds > 0) && all(r.image.inverseSeconds > 0));
   for k = 1:numel(r.files)
     f = fopen(r.files{k}, 'r');

@@ -52,7 +52,7 @@ function tiles_equal_the_single_cascade()
     X = case_matrix(M, N, nonFinite);
     [L, H, V, Ls] = dycascade2(X, J);
     [l, h, v, ls] = deal(zeros(M, N), zeros(M, N, J), zeros(M, N, J), zeros(M, N, J));
-    Y = dyicascade2(L, H + 0.5, V);
+    Y = dyicascade2(L, H + 0.5, V, 'Method', 'published');
     y = zeros(M, N);
     for r0 = 1:tileSize(1):M
       for c0 = 1:tileSize(2):N

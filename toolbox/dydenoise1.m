@@ -1,0 +1,113 @@
+function [y, SIGMA] = dydenoise1(x, varargin)
+%DYDENOISE1  Translation-invariant wavelet denoising of a signal.
+%   Y = DYDENOISE1(X)
+%   Y = DYDENOISE1(X, SIGMA)
+%   Y = DYDENOISE1(X, SIGMA, 'Name', value, ...)   (SIGMA may be [])
+%   [Y, SIGMA] = DYDENOISE1(...)   also returns the noise level used
+%
+%   Removes white Gaussian noise from the signal X by shrinking its
+%   undecimated dyadic wavelet coefficients (DYCASCADE1) and rebuilding it
+%   from them, as DYDENOISE2 does for an image: bivariate shrinkage of each
+%   DETAIL coefficient with its parent at the next coarser scale (Sendur and
+%   Selesnick, 2002), a threshold per scale that adapts to the local signal
+%   level over a window, soft thresholding at the coarsest scale, LOWPASS
+%   kept, and the exact inverse.
+%
+%   Inputs
+%     X         a row or a column vector, as AUDIOREAD gives one channel:
+%               double, single, uint8, uint16, int16 or logical, real, full
+%               and finite. The work is done in double; Y has the
+%               orientation of X, and is single for a single X.
+%     SIGMA     the standard deviation of the noise, in the units of X.
+%               When not given or [], it is estimated from the finest
+%               details: the median absolute deviation of the difference of
+%               DETAIL of scale 0 (taps (2, -2) twice, noise gain
+%               sqrt(96)), divided by 0.6745 and by that gain, taken over
+%               the quarter of the signal where DETAIL of scale 2 is
+%               smallest in magnitude. SIGMA = 0, or an estimate of 0 (a
+%               constant X), returns X unchanged.
+%
+%   Options (name-value pairs)
+%     'Scales'      the number of scales J, 1 to 30 (default
+%                   min(6, floor(log2(N)) - 2) for N samples, at least 1).
+%     'Method'      'exact' (default) the exact inverse, DYICASCADE1 with
+%                   its default method; 'lsq' the exact inverse followed by
+%                   'Iterations' steps of conjugate gradients towards the
+%                   signal whose coefficients are nearest to the shrunk ones.
+%     'Iterations'  for 'lsq', the number of steps (default 1).
+%     'Window'      the length of the window of the local signal level, odd
+%                   (default 31).
+%
+%   Outputs
+%     Y         the denoised signal, shaped as X.
+%     SIGMA     the noise level used: the one given, or the estimate.
+%
+%   Example
+%     t = linspace(0, 1, 1024);
+%     x = (t > 0.3) - 0.5 * (t > 0.7) + 0.3 * sin(8 * pi * t);
+%     randn('state', 1);
+%     noisy = x + 0.1 * randn(size(x));
+%     y = dydenoise1(noisy);
+%     snr = @(z) 20 * log10(norm(x) / norm(z - x));
+%     [snr(noisy), snr(y)]                            % about 17 and 27 dB
+%     assert(snr(y) > snr(noisy) + 6)
+%
+%   See also DYDENOISE2, DYCASCADE1, DYICASCADE1, DYREC1.
+  if nargin < 1
+    error('dydenoise1:badInput', 'dydenoise1 requires an input signal [X]');
+  end
+  [x, form] = readSignal('dydenoise1', 'X', x);
+  if ~all(isfinite(x))
+    error('dydenoise1:badInput', 'dydenoise1 requires X to be finite: the noise level and the thresholds need it');
+  end
+  options = dy_denoise_options('dydenoise1', numel(x), varargin, 6);
+  J = options.Scales;
+  window = options.Window;
+  if isempty(window)
+    window = 31;
+  end
+  SIGMA = options.SIGMA;
+  if isempty(x)
+    y = giveBack(x, form);
+    SIGMA = max([SIGMA, 0]);
+    return;
+  end
+  [L, D] = dy_unpack(dy_forward_cascade1(x, J));
+  if isempty(SIGMA)
+    SIGMA = noise_level(D);
+  end
+  if SIGMA == 0
+    y = giveBack(x, form);
+    return;
+  end
+  gains = SIGMA * dy_noise_gains(J, 1);
+  shrunk = D;
+  for j = 0:J-1
+    if j < J-1
+      % The parent's response is centred 2^j samples further on.
+      parent = D(j+2, max((1:numel(x)) - 2^j, 1));
+      parentNoise = gains(j+2);
+      constant = sqrt(3);
+    else
+      parent = 0;
+      parentNoise = 1;
+      constant = sqrt(2);
+    end
+    shrunk(j+1, :) = dy_bishrink(D(j+1, :), parent, gains(j+1), parentNoise, window, constant);
+  end
+  y = dyicascade1(L, shrunk);
+  if strcmp(options.Method, 'lsq') && options.Iterations > 0
+    y = dy_cgls(@(z) dy_forward_cascade1(z, J), @dy_cascade_adjoint1, {L, shrunk}, y, 0, options.Iterations);
+  end
+  y = giveBack(y, form);
+end
+
+function sigma = noise_level(D)
+% As in DYDENOISE2: the finest difference, away from the edges that the
+% coarser DETAIL of scale 2 (or the coarsest below it) shows.
+  [~, mixed] = dyfwd1(D(1, :), 0);
+  k = min(3, size(D, 1));
+  magnitude = abs(D(k, :));
+  quarter = nth_element(magnitude(:), max(1, ceil(numel(magnitude) / 4)));
+  sigma = median(abs(mixed(magnitude <= quarter))) / 0.6745 / sqrt(96);
+end

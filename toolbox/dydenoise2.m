@@ -1,0 +1,171 @@
+function [Y, SIGMA] = dydenoise2(X, varargin)
+%DYDENOISE2  Translation-invariant wavelet denoising of a matrix.
+%   Y = DYDENOISE2(X)
+%   Y = DYDENOISE2(X, SIGMA)
+%   Y = DYDENOISE2(X, SIGMA, 'Name', value, ...)   (SIGMA may be [])
+%   [Y, SIGMA] = DYDENOISE2(...)   also returns the noise level used
+%
+%   Removes white Gaussian noise from the image X by shrinking its
+%   undecimated dyadic wavelet coefficients (DYCASCADE2) and rebuilding it
+%   from them. Nothing is subsampled, so the result does not depend on where
+%   the image starts: shifting X shifts Y, away from the borders.
+%
+%   Each detail coefficient is shrunk with the bivariate rule of Sendur and
+%   Selesnick (2002), which looks at the same coefficient of the next
+%   coarser scale, its parent: a coefficient stays when it or its parent
+%   stands out of the noise, so edges that carry across scales are kept and
+%   isolated noise is removed. The threshold adapts to the local signal
+%   level, estimated over a square window. The coarsest scale has no parent
+%   and is soft-thresholded; the LOWPASS plane is kept.
+%
+%   Inputs
+%     X         M-by-N matrix, or M-by-N-by-3 colour image, as IMREAD
+%               returns it: double, single, uint8, uint16, int16 or
+%               logical, real, full and finite. The work is done in double,
+%               channel by channel for colour; Y is single for a single X.
+%               The noise level is in the units of X (0 .. 255 for uint8).
+%     SIGMA     the standard deviation of the noise, in the units of X.
+%               When not given or [], it is estimated from the finest
+%               details: the median absolute deviation of the difference
+%               down the columns of HOR_DETAIL of scale 0, divided by
+%               0.6745 and by that difference's noise gain, taken over the
+%               quarter of the image where the gradient modulus of scale 2
+%               is smallest (away from edges and texture). SIGMA = 0, or an
+%               estimate of 0 (a constant X), returns X unchanged.
+%
+%   Options (name-value pairs)
+%     'Scales'      the number of scales J, 1 to 30 (default
+%                   min(5, floor(log2(min(M, N))) - 2), at least 1).
+%     'Method'      how the matrix is rebuilt from the shrunk coefficients:
+%                   'exact' (default) the exact inverse, DYICASCADE2 with
+%                   its default method; 'lsq' the exact inverse followed by
+%                   'Iterations' steps of conjugate gradients towards the
+%                   matrix whose coefficients are nearest, in the sum of
+%                   squares, to the shrunk ones: 0.1 to 0.3 dB more PSNR
+%                   on photographs, for about twice the time.
+%     'Iterations'  for 'lsq', the number of steps (default 1; more gain
+%                   little).
+%     'Window'      the side of the window of the local signal level, odd
+%                   (default 11).
+%
+%   The noise level of each scale is SIGMA times the gain of the filters
+%   that produce that scale, computed from their taps. The borders need no
+%   care: the exact inverse undoes the mirrored borders of the forward.
+%
+%   Outputs
+%     Y         the denoised image, of the size of X.
+%     SIGMA     the noise level used: the one given, or the estimate; one
+%               per colour channel.
+%
+%   Example
+%     X = kron(magic(8), ones(16)) / 64;            % 128-by-128, blocks
+%     randn('state', 1);
+%     noisy = X + 0.1 * randn(size(X));
+%     Y = dydenoise2(noisy);
+%     psnr = @(A) 10 * log10(max(X(:))^2 / mean((A(:) - X(:)).^2));
+%     [psnr(noisy), psnr(Y)]                          % about 20 and 29 dB
+%     assert(psnr(Y) > psnr(noisy) + 6)
+%
+%   See also DYDENOISE1, DYCASCADE2, DYICASCADE2, DYREC2.
+  if nargin < 1
+    error('dydenoise2:badInput', 'dydenoise2 requires an input matrix [X]');
+  end
+  [X, form] = readImage('dydenoise2', 'X', X);
+  if ~all(isfinite(X(:)))
+    error('dydenoise2:badInput', 'dydenoise2 requires X to be finite: the noise level and the thresholds need it');
+  end
+  options = dy_denoise_options('dydenoise2', min(size(X, 1), size(X, 2)), varargin, 5);
+  window = options.Window;
+  if isempty(window)
+    window = 11;
+  end
+  C = size(X, 3);
+  Y = cell(1, C);
+  SIGMA = zeros(1, C);
+  for c = 1:C
+    [Y{c}, SIGMA(c)] = denoise(X(:, :, c), options, window);
+  end
+  Y = giveBack(cat(3, Y{:}), form);
+end
+
+% One grey image.
+function [Y, SIGMA] = denoise(X, options, window)
+  J = options.Scales;
+  SIGMA = options.SIGMA;
+  if isempty(X)
+    Y = X;
+    SIGMA = max([SIGMA, 0]);
+    return;
+  end
+  % The planes of each scale in cells: no copies in and out of pages.
+  H = cell(1, J);
+  V = cell(1, J);
+  L = X;
+  for j = 0:J-1
+    [L, H{j+1}, V{j+1}] = dyfwd2(L, j);
+  end
+  if isempty(SIGMA)
+    SIGMA = noise_level(H, V);
+  end
+  if SIGMA == 0
+    Y = X;
+    return;
+  end
+  gains = SIGMA * dy_noise_gains(J, 2);
+  for j = 0:J-1
+    if j < J-1
+      % The parent's response is centred 2^j samples further along its
+      % difference and 2^(j-1) further along its smoothing (1 at scale 0).
+      along = 2^j;
+      across = 2^max(j-1, 0);
+      parentH = shifted(H{j+2}, across, along);
+      parentV = shifted(V{j+2}, along, across);
+      parentNoise = gains(j+2);
+      % A little below sqrt(3), the MAP value of the bivariate Laplacian
+      % model: on photographs at every noise level it keeps more texture
+      % for 0.05 to 0.1 dB.
+      constant = 1.6;
+    else
+      parentH = 0;
+      parentV = 0;
+      parentNoise = 1;
+      constant = sqrt(2);
+    end
+    % Coarse to fine would overwrite a parent before its child reads it.
+    H{j+1} = dy_bishrink(H{j+1}, parentH, gains(j+1), parentNoise, window, constant);
+    V{j+1} = dy_bishrink(V{j+1}, parentV, gains(j+1), parentNoise, window, constant);
+  end
+  Y = L;
+  for j = J-1:-1:0
+    Y = dyrec2(Y, H{j+1}, V{j+1}, j);
+  end
+  if strcmp(options.Method, 'lsq') && options.Iterations > 0
+    Y = dy_cgls(@(Z) dy_forward_cascade2(Z, J), @dy_cascade_adjoint2, {L, cat(3, H{:}), cat(3, V{:})}, Y, 0, ...
+                options.Iterations);
+  end
+end
+
+function sigma = noise_level(H, V)
+% The difference down the columns of HOR_DETAIL of scale 0 (taps (2, -2)
+% along both axes, noise gain 8; the VER_DETAIL that DYFWD2 would give it,
+% less its last row, which the mirror makes zero) holds little of a smooth
+% image, but edges and texture still raise its median absolute deviation.
+% It is taken where the gradient modulus of scale 2 (or the coarsest scale
+% below it) is in its lowest quarter: away from edges, with a choice that
+% the noise of the finest scale hardly sways.
+  mixed = 2 * diff(H{1}, 1, 1);
+  k = min(3, numel(H));
+  modulus = H{k}(1:end-1, :) .^ 2 + V{k}(1:end-1, :) .^ 2;
+  if isempty(modulus)
+    sigma = 0;  % a single row: nothing to estimate from
+    return;
+  end
+  quarter = nth_element(modulus(:), max(1, ceil(numel(modulus) / 4)));
+  sigma = median(abs(mixed(modulus <= quarter))) / 0.6745 / 8;
+end
+
+function B = shifted(A, rows, columns)
+% B(r, c) = A(r - rows, c - columns), the edge rows and columns repeated.
+  [M, N] = size(A);
+  B = A(min(max((1:M) - rows, 1), M), min(max((1:N) - columns, 1), N));
+end

@@ -1,0 +1,28 @@
+function gains = dy_noise_gains(J, dims)
+%DY_NOISE_GAINS  Standard deviation of the detail of each scale 0 .. J-1 of
+%   the forward cascade for white noise of unit variance, away from the
+%   borders: GAINS(j+1) for scale j. DIMS = 1 for DYCASCADE1's DETAIL, 2 for
+%   DYCASCADE2's HOR_DETAIL (VER_DETAIL has the same by symmetry).
+%
+%   The detail of scale j is the noise filtered with G at spacing 2^j after
+%   H at the spacings 1 .. 2^(j-1); in 2D the plane is also smoothed with
+%   the same H's along the other axis. Each gain is the 2-norm of that
+%   impulse response, the product of the two axes' norms in 2D.
+  [h, g] = dy_filter_taps();
+  h = h(1:4);
+  g = g(2:3);
+  smooth = 1;
+  gains = zeros(1, J);
+  for j = 0:J-1
+    d = 2^j;
+    detail = zeros(1, d + 1);
+    detail([1, end]) = g;
+    gains(j+1) = norm(conv(smooth, detail));
+    if dims == 2
+      gains(j+1) = gains(j+1) * norm(smooth);
+    end
+    dilated = zeros(1, 3 * d + 1);
+    dilated(1:d:end) = h;
+    smooth = conv(smooth, dilated);
+  end
+end
