@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Leaks and memory faults of the plug-ins in a real host and in the test host:
 #  1. GNU Octave: ten thousand calls, failing and succeeding in turn, after a
-#     warm-up; the resident memory of the Octave process must stay flat.
+#     warm-up, then ten thousand failing calls of every entry point of the
+#     table (the refused calls of the suite's hostile-input table); the
+#     resident memory of the Octave process must stay flat.
 #  2. GNU Octave under Valgrind's memcheck: the Octave suite (tests/octave)
 #     and a script of every kind of call (fuzz/octave/memcheck_calls.m). No
 #     invalid read or write and no use of an uninitialised value anywhere,
@@ -33,6 +35,8 @@ reference=$top/$out/cmake/tests/dy_octave_reference
 
 echo "-- resident memory of Octave over 10000 calls"
 "${octave[@]}" --eval "addpath('$top/fuzz/octave'); memory_flat('$toolbox', 10000, 1024);"
+echo "-- resident memory of Octave over 10000 failing calls of every entry point (the hostile-input table)"
+"${octave[@]}" --eval "addpath('$top/tests/octave'); addpath('$top/fuzz/octave'); memory_failing('$toolbox', 10000, 512);"
 
 echo "-- peak memory of Octave: a call that fits under a limit when finite also fits with one NaN"
 # memory_peak PLUGIN M N WITH_NAN [LIMIT_KB]: one call in an Octave of its
@@ -88,11 +92,13 @@ run_memcheck() {
   fi
 }
 
-# The plug-ins of the table, as an Octave cell of names.
+# The step plug-ins of the table (its rows without SUITE own), then all of
+# them, as Octave cells of names.
+steps=$(sed -n "/SUITE own/!s/^dy_add_plugin(\([A-Za-z0-9_]*\) .*/'\1'/p" plugins.cmake | paste -sd, -)
 plugins=$(sed -n "s/^dy_add_plugin(\([A-Za-z0-9_]*\) .*/'\1'/p" plugins.cmake | paste -sd, -)
 run_memcheck octave-suite "${octave[@]}" --eval \
-  "addpath('$top/tests/octave'); exit(run_octave_suite('$toolbox', '$reference', {$plugins}) > 0)"
-run_memcheck octave-calls "${octave[@]}" --eval "addpath('$top/fuzz/octave'); memcheck_calls('$toolbox', 3);"
+  "addpath('$top/tests/octave'); exit(run_octave_suite('$toolbox', '$reference', {$steps}, {$plugins}) > 0)"
+run_memcheck octave-calls "${octave[@]}" --eval "addpath('$top/tests/octave'); addpath('$top/fuzz/octave'); memcheck_calls('$toolbox', 3);"
 # The test host counts the heap by replacing the allocation functions of its
 # executable: memcheck must leave those to it and watch glibc's beneath.
 memcheck+=(--soname-synonyms=somalloc=nouserintercepts --errors-for-leak-kinds=definite --error-exitcode=99)
