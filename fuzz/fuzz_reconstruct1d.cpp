@@ -6,7 +6,6 @@
 // gap-skipping form of each of its two convolutions (tests/step_reference.h),
 // which is itself held against the literal form wherever that runs.
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,23 +16,13 @@
 #include "inverse1d/reconstruct1d.h"
 #include "tests/step_reference.h"
 
-namespace {
-
-constexpr int kLongestSignal = 1300;
-constexpr int kLongestGapSignal = 160;
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::InputReader in(data, size);
   const int j = fuzz::readScale(in);
-  const unsigned request = in.u16();
-
   // Two literal sums of 7 slots per output sample.
-  const long long affordable = fuzz::kReferenceBudget / (2 * fuzz::termsPerSample(j, kSlots7));
-  const bool literal = affordable >= 1;
-  const long long longest = literal ? std::min<long long>(kLongestSignal, affordable) : kLongestGapSignal;
-  const int N = static_cast<int>(request % (longest + 1));
+  const fuzz::SignalCase signal = fuzz::readSignalCase(in, j, 2, kSlots7);
+  const int N = signal.N;
+  const bool literal = signal.literal;
 
   const std::vector<double> lowpass = fuzz::readSamples(in, N);
   const std::vector<double> detail = fuzz::readSamples(in, N);

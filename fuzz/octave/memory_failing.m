@@ -19,10 +19,10 @@ function grown = memory_failing(toolbox, calls, allowedKb)
     end
   end
   makeCalls(failing, 2 * calls);
-  residentKb();  % its own first reading takes memory
-  before = residentKb();
+  resident_kb();  % its own first reading takes memory
+  before = resident_kb();
   makeCalls(failing, calls);
-  after = residentKb();
+  after = resident_kb();
   grown = after - before;
   printf('%d failing calls (%d refused calls of %d entry points): resident memory %d kB before, %d kB after, grown %d kB\n', ...
          calls, numel(failing), numel(unique({rows.name})), before, after, grown);
@@ -49,10 +49,4 @@ function failed = fails(c)
   catch
     failed = true;
   end
-end
-
-function kb = residentKb()
-  status = fileread('/proc/self/status');
-  token = regexp(status, 'VmRSS:\s*(\d+)', 'tokens', 'once');
-  kb = str2double(token{1});
 end

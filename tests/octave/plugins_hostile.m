@@ -1,7 +1,7 @@
 function plugins_hostile(ctx)
 % One hostile-input table for every compiled entry point: the rows of
-% hostile_entry_points (every plug-in of plugins.cmake has one, SUITE own
-% rows included) spoiled by hostile_cases (wrong counts, classes, shapes,
+% hostile_entry_points (every plug-in of plugins.cmake and every compiled
+% function of the toolbox folder has one, SUITE own rows included) spoiled by hostile_cases (wrong counts, classes, shapes,
 % scales, planes of mismatched sizes). Each call either is served, with
 % real double outputs, or ends in a clear error of the entry point's own:
 % an identifier NAME:reason (none for a count message) and a text that,
@@ -10,7 +10,12 @@ function plugins_hostile(ctx)
 % point serves its good call with the same bits as before: Octave and the
 % plug-in are alive and unharmed.
   rows = hostile_entry_points();
-  check_rows(struct('plugins', {ctx.entryPoints}), unique({rows.name}), 'hostile_entry_points');
+  % Every plug-in of the table, and every compiled function in the toolbox
+  % folder (a native Octave entry point as well as a MEX file).
+  compiled = [dir(fullfile(ctx.toolbox, '*.mex')); dir(fullfile(ctx.toolbox, '*.oct'))];
+  [~, compiledNames] = cellfun(@fileparts, {compiled.name}, 'UniformOutput', false);
+  check_rows(struct('plugins', {unique([ctx.entryPoints(:)', compiledNames])}), unique({rows.name}), ...
+             'hostile_entry_points');
 
   good = cell(1, numel(rows));
   for r = 1:numel(rows)
