@@ -21,6 +21,12 @@ harnesses=(fuzz_kernel fuzz_decompose1d fuzz_decompose2d fuzz_reconstruct2d fuzz
 for name in $(sed -n 's/^dy_add_plugin(\([A-Za-z0-9_]*\) .*/\1/p' plugins.cmake); do harnesses+=("fuzz_$name"); done
 # DY_FUZZ_HARNESSES="fuzz_kernel fuzz_dyfwd2" runs only those.
 [ -n "${DY_FUZZ_HARNESSES:-}" ] && read -r -a harnesses <<<"$DY_FUZZ_HARNESSES"
+# --list prints the harnesses, one a line, and runs nothing (the test
+# fuzz_stage_table holds the list against the plug-in table).
+if [ "${1:-}" = --list ]; then
+  printf '%s\n' "${harnesses[@]}"
+  exit 0
+fi
 
 mkdir -p "$build"
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
