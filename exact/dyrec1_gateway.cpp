@@ -22,7 +22,10 @@ extern "C" DY_EXPORT void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const
   if (!areFullDoubleMatrices(prhs, kPlanes))
     mexErrMsgIdAndTxt("dyrec1:badInput", "dyrec1 requires full double matrices of two dimensions [LOWPASS DETAIL].");
   const mxArray* lowpass = prhs[IN_LOWPASS];
-  if (!sizesFitInt(lowpass))
+  // The shapes dyfwd1 serves, so that its outputs always come back: only the
+  // column count is used, so any number of rows passes (2^31-by-0 gives
+  // 1-by-0).
+  if (mxGetN(lowpass) > static_cast<std::size_t>(INT_MAX))
     mexErrMsgIdAndTxt("dyrec1:badInput", "dyrec1 requires fewer than 2^31 rows and columns [LOWPASS].");
   if (!planesOfOneSize(prhs, kPlanes))
     mexErrMsgIdAndTxt("dyrec1:badInput", "dyrec1 requires planes of the same size [LOWPASS DETAIL].");

@@ -460,10 +460,11 @@ TEST(Gateways, OneDimensionalPluginsReadTheFirstElementsOfAMatrixInColumnMajorOr
 }
 
 // What dyfwd1 gives back, every 1D plug-in takes: on each shape, empty and
-// degenerate ones included, a 1D plug-in serves the call exactly when dyfwd1
-// does, with 1-by-N outputs (N the column count; any number of rows, since
-// none is read), and refuses it as a bad input when dyfwd1 does. A 2^31-by-0
-// plane has no elements, so the host holds it without memory.
+// degenerate ones included, a 1D plug-in (the inverses among the step rows,
+// and the exact inverse dyrec1) serves the call exactly when dyfwd1 does,
+// with 1-by-N outputs (N the column count; any number of rows, since none is
+// read), and refuses it as a bad input when dyfwd1 does. A 2^31-by-0 plane
+// has no elements, so the host holds it without memory.
 TEST(Gateways, OneDimensionalPluginsServeTheShapesThatDyfwd1Serves) {
   const std::size_t beyondInt = static_cast<std::size_t>(INT_MAX) + 1;
   const std::vector<std::size_t> shapes[] = {
@@ -516,6 +517,19 @@ TEST(Gateways, OneDimensionalPluginsServeTheShapesThatDyfwd1Serves) {
           EXPECT_EQ(call.identifier, identifierOf(plugin, "badInput"));
           EXPECT_EQ(call.arraysCreated, 0u);
         }
+      }
+      // dyrec1 has a suite of its own (test_gateway_exact), which holds its
+      // values; here its shapes.
+      const PluginCall exact =
+          callPlugin(std::string(DY_PLUGIN_DIR) + "/dyrec1.so", 1, {plane, plane, testhost::scalar(scale)});
+      EXPECT_EQ(exact.ok, forward.ok) << "dyfwd1: " << (forward.ok ? "served" : forward.message)
+                                      << "; dyrec1: " << (exact.ok ? "served" : exact.message);
+      if (forward.ok && exact.ok) {
+        ASSERT_EQ(exact.outputs.size(), 1u);
+        EXPECT_EQ(exact.outputs[0].dims, (std::vector<std::size_t>{1, plane.columns()}));
+      }
+      if (!forward.ok) {
+        EXPECT_EQ(exact.identifier, "dyrec1:badInput");
       }
     }
   }

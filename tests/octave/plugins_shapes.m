@@ -45,10 +45,11 @@ function plugins_shapes(ctx)
                mat2str(shape{1}), mat2str(size(y)));
   end
 
-  % dyinv1 serves exactly the shapes dyfwd1 serves, so that what dyfwd1
-  % gives back always comes back: empty and degenerate shapes, 2^31 rows
-  % without columns (no memory) among them. Served: 1-by-N results, equal
-  % to the step's on the first N elements; refused: a bad input, by both.
+  % dyinv1 and dyrec1 serve exactly the shapes dyfwd1 serves, so that what
+  % dyfwd1 gives back always comes back: empty and degenerate shapes, 2^31
+  % rows without columns (no memory) among them. Served: 1-by-N results,
+  % dyinv1's equal to the step's on the first N elements; refused: a bad
+  % input, by all three.
   degenerate = {[0 0], [1 0], [4 0], [2^31 0], [0 1], [0 5], [0 2^31], [1 1], [3 1], [1 3], [2 3], ...
                 [1 0 2], [2^31 0 3]};
   for k = 1:numel(degenerate)
@@ -57,11 +58,14 @@ function plugins_shapes(ctx)
     detail = reshape(signal(1:prod(shape)), shape);
     [lowpass, ~, forwardError] = attempt(@() dyfwd1(x, 1), 2);
     [y, ~, inverseError] = attempt(@() dyinv1(x, detail, 1), 1);
+    [exact, ~, exactError] = attempt(@() dyrec1(x, detail, 1), 1);
     label = mat2str(shape);
     if isempty(forwardError)
       N = size(x, 2);
       check_true(isempty(inverseError), 'dyfwd1 serves a %s ARRAY_IN, dyinv1 refuses %s signals: %s', ...
                  label, label, inverseError);
+      check_true(isempty(exactError) && isequal(size(exact), [1 N]), ...
+                 'dyfwd1 serves a %s ARRAY_IN, dyrec1 gives %s of size %s', label, exactError, mat2str(size(exact)));
       if isempty(inverseError)
         check_true(isequal(size(lowpass), [1 N]) && isequal(size(y), [1 N]), ...
                    'dyfwd1 and dyinv1 of %s give %s and %s, want 1x%d', label, mat2str(size(lowpass)), ...
@@ -72,9 +76,10 @@ function plugins_shapes(ctx)
         end
       end
     else
-      check_true(strcmp(forwardError, 'dyfwd1:badInput') && strcmp(inverseError, 'dyinv1:badInput'), ...
-                 'a %s shape: dyfwd1 refuses it (%s), dyinv1 gives "%s", want dyinv1:badInput', label, ...
-                 forwardError, inverseError);
+      check_true(strcmp(forwardError, 'dyfwd1:badInput') && strcmp(inverseError, 'dyinv1:badInput') && ...
+                 strcmp(exactError, 'dyrec1:badInput'), ...
+                 'a %s shape: dyfwd1 refuses it (%s), dyinv1 and dyrec1 give "%s" and "%s", want badInput', ...
+                 label, forwardError, inverseError, exactError);
     end
   end
 
