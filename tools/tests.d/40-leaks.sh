@@ -10,8 +10,9 @@
 #     and no definitely lost block taken during a plug-in call (Octave's own
 #     known leaks are suppressed in fuzz/octave/octave.supp).
 #  3. The gateway tests of the test host (every refusal, every failed
-#     allocation in turn, every output the host cannot create) under
-#     memcheck, which sees uninitialised reads that the sanitizers do not.
+#     allocation in turn, every output the host cannot create; the exact and
+#     the tile plug-ins' too) under memcheck, which sees uninitialised reads
+#     that the sanitizers do not.
 #  4. GNU Octave under a limit of its address space: a dyfwd2 or dyinv2
 #     call that runs within half a matrix above its finite input's peak
 #     also runs there when the input holds one NaN (fuzz/octave/memory_peak.m).
@@ -28,7 +29,8 @@ octave=(octave-cli --no-history --norc)
 bash tools/build-octave "$out/toolbox" >"$out/build-octave.log" 2>&1 || { cat "$out/build-octave.log"; exit 1; }
 cmake -S . -B "$out/cmake" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDY_BUILD_BENCH=OFF >"$out/configure.log" 2>&1 ||
   { cat "$out/configure.log"; exit 1; }
-cmake --build "$out/cmake" -j"$jobs" --target dy_octave_reference test_gateways >"$out/build.log" 2>&1 ||
+cmake --build "$out/cmake" -j"$jobs" --target dy_octave_reference test_gateways test_gateway_exact \
+  test_gateway_tiles >"$out/build.log" 2>&1 ||
   { cat "$out/build.log"; exit 1; }
 toolbox=$top/$out/toolbox
 reference=$top/$out/cmake/tests/dy_octave_reference
@@ -103,6 +105,8 @@ run_memcheck octave-calls "${octave[@]}" --eval "addpath('$top/tests/octave'); a
 # executable: memcheck must leave those to it and watch glibc's beneath.
 memcheck+=(--soname-synonyms=somalloc=nouserintercepts --errors-for-leak-kinds=definite --error-exitcode=99)
 run_memcheck test-host-gateways "$out/cmake/tests/test_gateways"
+run_memcheck test-host-exact-gateways "$out/cmake/tests/test_gateway_exact"
+run_memcheck test-host-tile-gateways "$out/cmake/tests/test_gateway_tiles"
 
 [ "$failed" -eq 0 ] || exit 1
 echo "leaks and memory faults: none"
