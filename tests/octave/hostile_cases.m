@@ -63,6 +63,8 @@ function [values, refuse, labels] = spoiled(kind, v)
         [],                   false, 'empty'
         zeros(0, size(v, 2)), false, 'no rows'
         zeros(size(v, 1), 0), false, 'no columns'
+        zeros(2^31, 0),       false, '2^31 rows, no columns'
+        zeros(0, 2^31),       false, 'no rows, 2^31 columns'
         v(1:end - 1, :, :),   false, 'a row fewer than the other inputs'
         v(:, 1:end - 1, :),   false, 'a column fewer than the other inputs'
         [v; v],               false, 'twice the rows'
