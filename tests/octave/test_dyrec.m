@@ -8,12 +8,8 @@ function test_dyrec()
     assert(exist(fullfile(here, [name{1} '.m']), 'file') == 2, '%s.m missing', name{1});
     [~, ~, ext] = fileparts(which(name{1}));
     assert(strcmp(ext, ['.' mexext()]), '%s resolves to %s, want the plug-in', name{1}, which(name{1}));
-    text = evalc(sprintf('help %s', name{1}));
-    for word = {'Example', 'truncated toward zero', 'negativeScale', 'SCALE >= 31 and NaN are refused', ...
-                'every scale 0 to 30', 'DYINV'}
-      assert(~isempty(strfind(text, word{1})), 'help %s lacks "%s"', name{1}, word{1});
-    end
-    run_example(text);
+    run_help_example(name{1}, {'Example', 'truncated toward zero', 'negativeScale', ...
+                               'SCALE >= 31 and NaN are refused', 'every scale 0 to 30', 'DYINV'});
   end
   assert(~isempty(strfind(evalc('help Contents'), 'dyrec2')), 'Contents lacks dyrec2');
 
@@ -88,18 +84,6 @@ function test_dyrec()
     end
   end
   disp('test_dyrec: passed');
-end
-
-function run_example(text)
-  lines = strsplit(text, "\n");
-  first = find(~cellfun(@isempty, regexp(lines, '^\s*Example\s*$')), 1);
-  assert(~isempty(first), 'help has no Example');
-  code = {};
-  for k = first+1:numel(lines)
-    if isempty(strtrim(lines{k})) || ~isempty(regexp(lines{k}, '^\s*See also', 'once')), break; end
-    code{end+1} = lines{k};
-  end
-  evalc(strjoin(code, "\n"));
 end
 
 function varargout = call_with_outputs(f, count, varargin)
