@@ -253,7 +253,8 @@ def own_gateways():
     def row(*values):
         return double_matrix(1, len(values), doubles(*values))
 
-    for plugin in ("dytile2", "dyitile2"):
+    # dyrectile2 takes what dyitile2 takes.
+    for plugin in ("dytile2", "dyitile2", "dyrectile2"):
         harness = "fuzz_" + plugin
         write(harness, "window", call(1, [row(2), row(2, 5, 3, 7), row(12, 11)]))
         write(harness, "window_whole_image", call(1, [row(3), row(1, 12, 1, 11), row(12, 11)]))
@@ -270,13 +271,12 @@ def own_gateways():
     write("fuzz_dytile2", "tile_fail_allocation",
           call(3, [double_matrix(12, 11, image), row(2), row(1, 12, 1, 11), row(12, 11), row(1, 1)], fail=201))
     planes = [double_matrix(12, 11, image), array_of(0, (12, 11, 2), randoms(40)), array_of(0, (12, 11, 2), randoms(40))]
-    write("fuzz_dyitile2", "tile", call(1, planes + [row(2, 5, 3, 7), row(12, 11), row(1, 1)]))
-    write("fuzz_dyitile2", "tile_whole_image", call(1, planes + [row(1, 12, 1, 11), row(12, 11), row(1, 1)]))
-    write("fuzz_dyitile2", "tile_no_scales",
-          call(1, [double_matrix(4, 4, randoms(16)), double_matrix(4, 0, b""), double_matrix(4, 0, b""),
-                   row(1, 4, 1, 4), row(4, 4), row(1, 1)]))
-    write("fuzz_dyitile2", "tile_fail_allocation",
-          call(1, planes + [row(1, 12, 1, 11), row(12, 11), row(1, 1)], fail=201))
+    no_scales = [double_matrix(4, 4, randoms(16)), double_matrix(4, 0, b""), double_matrix(4, 0, b"")]
+    for harness in ("fuzz_dyitile2", "fuzz_dyrectile2"):
+        write(harness, "tile", call(1, planes + [row(2, 5, 3, 7), row(12, 11), row(1, 1)]))
+        write(harness, "tile_whole_image", call(1, planes + [row(1, 12, 1, 11), row(12, 11), row(1, 1)]))
+        write(harness, "tile_no_scales", call(1, no_scales + [row(1, 4, 1, 4), row(4, 4), row(1, 1)]))
+        write(harness, "tile_fail_allocation", call(1, planes + [row(1, 12, 1, 11), row(12, 11), row(1, 1)], fail=201))
 
 
 def main():
