@@ -24,3 +24,11 @@ dy_add_plugin(dyrec1 SUITE own FOLDER exact LIBRARY dy_exact GATEWAY dyrec1_gate
               ENTRY100 "MATLAB R11 native" HELP toolbox/dyrec1.m)
 dy_add_plugin(dyrec2 SUITE own FOLDER exact LIBRARY dy_exact GATEWAY dyrec2_gateway.cpp
               ENTRY100 "MATLAB R11 native" HELP toolbox/dyrec2.m)
+# The compiled edge map of dyedges2: its own suite (tests/octave/test_edgemap.m,
+# which holds it against dyedges2's M-file steps, and fuzz/fuzz_edges.cpp).
+dy_add_plugin(dyedgemap2 SUITE own FOLDER maxima LIBRARY dy_maxima GATEWAY dyedgemap2_gateway.cpp
+              ENTRY100 "MATLAB R11 native" HELP toolbox/dyedgemap2.m)
+# The exact inverse cascade over a tile: the exact inverse's step on windows
+# (tests/test_tiles.cpp, tests/octave/test_tiles.m, fuzz/fuzz_tiles.cpp).
+dy_add_plugin(dyrectile2 SUITE own FOLDER tiles LIBRARY dy_tiles_exact GATEWAY dyrectile2_gateway.cpp
+              ENTRY100 "MATLAB R11 native" HELP toolbox/dyrectile2.m)

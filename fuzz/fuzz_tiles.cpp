@@ -4,19 +4,21 @@
 // samples of the matrix in column-major order (fuzz_input.h). J gives
 // 0 ... 11, the sizes 1 ... 48 and the tile sizes 1 ... the size. Every tile
 // of the grid is computed from its own window, copied apart, with the
-// forward cascade; and with the published inverse on the planes of that
-// cascade, HOR_DETAIL shifted by the first sample so that the inverse sees
-// planes no forward cascade gives.
+// forward cascade; and with the published and the exact inverse on the
+// planes of that cascade, HOR_DETAIL shifted by the first sample so that the
+// inverses see planes no forward cascade gives.
 
 #include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "exact/reconstruct_exact.h"
 #include "forward2d/decompose2d.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/kernel_paths.h"
 #include "inverse2d/reconstruct2d.h"
+#include "tiles/exact_tile.h"
 #include "tiles/tile_cascade.h"
 
 namespace {
@@ -28,6 +30,18 @@ Matrix part(const Matrix& A, std::int64_t M, AxisRange rows, AxisRange columns) 
   for (std::int64_t c = columns.first; c < columns.last; ++c)
     for (std::int64_t r = rows.first; r < rows.last; ++r) p.push_back(A[r + c * M]);
   return p;
+}
+
+// The J pages of each detail plane over the window's first rows and columns.
+void pageBlocks(const Matrix& horPages, const Matrix& verPages, std::int64_t M, std::size_t count, int J,
+                const TileWindow& w, Matrix& horBlock, Matrix& verBlock) {
+  const AxisRange wr = w.rows.window[0], wc = w.columns.window[0];
+  for (int j = 0; j < J; ++j) {
+    const Matrix h = part(Matrix(horPages.begin() + j * count, horPages.begin() + (j + 1) * count), M, wr, wc);
+    const Matrix v = part(Matrix(verPages.begin() + j * count, verPages.begin() + (j + 1) * count), M, wr, wc);
+    horBlock.insert(horBlock.end(), h.begin(), h.end());
+    verBlock.insert(verBlock.end(), v.begin(), v.end());
+  }
 }
 
 TileGeometry geometryOf(int M, int N, AxisRange rows, AxisRange columns, const TileWindow& w) {
@@ -70,11 +84,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       for (double v : hor[j]) horPages.push_back(v + X[0]);
       verPages.insert(verPages.end(), ver[j].begin(), ver[j].end());
     }
-    Matrix inverse = lowpass;
+    Matrix inverse = lowpass, exact = lowpass;
     for (int j = J - 1; j >= 0; --j) {
-      Matrix next(count);
+      Matrix next(count), nextExact(count);
       reconstruct2d(next.data(), inverse.data(), horPages.data() + j * count, verPages.data() + j * count, j, M, N);
+      reconstructExact2d(nextExact.data(), exact.data(), horPages.data() + j * count, verPages.data() + j * count, j, M,
+                         N);
       inverse = next;
+      exact = nextExact;
     }
 
     for (int r0 = 0; r0 < M; r0 += TM)
@@ -99,19 +116,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
 
         const TileWindow iw = inverseWindow(M, N, rows, columns, J);
-        const AxisRange wr = iw.rows.window[0], wc = iw.columns.window[0];
-        const Matrix lowBlock = part(lowpass, M, wr, wc);
+        const Matrix lowBlock = part(lowpass, M, iw.rows.window[0], iw.columns.window[0]);
         Matrix horBlock, verBlock;
-        for (int j = 0; j < J; ++j) {
-          const Matrix h = part(Matrix(horPages.begin() + j * count, horPages.begin() + (j + 1) * count), M, wr, wc);
-          const Matrix v = part(Matrix(verPages.begin() + j * count, verPages.begin() + (j + 1) * count), M, wr, wc);
-          horBlock.insert(horBlock.end(), h.begin(), h.end());
-          verBlock.insert(verBlock.end(), v.begin(), v.end());
-        }
+        pageBlocks(horPages, verPages, M, count, J, iw, horBlock, verBlock);
         Matrix out(page, -12345.678);
         inverseTile(lowBlock.data(), horBlock.data(), verBlock.data(), static_cast<std::int64_t>(lowBlock.size()),
                     geometryOf(M, N, rows, columns, iw), J, out.data());
         fuzz::requireSame(out, part(inverse, M, rows, columns), where + " inverse");
+
+        const TileWindow ew = exactInverseWindow(M, N, rows, columns, J);
+        const Matrix exactLow = part(lowpass, M, ew.rows.window[0], ew.columns.window[0]);
+        Matrix exactHor, exactVer;
+        pageBlocks(horPages, verPages, M, count, J, ew, exactHor, exactVer);
+        Matrix exactOut(page, -12345.678);
+        exactInverseTile(exactLow.data(), exactHor.data(), exactVer.data(), static_cast<std::int64_t>(exactLow.size()),
+                         geometryOf(M, N, rows, columns, ew), J, exactOut.data());
+        fuzz::requireSame(exactOut, part(exact, M, rows, columns), where + " exact inverse");
       }
   });
   return 0;

@@ -222,6 +222,22 @@ def tiles():
     write("fuzz_tiles", "non_finite", tile_case(2, 20, 20, 6, 7, tags(ZERO, INF, NAN, ONE, NEG_INF, DENORM, NEG_ZERO)))
 
 
+def edges():
+    # rows - 1, columns - 1, scale bits, output index, 8 settings bytes, missing step, samples.
+    def edge_case(M, N, scales, out, settings, every, samples):
+        return bytes([M - 1, N - 1, scales, out] + settings + [every]) + samples
+    defaults = [48, 48, 72, 25, 0, 32, 50, 5]   # [3 6], 4.5, 0.1, estimate, 2, pi/4, 5
+    disc = b"".join(raw(1.0 if (r - 15.3) ** 2 + (c - 17.6) ** 2 < 100 else 0.0) for c in range(32) for r in range(32))
+    write("fuzz_edges", "disc", edge_case(32, 32, 0b1111, 0, defaults, 0, disc))
+    write("fuzz_edges", "disc_missing", edge_case(32, 32, 0b1111, 1, defaults, 7, disc))
+    write("fuzz_edges", "noise", edge_case(40, 37, 0b111, 0, defaults, 0, randoms(60)))
+    write("fuzz_edges", "huge", edge_case(20, 24, 0b11, 0, [0, 0, 0, 0, 0, 0, 255, 0], 0,
+                                          raw(1.7e308) + raw(-1.7e308) + tags(ONE, ZERO)))
+    write("fuzz_edges", "tiny", edge_case(16, 16, 0b111, 2, [16, 16, 16, 0, 1, 255, 0, 11], 3,
+                                          tags(DENORM, ZERO, DENORM, ONE)))
+    write("fuzz_edges", "two_rows", edge_case(2, 48, 0b1, 0, defaults, 0, randoms(10)))
+
+
 def reconstruct1d():
     # LOWPASS, then DETAIL.
     four = b"".join(raw(v) for v in (1.0, 2.0, 3.0, 4.0))
@@ -286,6 +302,7 @@ def main():
     reconstruct2d()
     gateways()
     tiles()
+    edges()
     # Last, so that the seeds drawn before them stay as they were.
     reconstruct1d()
     own_gateways()

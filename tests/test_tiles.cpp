@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "exact/reconstruct_exact.h"
 #include "forward2d/decompose2d.h"
 #include "inverse2d/reconstruct2d.h"
 #include "tests/bits.h"
 #include "tests/samples.h"
+#include "tiles/exact_tile.h"
 #include "tiles/tile_cascade.h"
 
 namespace {
@@ -35,11 +37,16 @@ Cascade wholeForward(const Matrix& X, int M, int N, int J) {
   return c;
 }
 
-Matrix wholeInverse(const Cascade& c, int M, int N) {
+// The published inverse cascade (the chain of reconstruct2d), or the exact
+// one (the chain of reconstructExact2d).
+Matrix wholeInverse(const Cascade& c, int M, int N, bool exact = false) {
   Matrix out = c.lowpass;
   for (int j = static_cast<int>(c.hor.size()) - 1; j >= 0; --j) {
     Matrix next(out.size());
-    reconstruct2d(next.data(), out.data(), c.hor[j].data(), c.ver[j].data(), j, M, N);
+    if (exact)
+      reconstructExact2d(next.data(), out.data(), c.hor[j].data(), c.ver[j].data(), j, M, N);
+    else
+      reconstruct2d(next.data(), out.data(), c.hor[j].data(), c.ver[j].data(), j, M, N);
     out = next;
   }
   return out;
@@ -126,16 +133,18 @@ TEST(TileCascade, ForwardTilesEqualTheWholeCascade) {
   }
 }
 
-TEST(TileCascade, InverseTilesEqualTheWholeCascade) {
-  unsigned seed = 100;
-  for (const TileCase& t : kCases) {
+// Every tile of each case's grid from its own window, against the whole
+// inverse cascade: the published one, or the exact one.
+void checkInverseTiles(const TileCase* cases, std::size_t caseCount, bool exact, unsigned seed) {
+  for (std::size_t k = 0; k < caseCount; ++k) {
+    const TileCase& t = cases[k];
     // Planes of a forward cascade, then disturbed, as a user's processing would.
     Cascade planes = wholeForward(randomMatrix(t, seed++), t.M, t.N, t.J);
     std::mt19937_64 rng(seed);
     std::uniform_real_distribution<double> noise(-1.0, 1.0);
     for (auto& page : planes.hor)
       for (double& v : page) v += noise(rng);
-    const Matrix whole = wholeInverse(planes, t.M, t.N);
+    const Matrix whole = wholeInverse(planes, t.M, t.N, exact);
     const std::size_t size = static_cast<std::size_t>(t.M) * t.N;
     Matrix hor, ver;
     for (int j = 0; j < t.J; ++j) {
@@ -145,7 +154,8 @@ TEST(TileCascade, InverseTilesEqualTheWholeCascade) {
     for (int r0 = 0; r0 < t.M; r0 += t.TM)
       for (int c0 = 0; c0 < t.N; c0 += t.TN) {
         const AxisRange rows{r0, std::min(t.M, r0 + t.TM)}, columns{c0, std::min(t.N, c0 + t.TN)};
-        const TileWindow w = inverseWindow(t.M, t.N, rows, columns, t.J);
+        const TileWindow w =
+            exact ? exactInverseWindow(t.M, t.N, rows, columns, t.J) : inverseWindow(t.M, t.N, rows, columns, t.J);
         const DataBlock low = dataFor(planes.lowpass, t.M, t.N, rows, columns, w);
         Matrix horBlock, verBlock;
         for (int j = 0; j < t.J; ++j) {
@@ -157,10 +167,66 @@ TEST(TileCascade, InverseTilesEqualTheWholeCascade) {
           verBlock.insert(verBlock.end(), v.begin(), v.end());
         }
         Matrix out(static_cast<std::size_t>(rows.length() * columns.length()), -1.0);
-        inverseTile(low.data.data(), horBlock.data(), verBlock.data(), static_cast<std::int64_t>(low.data.size()),
-                    low.geometry, t.J, out.data());
+        const std::int64_t pageStride = static_cast<std::int64_t>(low.data.size());
+        if (exact)
+          exactInverseTile(low.data.data(), horBlock.data(), verBlock.data(), pageStride, low.geometry, t.J,
+                           out.data());
+        else
+          inverseTile(low.data.data(), horBlock.data(), verBlock.data(), pageStride, low.geometry, t.J, out.data());
         ASSERT_TRUE(sameDoubles(out, part(whole, t.M, rows, columns))) << describeCase(t, r0, c0);
       }
+  }
+}
+
+TEST(TileCascade, InverseTilesEqualTheWholeCascade) { checkInverseTiles(kCases, std::size(kCases), false, 100); }
+
+// The exact inverse is served from windows where every scale's one-sided
+// band fits in the matrix (3 * 2^(J-1) <= min(M, N)); the cases add sizes
+// and scale counts just inside and just outside that bound, and tiles that
+// end at the last row or column, where the planes continue about a centre
+// half a tap spacing past the end.
+const TileCase kExactCases[] = {
+    {96, 96, 5, 10, 10, 0},  {95, 200, 6, 33, 17, 0}, {96, 97, 6, 7, 50, 0}, {48, 49, 5, 1, 48, 0},
+    {47, 300, 5, 47, 9, 0},  {120, 90, 4, 30, 1, 4},  {12, 12, 3, 5, 5, 0},  {12, 12, 2, 1, 1, 0},
+    {200, 66, 5, 64, 64, 2}, {6, 300, 2, 6, 77, 0},
+};
+
+TEST(TileCascade, ExactInverseTilesEqualTheWholeCascade) {
+  checkInverseTiles(kCases, std::size(kCases), true, 300);
+  checkInverseTiles(kExactCases, std::size(kExactCases), true, 400);
+}
+
+// The exact inverse reads 3 * 2^j either side at scale j, as the published
+// one does: its windows are those of the published inverse. Past the last
+// sample the planes come back from up to 4 * 2^j before it, which the finer
+// scales' reach already covers. Where the coarsest scale's band does not
+// fit, every window is the whole matrix.
+TEST(TileCascade, ExactWindowsWidenByEachScalesReach) {
+  const AxisRange tiles[][2] = {
+      {{400, 450}, {100, 101}}, {{999, 1000}, {0, 1000}}, {{0, 1}, {990, 1000}}, {{500, 1000}, {3, 4}}};
+  for (const auto& tile : tiles)
+    for (int J = 0; J <= 8; ++J) {
+      const TileWindow exact = exactInverseWindow(1000, 1000, tile[0], tile[1], J);
+      const TileWindow published = inverseWindow(1000, 1000, tile[0], tile[1], J);
+      for (int k = 0; k <= J; ++k) {
+        const std::string where = "J=" + std::to_string(J) + " step " + std::to_string(k) + " tile rows from " +
+                                  std::to_string(tile[0].first);
+        EXPECT_EQ(exact.rows.window[k].first, published.rows.window[k].first) << where;
+        EXPECT_EQ(exact.rows.window[k].last, published.rows.window[k].last) << where;
+        EXPECT_EQ(exact.columns.window[k].first, published.columns.window[k].first) << where;
+        EXPECT_EQ(exact.columns.window[k].last, published.columns.window[k].last) << where;
+      }
+    }
+  const TileWindow interior = exactInverseWindow(1000, 1000, {400, 450}, {100, 101}, 3);
+  EXPECT_EQ(interior.rows.window[0].first, 400 - 21);
+  EXPECT_EQ(interior.rows.window[0].last, 450 + 21);
+  EXPECT_TRUE(exactTilesAreLocal(12, 12, 3));
+  EXPECT_FALSE(exactTilesAreLocal(11, 40, 3));
+  EXPECT_FALSE(exactTilesAreLocal(1000, 1000, 10));
+  const TileWindow whole = exactInverseWindow(11, 40, {0, 1}, {0, 1}, 3);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(whole.rows.window[k].length(), 11);
+    EXPECT_EQ(whole.columns.window[k].length(), 40);
   }
 }
 

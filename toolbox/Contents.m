@@ -22,8 +22,19 @@
 %   dycascade2nc - forward cascade of images in files into NetCDF, strip by strip, on workers
 %   dytile2      - forward cascade over one tile, from the window it depends on (plug-in)
 %   dyitile2     - published inverse cascade over one tile (plug-in)
+%   dyrectile2   - exact inverse cascade over one tile (plug-in)
+%
+% Multiscale edges, M-files over the cascades
+%   dyedges2      - edge map of an image: maxima found at a coarse scale, followed to the fine
+%   dyedgemap2    - the edge map of dyedges2 in one compiled call (plug-in; call dyedges2)
+%   dylipschitz1  - singularities of a signal and their Lipschitz exponents
+%   dymaxima1     - modulus maxima representation of a signal
+%   dyfrommaxima1 - signal rebuilt from its modulus maxima
+%   dymaxima2     - modulus maxima representation of an image
+%   dyfrommaxima2 - image rebuilt from its modulus maxima
 %
 % Demonstration and building
+%   dyedgesdemo   - edges at three scales, their exponents and the photo rebuilt, in one PNG
 %   dydemo        - cascade of an image and of a signal, error table and PNG figures
 %   build_plugins - compile the plug-ins with this host's mex (project folder only)
 %

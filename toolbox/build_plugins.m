@@ -44,6 +44,9 @@ function built = build_plugins(varargin)
     'dyitile2', {'tiles/tile_cascade.cpp',    'tiles/dyitile2_gateway.cpp'}
     'dyrec1',   {'exact/exact_axis.cpp', 'exact/reconstruct_exact.cpp', 'exact/dyrec1_gateway.cpp'}
     'dyrec2',   {'exact/exact_axis.cpp', 'exact/reconstruct_exact.cpp', 'exact/dyrec2_gateway.cpp'}
+    'dyedgemap2', {'maxima/edges2d.cpp', 'forward2d/decompose2d.cpp', 'maxima/dyedgemap2_gateway.cpp'}
+    'dyrectile2', {'tiles/tile_cascade.cpp', 'exact/exact_axis.cpp', 'exact/reconstruct_exact.cpp', ...
+                   'tiles/exact_tile.cpp', 'tiles/dyrectile2_gateway.cpp'}
   };
   % Sources of the core that take options of their own with GCC and Clang on
   % x86 (as core/CMakeLists.txt gives them). AVX2 comes without FMA: every

@@ -1,7 +1,8 @@
-function [LOWPASS, HOR_DETAIL, VER_DETAIL, LOWPASSES] = dycascade2(ARRAY_IN, J)
+function [LOWPASS, HOR_DETAIL, VER_DETAIL, LOWPASSES] = dycascade2(ARRAY_IN, J, varargin)
 %DYCASCADE2  Forward dyadic wavelet cascade of a matrix over the scales 0 .. J-1.
 %   [LOWPASS, HOR_DETAIL, VER_DETAIL] = DYCASCADE2(ARRAY_IN, J)
 %   [LOWPASS, HOR_DETAIL, VER_DETAIL, LOWPASSES] = DYCASCADE2(ARRAY_IN, J)
+%   [...] = DYCASCADE2(ARRAY_IN, J, 'TileSize', [TM TN], 'Workers', P, ...)
 %
 %   Applies DYFWD2 at scale 0 to ARRAY_IN, then at scale 1 to the LOWPASS of
 %   scale 0, and so on up to scale J-1: the usual multiscale transform.
@@ -28,6 +29,28 @@ function [LOWPASS, HOR_DETAIL, VER_DETAIL, LOWPASSES] = dycascade2(ARRAY_IN, J)
 %     LOWPASSES   the same for the LOWPASS of each scale.
 %   Only the outputs asked for are made: [L, H, V] = DYCASCADE2(X, J) holds
 %   no LOWPASSES, L = DYCASCADE2(X, J) no detail pages either.
+%
+%   Options (name-value pairs, any case)
+%     'TileSize'  [TM TN]: compute tile by tile, each tile of at most TM
+%                 rows and TN columns by DYTILE2 from the window of ARRAY_IN
+%                 it depends on. The results are those of the single call,
+%                 bit for bit, for every size, J and tile size. A tile reads
+%                 2*(2^J - 1) samples beyond it on each side (the reach of
+%                 the J dilated 5-tap frames, their zero taps included),
+%                 clipped at the borders, where each scale mirrors its own
+%                 LOWPASS as the single call does; tiles smaller than that
+%                 halo are served too, at more cost.
+%     'Workers'   P > 0 runs the tiles on P local worker processes of
+%                 Octave's parallel package (parcellfun; under MATLAB a
+%                 parfor loop when a pool is open), each job carrying its
+%                 window there and its planes back; the connections that
+%                 pconnect returns run them on the servers of its cluster.
+%                 0 (default) computes here. 'Workers' alone tiles with
+%                 [1024 1024].
+%     'Quiet'     true turns off the progress line (tiles done, elapsed,
+%                 estimate) that a tiled run longer than a second prints.
+%   A bad option is refused with dycascade2:badInput (dycascade2:badWorkers
+%   for 'Workers'); without 'TileSize' and 'Workers' nothing changes.
 %
 %   Scale j needs M, N >= 2*2^j to stay within one mirror image of the
 %   matrix; beyond it DYFWD2 continues the mirror periodically and still
@@ -83,22 +106,48 @@ function [LOWPASS, HOR_DETAIL, VER_DETAIL, LOWPASSES] = dycascade2(ARRAY_IN, J)
 %     [l, h] = dycascade2(double(RGB(:, :, 2)), 3);
 %     assert(isequal(squeeze(H(:, :, 2, :)), h))
 %
-%   See also DYICASCADE2, DYFWD2, DYINV2, DYCASCADE1.
-  if nargin ~= 2
+%     X = rand(300, 200);                 % tile by tile: the same bits
+%     [L, H, V] = dycascade2(X, 4, 'TileSize', [64 64], 'Quiet', true);
+%     [L1, H1, V1] = dycascade2(X, 4);
+%     assert(isequal(L, L1) && isequal(H, H1) && isequal(V, V1))
+%
+%   See also DYICASCADE2, DYFWD2, DYINV2, DYCASCADE1, DYTILE2, DYCASCADE2NC.
+  if nargin < 2
     error('dycascade2:badInput', 'dycascade2 requires two input arguments [ARRAY_IN J]');
   end
   % J first: a refused count reads, converts and allocates nothing.
   J = checkScaleCount('dycascade2', J);
   [X, form] = readImage('dycascade2', 'ARRAY_IN', ARRAY_IN);
+  [tileSize, workers, quiet, tiled] = dy_tile_options('dycascade2', varargin);
   [M, N, C] = size(X);
   keepHor = nargout >= 2;
   keepVer = nargout >= 3;
   keepLowpasses = nargout >= 4;
+  if tiled && C == 1
+    % One channel: the tiled planes are the outputs, not copied into pages.
+    planes = cell(1, max(nargout, 1));
+    [planes{:}] = dy_tiled_cascade2(X, J, tileSize, workers, quiet, 'dycascade2');
+    planes = cellfun(@(p) giveBack(p, form), planes, 'UniformOutput', false);
+    planes(end + 1:4) = {[]};
+    [LOWPASS, HOR_DETAIL, VER_DETAIL, LOWPASSES] = planes{:};
+    return;
+  end
   if keepHor, HOR_DETAIL = newPages(form, [M N], J); end
   if keepVer, VER_DETAIL = newPages(form, [M N], J); end
   if keepLowpasses, LOWPASSES = newPages(form, [M N], J); end
   lowpassOfChannel = cell(1, C);
   for c = 1:C
+    pages = c:C:C*J;
+    if tiled
+      % Every tile from its window by DYTILE2: the same bits as below.
+      planes = cell(1, 3 + keepLowpasses);
+      [planes{:}] = dy_tiled_cascade2(X(:, :, c), J, tileSize, workers, quiet, 'dycascade2');
+      if keepHor, HOR_DETAIL(:, :, pages) = planes{2}; end
+      if keepVer, VER_DETAIL(:, :, pages) = planes{3}; end
+      if keepLowpasses, LOWPASSES(:, :, pages) = planes{4}; end
+      lowpassOfChannel{c} = planes{1};
+      continue;
+    end
     lowpass = X(:, :, c);
     for j = 0:J-1
       [lowpass, hor, ver] = dyfwd2(lowpass, j);

@@ -2,6 +2,7 @@ function [ARRAY_OUT, INFO] = dyicascade2(LOWPASS, HOR_DETAIL, VER_DETAIL, vararg
 %DYICASCADE2  Inverse dyadic wavelet cascade of a matrix, undoing DYCASCADE2.
 %   ARRAY_OUT = DYICASCADE2(LOWPASS, HOR_DETAIL, VER_DETAIL)
 %   ARRAY_OUT = DYICASCADE2(LOWPASS, HOR_DETAIL, VER_DETAIL, 'Method', METHOD, ...)
+%   ARRAY_OUT = DYICASCADE2(..., 'TileSize', [TM TN], 'Workers', P, ...)
 %   [ARRAY_OUT, INFO] = DYICASCADE2(...)
 %
 %   With J = size(HOR_DETAIL, 3), undoes the scale J-1 from LOWPASS and the
@@ -52,6 +53,29 @@ function [ARRAY_OUT, INFO] = dyicascade2(LOWPASS, HOR_DETAIL, VER_DETAIL, vararg
 %                      at X = 0 (default 1e-10).
 %     'MaxIterations'  for 'lsq': at most this many iterations (default
 %                      1000).
+%     'TileSize'       [TM TN]: compute tile by tile, each tile of at most
+%                      TM rows and TN columns from the window of the planes
+%                      it depends on, with the bits of the single call for
+%                      the same method:
+%         'published'  by DYITILE2; a tile reads 3*(2^J - 1) samples
+%                      beyond it on each side (the J dilated 7-tap frames),
+%                      clipped at the borders.
+%         'exact'      by DYRECTILE2, which reads the same 3*(2^J - 1)
+%                      while 3*2^(J-1) <= min(M, N). For a larger J the
+%                      exact inverse of the coarsest scales solves an axis
+%                      as a whole (or the mirror continues periodically), so
+%                      an output sample depends on coefficients along the
+%                      whole of that axis: the matrix is then inverted in
+%                      one piece, as without 'TileSize'.
+%         'lsq'        fits every coefficient at once: always whole.
+%     'Workers'        P > 0 runs the tiles on P local worker processes of
+%                      Octave's parallel package (parcellfun), or on the
+%                      servers that pconnect returns; 0 (default) here.
+%                      'Workers' alone tiles with [1024 1024]. Where the
+%                      matrix is inverted whole it is inverted here.
+%     'Quiet'          true turns off the progress line of a tiled run.
+%   A bad option is refused with dyicascade2:badOption (dyicascade2:badWorkers
+%   for 'Workers').
 %
 %   Outputs
 %     ARRAY_OUT   M-by-N.
@@ -75,22 +99,53 @@ function [ARRAY_OUT, INFO] = dyicascade2(LOWPASS, HOR_DETAIL, VER_DETAIL, vararg
 %     H(:, :, 1) = 0;  V(:, :, 1) = 0;                 % modified coefficients
 %     [Z, info] = dyicascade2(L, H, V, 'Method', 'lsq', 'Tolerance', 1e-8);
 %     assert(info.RelativeResidual <= 1e-8)
+%     T = dyicascade2(L, H, V, 'TileSize', [100 64], 'Quiet', true);   % exact, tile by tile
+%     assert(isequal(T, dyicascade2(L, H, V)))
+%     T = dyicascade2(L, H, V, 'Method', 'published', 'TileSize', [100 64], 'Quiet', true);
+%     assert(isequal(T, dyicascade2(L, H, V, 'Method', 'published')))
 %
-%   See also DYCASCADE2, DYREC2, DYINV2, DYFWD2, DYDENOISE2.
+%   See also DYCASCADE2, DYREC2, DYINV2, DYFWD2, DYDENOISE2, DYRECTILE2, DYITILE2.
   if nargin < 3
     error('dyicascade2:badInput', 'dyicascade2 requires three input arguments [LOWPASS HOR_DETAIL VER_DETAIL]');
   end
-  options = dy_inverse_options('dyicascade2', varargin);
+  [tileArgs, inverseArgs] = dy_split_options(varargin, {'TileSize', 'Workers', 'Quiet'});
+  options = dy_inverse_options('dyicascade2', inverseArgs);
+  [tileSize, workers, quiet, tiled] = dy_tile_options('dyicascade2', tileArgs, 'badOption');
   [LOWPASS, HOR_DETAIL, VER_DETAIL, form, J] = readImagePlanes('dyicascade2', LOWPASS, HOR_DETAIL, VER_DETAIL);
   [M, N, C] = size(LOWPASS);
+  if tiled && ~tilesServe(options.Method, J, M, N, tileSize)
+    tiled = false;
+  end
   rebuilt = cell(1, C);
   for c = 1:C
     % Channel c of colour pages (colour before scale) is every C-th page.
     pages = c:C:C*J;
-    [rebuilt{c}, INFO(c)] = invert(LOWPASS(:, :, c), reshape(HOR_DETAIL(:, :, pages), M, N, J), ...
-                                   reshape(VER_DETAIL(:, :, pages), M, N, J), J, options); %#ok<AGROW>
+    lowpass = LOWPASS(:, :, c);
+    hor = reshape(HOR_DETAIL(:, :, pages), M, N, J);
+    ver = reshape(VER_DETAIL(:, :, pages), M, N, J);
+    if tiled
+      rebuilt{c} = dy_tiled_icascade2(lowpass, hor, ver, tileSize, workers, quiet, 'dyicascade2', options.Method);
+      INFO(c) = struct('Method', options.Method, 'Iterations', 0, 'RelativeResidual', NaN, ...
+                       'RelativeDistance', NaN); %#ok<AGROW>
+    else
+      [rebuilt{c}, INFO(c)] = invert(lowpass, hor, ver, J, options); %#ok<AGROW>
+    end
   end
   ARRAY_OUT = giveBack(cat(3, rebuilt{:}), form);
+end
+
+% Whether tiles serve METHOD for these planes. 'lsq' fits every coefficient
+% at once; 'exact' is local only while every scale's one-sided band fits in
+% the image (DYRECTILE2): where the first tile's window is already the whole
+% image, so is every tile's, and the single call does the same work once.
+function serve = tilesServe(method, J, M, N, tileSize)
+  if strcmp(method, 'lsq') || M == 0 || N == 0
+    serve = false;
+  elseif strcmp(method, 'exact')
+    serve = ~isequal(dyrectile2(J, [1, min(M, tileSize(1)), 1, min(N, tileSize(2))], [M N]), [1 M 1 N]);
+  else
+    serve = true;
+  end
 end
 
 % One grey image; INFO as the help describes it.

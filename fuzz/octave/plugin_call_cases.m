@@ -51,6 +51,20 @@ function cases = plugin_call_cases(n, m)
        bad('dyinv1 sizes differ', @() outputs(1, @dyinv1, lowpass, detail(1:end - 1), 2))
        bad('dyinv1 scale NaN', @() outputs(1, @dyinv1, lowpass, detail, NaN))}];
   end
+  if exist('dyedgemap2') == 3
+    % the compiled edge map: noise gains and settings as dyedges2 passes them
+    gains = [2.83 1.37 0.64 0.31];
+    settings = [3 6 4.5 0.1 -1 2 pi / 4 5 0];
+    cases = [cases
+      {ok('dyedgemap2 matrix', @() outputs(3, @dyedgemap2, matrix, [], 0:3, gains, settings))
+       ok('dyedgemap2 missing pixels', @() outputs(1, @dyedgemap2, matrix, double(isnan(withNaN)), 1:2, gains, ...
+                                                   [settings(1:8), 1]))
+       ok('dyedgemap2 noise level given', @() outputs(2, @dyedgemap2, matrix, [], 0, gains, [1 2 0 0 0.1 3 1 0 0]))
+       bad('dyedgemap2 four inputs', @() outputs(1, @dyedgemap2, matrix, [], 0:3, gains))
+       bad('dyedgemap2 non-finite', @() outputs(1, @dyedgemap2, withNaN, [], 0:3, gains, settings))
+       bad('dyedgemap2 scale too large', @() outputs(1, @dyedgemap2, matrix(1:7, :), [], 0:3, gains, settings))
+       bad('dyedgemap2 settings', @() outputs(1, @dyedgemap2, matrix, [], 0:3, gains, settings(1:8)))}];
+  end
 end
 
 function c = ok(name, run)

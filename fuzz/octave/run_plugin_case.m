@@ -18,7 +18,7 @@ function run_plugin_case(c)
     error('memory_checks:unexpected', '%s: returned instead of failing', c.name);
   end
   % Octave puts the plug-in's name before the message of mexErrMsgTxt.
-  if failed && isempty(regexp(message, '^((dyfwd1|dyfwd2|dyinv2|dyinv1): )?(program|dyfwd1|dyfwd2|dyinv2|dyinv1) ', 'once'))
+  if failed && isempty(regexp(message, '^((dyfwd1|dyfwd2|dyinv2|dyinv1|dyedgemap2): )?(program|dyfwd1|dyfwd2|dyinv2|dyinv1|dyedgemap2) ', 'once'))
     error('memory_checks:unexpected', '%s: "%s" is not a message of the plug-ins', c.name, message);
   end
 end

@@ -144,6 +144,29 @@ function [values, refuse, labels] = spoiled(kind, v)
         v',            false, 'a column'
         v * 1000,      false, 'a thousand times larger'
       };
+    case 'numbers'
+      % A row of doubles whose values only the entry point can judge.
+      table = {
+        single(v),     true,  'single'
+        int32(v),      true,  'int32'
+        v ~= 0,        true,  'logical'
+        char(65 + mod(round(abs(v)), 26)), true, 'char'
+        {v},           true,  'cell'
+        struct('v', v), true, 'struct'
+        @sin,          true,  'function handle'
+        sparse(v),     false, 'sparse'
+        complex(v, 1), false, 'complex'
+        v(1:end - 1),  false, 'an element fewer'
+        [v v(end)],    false, 'an element more'
+        v',            false, 'a column'
+        [],            false, 'empty'
+        zeros(size(v)), false, 'zeros'
+        -v - 1,        false, 'negative'
+        NaN(size(v)),  false, 'NaN'
+        Inf(size(v)),  false, 'Inf'
+        v * 1e300,     false, 'huge'
+        cat(3, v, v),  false, 'three dimensions'
+      };
     otherwise
       error('hostile_cases:badKind', 'no spoiled values for an input of kind %s', kind);
   end

@@ -1,6 +1,8 @@
 function test_tiles()
-% Tiles and files: every tile served by dytile2 / dyitile2 from the window
-% it reports, assembled, is the single cascade bit for bit; dycascade2nc
+% Tiles and files: every tile served by dytile2 / dyitile2 / dyrectile2 from
+% the window it reports, assembled, is the single cascade bit for bit; so
+% are dycascade2 and dyicascade2 with 'TileSize' (every method of the
+% inverse, every input class, colour, two workers); dycascade2nc
 % writes the same bits to NetCDF, here and on two worker processes; bad
 % inputs and a worker that dies end in errors that name the file, leaving
 % no output that looks complete.
@@ -12,9 +14,12 @@ function test_tiles()
 
   tiles_equal_the_single_cascade();
   windows_and_refusals();
+  tile_size_option_gives_the_single_call();
+  tile_options_refused();
   netcdf_round_trip(folder);
   bad_inputs(folder);
   two_workers(folder);
+  two_workers_in_memory();
   worker_that_dies(folder);
   progress_line(folder);
 end
@@ -53,7 +58,9 @@ function tiles_equal_the_single_cascade()
     [L, H, V, Ls] = dycascade2(X, J);
     [l, h, v, ls] = deal(zeros(M, N), zeros(M, N, J), zeros(M, N, J), zeros(M, N, J));
     Y = dyicascade2(L, H + 0.5, V, 'Method', 'published');
+    Z = dyicascade2(L, H + 0.5, V, 'Method', 'exact');
     y = zeros(M, N);
+    z = zeros(M, N);
     for r0 = 1:tileSize(1):M
       for c0 = 1:tileSize(2):N
         t = [r0, min(M, r0 + tileSize(1) - 1), c0, min(N, c0 + tileSize(2) - 1)];
@@ -70,11 +77,15 @@ function tiles_equal_the_single_cascade()
         w = dyitile2(J, t, [M N]);
         y(rows, columns) = dyitile2(L(w(1):w(2), w(3):w(4)), H(w(1):w(2), w(3):w(4), :) + 0.5, ...
                                     V(w(1):w(2), w(3):w(4), :), t, [M N], w([1 3]));
+        w = dyrectile2(J, t, [M N]);
+        z(rows, columns) = dyrectile2(L(w(1):w(2), w(3):w(4)), H(w(1):w(2), w(3):w(4), :) + 0.5, ...
+                                      V(w(1):w(2), w(3):w(4), :), t, [M N], w([1 3]));
       end
     end
     what = sprintf('%dx%d, J = %d, tiles %dx%d', M, N, J, tileSize);
     assert(same_bits(l, L) && same_bits(h, H) && same_bits(v, V) && same_bits(ls, Ls), '%s: forward', what);
     assert(same_bits(y, Y), '%s: inverse', what);
+    assert(same_bits(z, Z), '%s: exact inverse', what);
   end
 end
 
@@ -86,6 +97,13 @@ function windows_and_refusals()
   assert(isequal(dyitile2(3, [101 150 201 260], [1000 1000]), [80 171 180 281]));
   assert(isequal(dytile2(2, [1 10 991 1000], [1000 1000]), [1 16 985 1000]));
   assert(isequal(dytile2(5, [5 6 1 10], [40 1000]), [1 40 1 72]));
+  % The exact inverse reads as far as the published one where every scale's
+  % one-sided band fits (3 * 2^(J-1) <= min(M, N)), and the whole matrix
+  % where it does not.
+  assert(isequal(dyrectile2(3, [101 150 201 260], [1000 1000]), [80 171 180 281]));
+  assert(isequal(dyrectile2(2, [1 10 991 1000], [1000 1000]), [1 19 982 1000]));
+  assert(isequal(dyrectile2(4, [1 2 1 2], [24 1000]), [1 24 1 47]));
+  assert(isequal(dyrectile2(4, [1 2 1 2], [23 1000]), [1 23 1 1000]));
 
   X = rand(100);
   refused = {
@@ -98,9 +116,16 @@ function windows_and_refusals()
     @() dytile2(single(X), 2, [1 10 1 10], [100 100], [1 1]), 'dytile2:badInput'
     @() dyitile2(X, zeros(100, 100, 2), zeros(100, 99, 2), [1 10 1 10], [100 100], [1 1]), 'dyitile2:badInput'
     @() dyitile2(X, zeros(100, 100, 2), zeros(100, 100, 2), [1 10 1 10], [100 100], [5 5]), 'dyitile2:badInput'
+    @() dyrectile2(X, zeros(100, 100, 2), zeros(100, 99, 2), [1 10 1 10], [100 100], [1 1]), 'dyrectile2:badInput'
+    @() dyrectile2(X, zeros(100, 100, 2), zeros(100, 100, 2), [1 10 1 10], [100 100], [5 5]), 'dyrectile2:badInput'
+    @() dyrectile2(X(1:50, :), zeros(50, 100, 2), zeros(50, 100, 2), [40 50 1 10], [100 100], [1 1]), ...
+        'dyrectile2:badInput'                                                                % misses rows 51-62
+    @() dyrectile2(32, [1 10 1 10], [100 100]), 'dyrectile2:badScale'
+    @() dyrectile2(single(X), zeros(100, 100, 2), zeros(100, 100, 2), [1 10 1 10], [100 100], [1 1]), ...
+        'dyrectile2:badInput'
   };
   for k = 1:size(refused, 1)
-    nout = 3 - 2 * strncmp(refused{k, 2}, 'dyitile2', 8);
+    nout = 3 - 2 * (strncmp(refused{k, 2}, 'dyitile2', 8) || strncmp(refused{k, 2}, 'dyrectile2', 10));
     outputs = cell(1, nout);
     try
       [outputs{:}] = refused{k, 1}();
@@ -110,6 +135,148 @@ function windows_and_refusals()
              err.message, refused{k, 2});
     end
   end
+end
+
+% dycascade2(..., 'TileSize') and dyicascade2(..., 'TileSize') against the
+% single call, bit for bit and class for class, for every method of the
+% inverse: tiles smaller than the halo, tiles that do not divide the size,
+% J so large that the mirror continues (the exact inverse then works on the
+% whole matrix, the published one still by tiles), non-finite samples, the
+% input classes and colour. The planes given to the inverse are disturbed,
+% as a user's processing would.
+function cases = option_cases()
+  cases = {
+  % M    N    J  tile      input
+    61,  47,  3, [8 8],    'double'
+    40,  33,  4, [3 5],    'double'
+    96,  70,  5, [33 70],  'double'
+    9,   12,  6, [4 4],    'double'
+    1,   30,  3, [1 7],    'double'
+    70,  80,  3, [9 11],   'non-finite'
+    48,  50,  4, [1 50],   'non-finite'
+    30,  40,  3, [7 9],    'single'
+    40,  33,  3, [7 9],    'uint8 colour'
+    25,  31,  2, [10 10],  'int16'
+    20,  20,  2, [6 6],    'logical'
+    12,  13,  3, [5 5],    'single colour'
+  };
+end
+
+function X = option_input(M, N, kind)
+  switch kind
+    case 'double'
+      X = rand(M, N) * 200 - 100;
+    case 'non-finite'
+      X = case_matrix(M, N, true);
+    case 'single'
+      X = single(rand(M, N) * 200 - 100);
+    case 'uint8 colour'
+      X = uint8(randi([0 255], M, N, 3));
+    case 'int16'
+      X = int16(randi([-3000 3000], M, N));
+    case 'logical'
+      X = rand(M, N) > 0.5;
+    case 'single colour'
+      X = single(rand(M, N, 3));
+  end
+end
+
+function tile_size_option_gives_the_single_call()
+  cases = option_cases();
+  for k = 1:size(cases, 1)
+    [M, N, J, tileSize, kind] = cases{k, :};
+    X = option_input(M, N, kind);
+    what = sprintf('%dx%d %s, J = %d, tiles %dx%d', M, N, kind, J, tileSize);
+    tiled = {'TileSize', tileSize, 'Quiet', true};
+    whole = cell(1, 4);
+    parts = cell(1, 4);
+    [whole{:}] = dycascade2(X, J);
+    [parts{:}] = dycascade2(X, J, tiled{:});
+    names = {'LOWPASS', 'HOR_DETAIL', 'VER_DETAIL', 'LOWPASSES'};
+    for o = 1:4
+      assert(same_bits(parts{o}, whole{o}), '%s: dycascade2 %s', what, names{o});
+    end
+    % Fewer outputs asked for: the same bits.
+    [l, h] = dycascade2(X, J, tiled{:});
+    assert(same_bits(l, whole{1}) && same_bits(h, whole{2}), '%s: dycascade2 with two outputs', what);
+
+    [L, H, V] = deal(whole{1:3});
+    H = H + cast(0.25, class(H));
+    for method = {'exact', 'published', 'lsq'}
+      options = {'Method', method{1}};
+      if strcmp(method{1}, 'lsq')
+        options = [options, {'MaxIterations', 4}];
+      end
+      [Y, info] = dyicascade2(L, H, V, options{:});
+      [y, tileInfo] = dyicascade2(L, H, V, options{:}, tiled{:});
+      assert(same_bits(y, Y), '%s: dyicascade2 %s', what, method{1});
+      assert(isequaln(tileInfo, info), '%s: dyicascade2 %s: INFO', what, method{1});
+    end
+  end
+  % The options in any order and case, between the method's.
+  X = rand(50, 45);
+  [L, H, V] = dycascade2(X, 3, 'tilesize', [9 8], 'quiet', 1);
+  y = dyicascade2(L, H, V, 'quiet', true, 'Method', 'Published', 'TILESIZE', [9 8]);
+  assert(same_bits(y, dyicascade2(L, H, V, 'Method', 'published')), 'options in another order');
+end
+
+function tile_options_refused()
+  X = rand(30);
+  [L, H, V] = dycascade2(X, 2);
+  refused = {
+    @() dycascade2(X, 2, 'TileSize', [0 4]), 'dycascade2:badInput', 'TileSize'
+    @() dycascade2(X, 2, 'TileSize', [4 4 4]), 'dycascade2:badInput', 'TileSize'
+    @() dycascade2(X, 2, 'TileSize'), 'dycascade2:badInput', ''
+    @() dycascade2(X, 2, 'Method', 'exact'), 'dycascade2:badInput', 'Method'
+    @() dycascade2(X, 2, 'Workers', 1.5), 'dycascade2:badWorkers', 'Workers'
+    @() dycascade2(X, 32, 'TileSize', [4 4]), 'dycascade2:badScaleCount', ''   % J first, as before
+    @() dycascade2(X), 'dycascade2:badInput', 'two input arguments'
+    @() dycascade2(complex(X), 2, 'TileSize', [4 4]), 'dycascade2:complexInput', ''
+    @() dyicascade2(L, H, V, 'TileSize', [4.5 4]), 'dyicascade2:badOption', 'TileSize'
+    @() dyicascade2(L, H, V, 'TileSize'), 'dyicascade2:badOption', ''
+    @() dyicascade2(L, H, V, 'Method', 'nearest', 'TileSize', [4 4]), 'dyicascade2:badOption', 'nearest'
+    @() dyicascade2(L, H, V, 'TileSize', [4 4], 'Shape', 'full'), 'dyicascade2:badOption', ''
+    @() dyicascade2(L, H, V, 'Workers', -1), 'dyicascade2:badWorkers', 'Workers'
+    @() dyicascade2(L, H, V, 'Quiet', 'yes'), 'dyicascade2:badOption', ''
+    @() dyicascade2(L, H(:, 1:29, :), V, 'TileSize', [4 4]), 'dyicascade2:badInput', ''
+  };
+  for k = 1:size(refused, 1)
+    [call, identifier, named] = refused{k, :};
+    try
+      call();
+      error('test_tiles:noError', 'option refusal %d: no error', k);
+    catch err
+      assert(strcmp(err.identifier, identifier), 'option refusal %d: %s (%s), want %s', k, err.identifier, ...
+             err.message, identifier);
+      assert(isempty(named) || ~isempty(strfind(lower(err.message), lower(named))), 'option refusal %d: "%s" does not name %s', ...
+             k, err.message, named);
+    end
+  end
+end
+
+% The tiles of dycascade2 and of the tiled inverses on two worker processes:
+% the bits of the single call.
+function two_workers_in_memory()
+  pkg load parallel
+  X = case_matrix(150, 130, true);
+  J = 4;
+  whole = cell(1, 4);
+  parts = cell(1, 4);
+  [whole{:}] = dycascade2(X, J);
+  [parts{:}] = dycascade2(X, J, 'TileSize', [40 50], 'Workers', 2, 'Quiet', true);
+  for o = 1:4
+    assert(same_bits(parts{o}, whole{o}), 'two workers: dycascade2 output %d', o);
+  end
+  [L, H, V] = deal(whole{1:3});
+  for method = {'exact', 'published'}
+    y = dyicascade2(L, H + 0.5, V, 'Method', method{1}, 'TileSize', [64 32], 'Workers', 2, 'Quiet', true);
+    assert(same_bits(y, dyicascade2(L, H + 0.5, V, 'Method', method{1})), 'two workers: dyicascade2 %s', method{1});
+  end
+  % Only 'Workers': tiles of the default size, one here.
+  RGB = uint8(randi([0 255], 60, 70, 3));
+  [l, h, v] = dycascade2(RGB, 3, 'Workers', 2, 'Quiet', true);
+  [L, H, V] = dycascade2(RGB, 3);
+  assert(same_bits(l, L) && same_bits(h, H) && same_bits(v, V), 'two workers: colour');
 end
 
 function netcdf_round_trip(folder)
@@ -268,7 +435,14 @@ function remove_folder(folder)
   rmdir(folder, 's');
 end
 
+% Same size, same class (double or single) and the same bits, any NaN
+% matching any NaN.
 function same = same_bits(a, b)
-  same = isequal(size(a), size(b)) && isa(a, 'double') && ...
-         all(typecast(a(:), 'uint64') == typecast(b(:), 'uint64') | (isnan(a(:)) & isnan(b(:))));
+  if isa(a, 'single')
+    bits = 'uint32';
+  else
+    bits = 'uint64';
+  end
+  same = isequal(size(a), size(b)) && strcmp(class(a), class(b)) && (isa(a, 'double') || isa(a, 'single')) && ...
+         all(typecast(a(:), bits) == typecast(b(:), bits) | (isnan(a(:)) & isnan(b(:))));
 end

@@ -1,8 +1,9 @@
 function test_tiles_cluster(folder)
 % The cluster mode of the parallel package: a server on this machine (the
 % loopback, started by tools/tests.d/55-cluster.sh), reached through
-% pconnect and netcellfun. Files of a list, and the tiles of one file, give
-% the bits of the serial run. FOLDER is a folder that the server can read
+% pconnect and netcellfun. Files of a list, the tiles of one file, and the
+% tiles of dycascade2 and dyicascade2 (exact and published) on a matrix in
+% memory give the bits of the serial run. FOLDER is a folder that the server can read
 % and write at the same path.
   pkg load parallel
   pkg load netcdf
@@ -31,8 +32,22 @@ function test_tiles_cluster(folder)
                      'Workers', connections, 'Quiet', true);
   same_files(one, dycascade2nc(inputs{4}, 4, fullfile(folder, 'tiles_serial.nc'), 'Quiet', true), ...
              'tiles of one file');
-  printf('test_tiles_cluster: the cluster gave the serial bits for %d files and %d tiles\n', ...
+
+  tiled = {'TileSize', [40 50], 'Workers', connections, 'Quiet', true};
+  [L, H, V] = dycascade2(X, 4);
+  [l, h, v] = dycascade2(X, 4, tiled{:});
+  assert(same_bits(l, L) && same_bits(h, H) && same_bits(v, V), 'tiles of dycascade2 on the cluster');
+  for method = {'exact', 'published'}
+    y = dyicascade2(L, H + 1, V, 'Method', method{1}, tiled{:});
+    assert(same_bits(y, dyicascade2(L, H + 1, V, 'Method', method{1})), 'tiles of dyicascade2 %s on the cluster', ...
+           method{1});
+  end
+  printf('test_tiles_cluster: the cluster gave the serial bits for %d files and %d tiles, and for the tiles in memory\n', ...
          numel(inputs), ceil(160 / 32) * ceil(140 / 48));
+end
+
+function same = same_bits(a, b)
+  same = isequal(size(a), size(b)) && all(typecast(a(:), 'uint64') == typecast(b(:), 'uint64'));
 end
 
 function same_files(a, b, what)

@@ -21,9 +21,12 @@ function test_toolbox_help()
     'dyinv2', [{'ARRAY_OUT = DYINV2(LOWPASS, HOR_DETAIL, VER_DETAIL, SCALE)', 'along the second index', ...
                 'along the first', 'M >= 3*2^j and N >= 3*2^j', '3*d <= r < M-2*d'}, scaleRules];
     'dycascade1', {'[LOWPASS, DETAIL] = DYCASCADE1(ARRAY_IN, J)', 'Example'};
-    'dycascade2', {'[LOWPASS, HOR_DETAIL, VER_DETAIL] = DYCASCADE2(ARRAY_IN, J)', 'second index', 'Example'};
+    'dycascade2', {'[LOWPASS, HOR_DETAIL, VER_DETAIL] = DYCASCADE2(ARRAY_IN, J)', 'second index', 'Example', ...
+                   '''TileSize''', '2*(2^J - 1)', '''Workers'''};
     'dyicascade1', {'ARRAY_OUT = DYICASCADE1(LOWPASS, DETAIL)', 'a = 5*2^(J-1) - 2', 'Example'};
-    'dyicascade2', {'ARRAY_OUT = DYICASCADE2(LOWPASS, HOR_DETAIL, VER_DETAIL)', 'a = 5*2^(J-1) - 2', 'Example'};
+    'dyicascade2', {'ARRAY_OUT = DYICASCADE2(LOWPASS, HOR_DETAIL, VER_DETAIL)', 'a = 5*2^(J-1) - 2', 'Example', ...
+                    '''TileSize''', '3*(2^J - 1)', '3*2^(J-1) <= min(M, N)'};
+    'dyrectile2', {'WINDOW = DYRECTILE2(J, TILE, IMAGE_SIZE)', '3*(2^J - 1)', 'Example'};
     'dydemo', {'DYDEMO(IMAGEFILE)', 'dydemo_planes.png'};
     'Contents', [plugins, {'dycascade2', 'dyicascade2', 'dydemo'}];
   };

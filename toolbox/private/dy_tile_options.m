@@ -1,7 +1,13 @@
-function [tileSize, workers, quiet] = dy_tile_options(caller, args)
+function [tileSize, workers, quiet, tiled] = dy_tile_options(caller, args, reason)
 %DY_TILE_OPTIONS  The options of the tiled cascades: 'TileSize' [TM TN]
 %   (default [1024 1024] when only 'Workers' is given), 'Workers' (see
-%   DY_CHECK_WORKERS) and 'Quiet' (no progress line).
+%   DY_CHECK_WORKERS) and 'Quiet' (no progress line). TILED is true when
+%   'TileSize' or 'Workers' was given: the caller then works tile by tile.
+%   Errors in ARGS and in 'TileSize' carry CALLER:REASON (default
+%   'badInput').
+  if nargin < 3
+    reason = 'badInput';
+  end
   parser = inputParser();
   parser.FunctionName = caller;
   parser.addParameter('TileSize', [1024 1024]);
@@ -10,9 +16,10 @@ function [tileSize, workers, quiet] = dy_tile_options(caller, args)
   try
     parser.parse(args{:});
   catch err
-    error([caller ':badInput'], '%s', err.message);
+    error([caller ':' reason], '%s', err.message);
   end
-  tileSize = dy_check_tile_size(caller, parser.Results.TileSize);
+  tileSize = dy_check_tile_size(caller, parser.Results.TileSize, reason);
   workers = dy_check_workers(caller, parser.Results.Workers);
   quiet = logical(parser.Results.Quiet);
+  tiled = ~all(ismember({'TileSize', 'Workers'}, parser.UsingDefaults));
 end

@@ -15,7 +15,7 @@ top=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$top"
 seconds=${DY_FUZZ_SECONDS:-60}
 build=${DY_FUZZ_BUILD:-build-fuzz}
-harnesses=(fuzz_kernel fuzz_decompose1d fuzz_decompose2d fuzz_reconstruct2d fuzz_reconstruct1d fuzz_tiles fuzz_exact)
+harnesses=(fuzz_kernel fuzz_decompose1d fuzz_decompose2d fuzz_reconstruct2d fuzz_reconstruct1d fuzz_tiles fuzz_exact fuzz_edges)
 # One gateway harness per plug-in of the table, SUITE own rows included
 # (fuzz/CMakeLists.txt builds them from it).
 for name in $(sed -n 's/^dy_add_plugin(\([A-Za-z0-9_]*\) .*/\1/p' plugins.cmake); do harnesses+=("fuzz_$name"); done

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+
+// Per-pixel steps of the multiscale edge detector (the compiled core of the
+// toolbox's dyedges2). Every plane is a column-major M x N array of doubles
+// (element (r, c) at r + c * M), every mask one byte per pixel (0 or 1).
+
+// The detail planes of scale j moved onto the pixels. hor and ver are
+// paddedM x paddedN planes of an image that had `pad` mirrored rows and
+// columns put ahead of it; gx and gy receive the M x N planes of the image
+// itself (M = paddedM - pad, N = paddedN - pad). HOR_DETAIL(r, c) belongs to
+// the point (r + (2^j - 1)/2, c + 2^j - 1/2) and VER_DETAIL to the transposed
+// offsets; the half sample is the mean of two neighbours, rows first.
+void alignDetails(const double* hor, const double* ver, double* gx, double* gy, int j, int paddedM, int paddedN,
+                  int pad);
+
+struct EdgeSettings {
+  double lowThreshold;  // hysteresis thresholds at the detection scale, in noise units
+  double highThreshold;
+  double followThreshold;  // what a finer maximum must clear, in noise units
+  double minStrength;      // floor of the thresholds: a fraction of the 99.5th percentile
+  double noiseLevel;       // the image's noise; negative: estimated from the finest details
+  double radius;           // continuation radius in pixels
+  double angleTolerance;   // largest angle difference of a continuation, radians
+  double minLength;        // components of the edge map with fewer pixels are dropped
+  int outputIndex;         // index into scales of the scale whose positions E holds
+};
+
+// The whole detector on the M x N image X (finite): the cascade over the
+// scales 0 .. scales[K-1] of X with its mirror ahead, the noise estimate, the
+// maxima of every scale in scales (increasing), detection and hysteresis at
+// the coarsest, the chains followed and grown down to outputIndex, the
+// composed edge map E (M x N bytes), pixels of `missing` (nullable) cleared
+// and short components dropped. gains[j] is the noise gain of the aligned
+// planes of scale j. noise and thresholds (2 doubles) receive the noise level
+// and the [low high] modulus thresholds. Throws std::bad_alloc, holding nothing.
+void detectEdges2d(const double* X, const std::uint8_t* missing, std::uint8_t* E, double* noise, double* thresholds,
+                   const int* scales, int K, const double* gains, const EdgeSettings& settings, int M, int N);

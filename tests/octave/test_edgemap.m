@@ -1,0 +1,219 @@
+function test_edgemap()
+% The compiled edge map (the plug-in dyedgemap2) as dyedges2 calls it: the
+% same E as dyedges2's M-file steps over a table of scenes and options; the
+% IEEE default mode whatever mode the caller leaves set, and the caller's
+% mode back after every call; and the hostile-input table: every argument
+% list refused with a dyedgemap2: identifier and a message, Octave alive,
+% a good call served after each, and 10^4 refused calls without memory
+% growth.
+  assert(exist('dyedgemap2', 'file') == 3, 'dyedgemap2 is not built in %s', fileparts(which('dyedges2')));
+  randn('state', 21);
+  rand('state', 21);
+
+  % --- the same edges as the M-file steps ------------------------------
+  % With S asked for, dyedges2 runs its M-file steps; without, the plug-in.
+  [c, r] = meshgrid(1:160, 1:144);
+  dist = hypot(r - 70.3, c - 81.6) - 40.5;
+  scene = min(max(0.5 - dist, 0), 1) + 0.4 * (r > 120.4) + 0.003 * c - 0.5 * (abs(r - c + 20.2) < 6);
+  withNaN = scene;
+  withNaN(60:68, 35:44) = NaN;        % on the disc's edge
+  withNaN(5:7, 150:155) = NaN;         % in a flat corner
+  withInf = scene;
+  withInf(30, 100) = Inf;
+  withInf(100, 20) = -Inf;
+  images = {
+    scene, 'clean';
+    scene + 0.02 * randn(size(scene)), 'noise 0.02';
+    scene + 0.1 * randn(size(scene)), 'noise 0.1';
+    scene + 0.3 * randn(size(scene)), 'noise 0.3';
+    withNaN, 'NaN patches';
+    withInf, 'infinite pixels';
+    rand(37, 53), 'white noise, odd size';
+    scene(1:9, 1:12), '9-by-12';
+    1e-158 * scene, 'squared details subnormal';
+    1.7e308 * (scene - 0.5), 'details that overflow to Inf and NaN';
+    [1e308 * ones(40, 20), -1e308 * ones(40, 20)], 'a step from -1e308 to 1e308';
+  };
+  options = {
+    {}, 'defaults';
+    {'Scales', 1:3}, 'Scales 1:3';
+    {'Scales', [0 2 4], 'OutputScale', 2}, 'Scales [0 2 4], OutputScale 2';
+    {'Threshold', [1 2], 'MinStrength', 0}, 'low thresholds';
+    {'NoiseLevel', 0.05, 'Radius', 3.5, 'AngleTolerance', 0.3}, 'noise level, radius, tolerance';
+    {'MinLength', 0, 'FollowThreshold', 0}, 'no length, no follow threshold';
+  };
+  compared = 0;
+  for i = 1:rows(images)
+    X = images{i, 1};
+    for o = 1:rows(options)
+      opts = options{o, 1};
+      try
+        [want, S] = dyedges2(X, opts{:});
+      catch err
+        % options that the size does not allow: both routes refuse alike
+        assert(strcmp(err.identifier, 'dyedges2:scaleTooLarge'), '%s, %s: %s', images{i, 2}, options{o, 2}, err.message);
+        expect_error(@() dyedges2(X, opts{:}), 'dyedges2:scaleTooLarge');
+        continue;
+      end
+      got = dyedges2(X, opts{:});
+      assert(isequal(got, want), '%s, %s: the plug-in gives %d pixels other than the M-file steps (%d edges)', ...
+             images{i, 2}, options{o, 2}, nnz(got ~= want), nnz(want));
+      compared = compared + any(want(:));
+    end
+  end
+  assert(compared >= 40, 'only %d of the comparisons had edges', compared);
+  % What the plug-in returns beside E: the noise level and thresholds of S.
+  X = images{3, 1};
+  [~, S] = dyedges2(X);
+  addpath(fullfile(fileparts(which('dyedges2')), 'private'));
+  restorePath = onCleanup(@() rmpath(fullfile(fileparts(which('dyedges2')), 'private')));
+  good = {X, [], 0:3, dyedges_noise_gain(4), [3 6 4.5 0.1 -1 2 pi / 4 5 0]};
+  [E, noise, thresholds] = dyedgemap2(good{:});
+  assert(isequal(E ~= 0, dyedges2(X)) && noise == S.noise && isequal(thresholds, S.thresholds), ...
+         'dyedgemap2: noise %.17g and thresholds %s, S has %.17g and %s', noise, mat2str(thresholds, 17), S.noise, ...
+         mat2str(S.thresholds, 17));
+
+  % --- the floating-point mode -----------------------------------------
+  fp_mode_checks(good);
+
+  % --- hostile inputs --------------------------------------------------
+  G = good;
+  bad = {};  % arguments, what is wrong
+  bad(end + 1, :) = {{}, 'no input'};
+  for n = 1:4
+    bad(end + 1, :) = {G(1:n), sprintf('%d inputs', n)}; %#ok<AGROW>
+  end
+  bad(end + 1, :) = {[G, {1}], 'six inputs'};
+  notX = {single(X), int32(X), uint8(X), X > 0, char(65 + zeros(8)), {X}, struct('x', X), sparse(X), ...
+          complex(X, 1), cat(3, X, X), [], zeros(0, 5), X * NaN, [X(:, 1:end - 1), Inf(size(X, 1), 1)]};
+  for k = 1:numel(notX)
+    bad(end + 1, :) = {[notX(k), G(2:end)], ['X ' describe(notX{k})]}; %#ok<AGROW>
+  end
+  for m = {single(X > 0), X(1:end - 1, :) > 0, (X > 0)', {1}, 'a', cat(3, X > 0, X > 0), complex(double(X > 0), 1)}
+    bad(end + 1, :) = {[G(1), m, G(3:end)], ['MISSING ' describe(m{1})]}; %#ok<AGROW>
+  end
+  for s = {[], -1, 31, 0.5, [1 0], [0 0], [0 1 1], NaN, Inf, single(0:3), int8(0:3), '0', {0}, 0:7, complex(0:3, 1)}
+    bad(end + 1, :) = {[G(1:2), s, G(4:end)], ['SCALES ' describe(s{1})]}; %#ok<AGROW>
+  end
+  for g = {[], [1 1 1], [1 1 NaN 1], single([1 1 1 1]), {1, 1, 1, 1}, complex([1 1 1 1], 1)}
+    bad(end + 1, :) = {[G(1:3), g, G(5)], ['GAINS ' describe(g{1})]}; %#ok<AGROW>
+  end
+  settings = G{5};
+  changes = {1, -1; 2, 1; 3, -1; 4, -1; 4, NaN; 5, Inf; 6, 0.5; 6, 65; 7, 0; 8, -1; 9, 4; 9, -1; 9, 0.5; 9, NaN};
+  for k = 1:rows(changes)
+    v = settings;
+    v(changes{k, 1}) = changes{k, 2};
+    bad(end + 1, :) = {[G(1:4), {v}], sprintf('SETTINGS(%d) = %g', changes{k, :})}; %#ok<AGROW>
+  end
+  for v = {settings(1:8), [settings, 1], single(settings), {settings}}
+    bad(end + 1, :) = {[G(1:4), v], ['SETTINGS ' describe(v{1})]}; %#ok<AGROW>
+  end
+  want = dyedgemap2(G{:});
+  for k = 1:rows(bad)
+    args = bad{k, 1};
+    try
+      dyedgemap2(args{:});
+      error('test:noError', 'dyedgemap2 served %s', bad{k, 2});
+    catch err
+      assert(~isempty(regexp(err.identifier, '^dyedgemap2:[a-zA-Z]+$', 'once')) && ~isempty(err.message), ...
+             '%s: "%s" (%s)', bad{k, 2}, err.message, err.identifier);
+    end
+    assert(isequal(dyedgemap2(G{:}), want), 'after %s: a good call gives another E', bad{k, 2});
+  end
+  try
+    [a, b, c, d] = dyedgemap2(G{:}); %#ok<ASGLU>
+    error('test:noError', 'dyedgemap2 served four outputs');
+  catch err
+    assert(strcmp(err.identifier, 'dyedgemap2:badOutputCount'), 'four outputs: %s', err.identifier);
+  end
+
+  % 10^4 refused calls, of the kinds above, without memory growth.
+  refusedCall = @(k) try_call(bad{1 + mod(k, rows(bad)), 1});
+  for k = 1:1000
+    refusedCall(k);
+  end
+  before = resident_kb();
+  for k = 1:10000
+    refusedCall(k);
+  end
+  growth = resident_kb() - before;
+  assert(growth < 4096, '10^4 refused calls: resident memory grew by %d kB', growth);
+  printf('test_edgemap: passed (%d scenes and options compared, %d hostile argument lists, %d kB growth)\n', ...
+         compared, rows(bad), growth);
+end
+
+function fp_mode_checks(good)
+  % The probe plug-in sets and reads the thread's mode (fp_mode_probe.cpp).
+  scratch = tempname();
+  mkdir(scratch);
+  removeScratch = onCleanup(@() remove_folder(scratch));
+  root = fileparts(fileparts(fileparts(mfilename('fullpath'))));
+  [output, status] = mkoctfile('--mex', '-DDY_HOST_MEX_H', ['-I' root], ...
+                               fullfile(root, 'tests', 'octave', 'fp_mode_probe.cpp'), '-o', fullfile(scratch, 'dyfpmode.mex'));
+  assert(status == 0, 'the probe plug-in does not build: %s', output);
+  addpath(scratch);
+  % (Octave runs the cleanups in the order they were made)
+  restoreMode = onCleanup(@() dyfpmode(0));
+  restorePath = onCleanup(@() rmpath(scratch));
+  % a scene whose squared details are subnormal: flushed to zero, the
+  % modulus would be zero and the scene without edges
+  [c, r] = meshgrid(1:64);
+  tiny = good;
+  tiny{1} = 1e-158 * (min(max(20.5 - hypot(r - 31.2, c - 33.7), 0), 1) + 0.01 * randn(64));
+  for args = {good, tiny}
+    want = dyedgemap2(args{1}{:});
+    dyfpmode(1);
+    hostile = dyfpmode();
+    got = dyedgemap2(args{1}{:});
+    afterServed = dyfpmode();
+    bad = args{1};
+    bad{3} = NaN;
+    try
+      dyedgemap2(bad{:});
+      refused = false;
+    catch
+      refused = true;
+    end
+    afterRefused = dyfpmode();
+    dyfpmode(0);
+    assert(any(want(:)) && isequal(got, want), 'dyedgemap2: another E in the hostile mode [%s]', num2str(hostile));
+    assert(isequal(afterServed, hostile) && refused && isequal(afterRefused, hostile), ...
+           'dyedgemap2 leaves the mode [%s] served, [%s] refused; the caller had [%s]', num2str(afterServed), ...
+           num2str(afterRefused), num2str(hostile));
+  end
+end
+
+function remove_folder(folder)
+  confirm_recursive_rmdir(false, 'local');
+  rmdir(folder, 's');
+end
+
+function try_call(args)
+  try
+    dyedgemap2(args{:});
+  catch
+  end
+end
+
+function kb = resident_kb()
+  text = fileread('/proc/self/status');
+  kb = str2double(regexp(text, 'VmRSS:\s*(\d+)', 'tokens', 'once'){1});
+end
+
+function text = describe(value)
+  if ischar(value)
+    text = sprintf('char ''%s''', value);
+  else
+    text = sprintf('%s %s', class(value), mat2str(size(value)));
+  end
+end
+
+function expect_error(fn, identifier)
+  try
+    fn();
+  catch err
+    assert(strcmp(err.identifier, identifier), 'error "%s" (%s), want %s', err.message, err.identifier, identifier);
+    return;
+  end
+  error('test:noError', 'no error, want %s', identifier);
+end

@@ -1,0 +1,369 @@
+function [E, S] = dyedges2(X, varargin)
+%DYEDGES2  Multiscale edges of an image from the modulus maxima of its wavelet transform.
+%   E = DYEDGES2(X)
+%   [E, S] = DYEDGES2(X, Name, Value, ...)
+%
+%   The detail planes of the dyadic wavelet transform (DYCASCADE2) are the
+%   gradient of the image smoothed at the scales 2^j. DYEDGES2 finds the
+%   edges where noise is weak, at the coarsest scale used, and follows each
+%   one down to the finest scale for its position:
+%     1. the planes of every scale are moved onto the image's own pixels
+%        (scale j stands about 2^j - 1/2 samples toward the start);
+%     2. the noise level is estimated from the finest details (their median
+%        absolute value), and each scale's thresholds follow from it;
+%     3. at every scale the modulus keeps its maxima along the gradient
+%        angle (non-maximum suppression);
+%     4. at the coarsest scale, hysteresis keeps the maxima above the low
+%        threshold that are connected to one above the high threshold;
+%     5. at each finer scale, a maximum is kept where it lies within
+%        'Radius' pixels of one kept at the scale above with an angle within
+%        'AngleTolerance', and where it stands clear of that scale's noise;
+%        an edge with no such maximum below keeps its coarser position.
+%
+%   Inputs
+%     X   M-by-N image of class double, single, uint8, uint16, int16 or
+%         logical (computed as double(X)), or an M-by-N-by-3 colour image,
+%         whose channels are found one by one (any(E, 3) is the edge map
+%         of the colour image as a whole). NaN pixels are filled from
+%         their finite neighbours before the transform and are never edges
+%         themselves; the edges around a NaN patch are those of the filled
+%         image, so a patch in a flat region adds none, and a patch on an
+%         edge leaves the edge out over the patch alone. An infinite pixel
+%         counts as the brightest (or darkest) finite one.
+%
+%   Name-value options
+%     'Scales'          scales j used, the coarsest detects. Default 0:3, or
+%                       the scales the size allows (2*2^j rows and columns
+%                       for scale j); none for an image under 2-by-2, which
+%                       then has no edges. Scales given that the size does
+%                       not allow are an error.
+%     'OutputScale'     finest scale the edges are followed to; E holds the
+%                       positions found there. Default min(Scales).
+%     'Threshold'       [LOW HIGH] thresholds of the hysteresis, in units of
+%                       the noise level of the modulus at the detection
+%                       scale. Default [3 6].
+%     'MinStrength'     thresholds never go below this fraction of the
+%                       99.5th percentile of the modulus at the detection
+%                       scale (a clean image has almost no noise). Default 0.1.
+%     'NoiseLevel'      standard deviation of the image's noise, instead of
+%                       the estimate. Default [] (estimate).
+%     'Radius'          distance in pixels within which a finer maximum
+%                       continues a coarser one. Default 2.
+%     'AngleTolerance'  largest difference of the gradient angles, radians,
+%                       between a finer maximum and the coarser one. Default pi/4.
+%
+%   Outputs
+%     E   M-by-N logical edge map (M-by-N-by-3 for a colour X). When S is
+%         not asked for, E comes from the compiled core (the plug-in
+%         dyedgemap2) where it is built, with the same result.
+%     S   struct (1-by-3 for a colour X, one per channel; its planes single
+%         for a single X) with fields
+%           scales      the scales j, coarsest last
+%           noise       the noise level of X (estimated or given)
+%           thresholds  [LOW HIGH] modulus thresholds at the detection scale
+%           modulus     M-by-N-by-K, the gradient modulus per scale (on X's pixels)
+%           angle       M-by-N-by-K, the gradient angle atan2(d/drow, d/dcol)
+%           maxima      M-by-N-by-K logical, the modulus maxima of each scale
+%           kept        M-by-N-by-K logical, the maxima kept on edge chains
+%           parent      M-by-N-by-K, for each kept maximum the linear index of
+%                       the kept maximum one scale coarser that it continues
+%                       (0 at the detection scale, and for a maximum that
+%                       a chain of its own scale reaches)
+%           alpha       M-by-N, at each edge pixel of E the Lipschitz
+%                       exponent: the slope of log2 of the modulus against
+%                       j from OutputScale up, the modulus taken at each
+%                       scale as the largest within Radius pixels per scale
+%                       of the pixel (NaN off the edges). A sharp step gives
+%                       about 0, a blurred one more, a thin line about -1.
+%
+%   Example
+%     [c, r] = meshgrid(1:128);
+%     X = double(hypot(r - 64.3, c - 60.7) < 30) + 0.05 * randn(128);
+%     E = dyedges2(X);
+%     d = abs(hypot(r - 64.3, c - 60.7) - 30);        % distance to the circle
+%     assert(islogical(E) && mean(d(E) < 1.5) > 0.95 && nnz(E) > 150)
+%     [E, S] = dyedges2(X, 'Scales', 1:4);
+%     assert(isequal(S.scales, 1:4) && abs(S.noise - 0.05) < 0.01)
+%
+%   See also DYCASCADE2, DYMAXIMA2, DYLIPSCHITZ1, EDGE.
+  [X, form] = readImage('dyedges2', 'X', X);
+  p = inputParser();
+  p.FunctionName = 'dyedges2';
+  p.addParameter('Scales', [], @(v) isnumeric(v) && isreal(v) && all(v(:) >= 0) && all(v(:) == fix(v(:))) && all(v(:) <= 30));
+  p.addParameter('OutputScale', [], @(v) isempty(v) || (isnumeric(v) && isscalar(v)));
+  p.addParameter('Threshold', [3 6], @(v) isnumeric(v) && numel(v) == 2 && all(v >= 0) && v(1) <= v(2));
+  p.addParameter('MinStrength', 0.1, @(v) isnumeric(v) && isscalar(v) && v >= 0);
+  p.addParameter('NoiseLevel', [], @(v) isempty(v) || (isnumeric(v) && isscalar(v) && v >= 0));
+  p.addParameter('FollowThreshold', 4.5, @(v) isnumeric(v) && isscalar(v) && v >= 0);
+  p.addParameter('MinLength', 5, @(v) isnumeric(v) && isscalar(v) && v >= 0);
+  p.addParameter('Radius', 2, @(v) isnumeric(v) && isscalar(v) && v >= 1 && v <= 64);
+  p.addParameter('AngleTolerance', pi / 4, @(v) isnumeric(v) && isscalar(v) && v > 0);
+  try
+    p.parse(varargin{:});
+  catch err
+    error('dyedges2:badInput', '%s', err.message);
+  end
+  opt = structfun(@double, p.Results, 'UniformOutput', false);
+  [M, N, C] = size(X);
+  if isempty(opt.Scales)
+    % 0:3, or as many as the size allows (scale j needs 2*2^j rows and columns)
+    scales = 0:min(3, floor(log2(min(M, N) / 2)));
+  else
+    scales = unique(opt.Scales(:))';
+  end
+  if isempty(opt.OutputScale)
+    outputScale = scales(1:min(1, end));
+  else
+    outputScale = opt.OutputScale;
+    if ~any(scales == outputScale)
+      error('dyedges2:badScale', 'dyedges2: OutputScale %g is not one of the Scales', outputScale);
+    end
+  end
+  if ~isempty(scales) && 2 * 2 ^ scales(end) > min(M, N)
+    error('dyedges2:scaleTooLarge', 'dyedges2: scale %d needs at least %d rows and columns, X is %d-by-%d', ...
+          scales(end), 2 * 2 ^ scales(end), M, N);
+  end
+
+  E = false(M, N, C);
+  for c = 1:C
+    if nargout > 1
+      [E(:, :, c), S(c)] = edgesOfPlane(X(:, :, c), opt, scales, outputScale, true);
+    else
+      E(:, :, c) = edgesOfPlane(X(:, :, c), opt, scales, outputScale, false);
+    end
+  end
+  if nargout > 1 && strcmp(form.outputClass, 'single')
+    for c = 1:C
+      for field = {'noise', 'thresholds', 'modulus', 'angle', 'alpha'}
+        S(c).(field{1}) = single(S(c).(field{1}));
+      end
+    end
+  end
+end
+
+function [E, S] = edgesOfPlane(X, opt, scales, outputScale, wantS)
+  [M, N] = size(X);
+  E = false(M, N);
+  K = numel(scales);
+  S = struct('scales', scales, 'noise', 0, 'thresholds', [0 0], 'modulus', [], 'angle', [], 'maxima', [], ...
+             'kept', [], 'parent', [], 'alpha', []);
+  if wantS
+    S.modulus = zeros(M, N, K);
+    S.angle = zeros(M, N, K);
+    S.maxima = false(M, N, K);
+    S.kept = false(M, N, K);
+    S.parent = zeros(M, N, K);
+    S.alpha = nan(M, N);
+  end
+  if isempty(scales)
+    return;  % too small for any scale: no edges
+  end
+  J = scales(end) + 1;
+  missing = isnan(X);
+  anyMissing = any(missing(:));
+  if anyMissing && all(missing(:)), return; end
+  infinite = isinf(X);
+  if any(infinite(:))
+    % an infinite pixel stands for the brightest or darkest finite one
+    finite = X(~infinite & ~missing);
+    if isempty(finite), finite = 0; end
+    X(infinite & X > 0) = max(finite);
+    X(infinite & X < 0) = min(finite);
+  end
+  if anyMissing, X = fillMissing(X, missing); end
+
+  if ~wantS && exist('dyedgemap2', 'file') == 3
+    % the same steps in one compiled call, without the planes of S
+    if isempty(opt.NoiseLevel), noiseLevel = -1; else, noiseLevel = opt.NoiseLevel; end
+    settings = [opt.Threshold(1), opt.Threshold(2), opt.FollowThreshold, opt.MinStrength, noiseLevel, ...
+                opt.Radius, opt.AngleTolerance, opt.MinLength, find(scales == outputScale) - 1];
+    if anyMissing, mask = double(missing); else, mask = []; end
+    E = dyedgemap2(X, mask, scales, dyedges_noise_gain(J), settings) ~= 0;
+    return;
+  end
+
+  % Scale j puts its planes about 2^j samples toward the start, so the first
+  % rows and columns would have no samples of their own: the transform runs
+  % on the image with its mirror image (edge sample repeated, as the
+  % transform extends it) ahead of it, and the planes are cut back after the
+  % move onto the pixels.
+  pad = min(2 ^ (J - 1) + 1, min(M, N));
+  Xp = [X(pad:-1:1, pad:-1:1), X(pad:-1:1, :); X(:, pad:-1:1), X];
+  [~, H, V] = dycascade2(Xp, J);
+  gain = dyedges_noise_gain(J);
+  if isempty(opt.NoiseLevel)
+    % finest details: 2 (x(k+1) - x(k)), a standard deviation of 2 sqrt(2) sigma
+    fine = [reshape(H(pad + 1:end, pad + 1:end - 1, 1), [], 1); reshape(V(pad + 1:end - 1, pad + 1:end, 1), [], 1)];
+    sigma = median(abs(fine)) / 0.6745 / (2 * sqrt(2));
+  else
+    sigma = opt.NoiseLevel;
+  end
+  S.noise = sigma;
+
+  for k = K:-1:1
+    j = scales(k);
+    [GX, GY] = dyedges_align2(H(:, :, j + 1), V(:, :, j + 1), j);
+    GX = GX(pad + 1:end, pad + 1:end);
+    GY = GY(pad + 1:end, pad + 1:end);
+    MOD = sqrt(GX .^ 2 + GY .^ 2);
+    S.modulus(:, :, k) = MOD;
+    S.angle(:, :, k) = atan2(GY, GX);
+    noiseK = sigma * gain(j + 1);
+    if k == K
+      strength = quantileOf(MOD, 0.995);
+      low = max(opt.Threshold(1) * noiseK, opt.MinStrength * strength * opt.Threshold(1) / max(opt.Threshold(2), eps));
+      high = max(opt.Threshold(2) * noiseK, opt.MinStrength * strength);
+      S.thresholds = [low high];
+      S.maxima(:, :, k) = dyedges_nms2(MOD, GX, GY, 0);
+      strong = S.maxima(:, :, k) & MOD > low;
+      label = dyedges_components(strong);
+      seeds = unique(label(strong & MOD > high));
+      S.kept(:, :, k) = strong & ismember(label, seeds(seeds > 0));
+    else
+      % Maxima of the geometric mean of this modulus and the one a scale
+      % coarser: the edge keeps this scale's position with less of its noise.
+      coarseNoise = sigma * gain(scales(k + 1) + 1);
+      PROD = sqrt(MOD .* S.modulus(:, :, k + 1));
+      S.maxima(:, :, k) = dyedges_nms2(PROD, GX, GY, 0);
+      candidate = S.maxima(:, :, k) & PROD > opt.FollowThreshold * sqrt(noiseK * coarseNoise);
+      [followed, S.parent(:, :, k)] = follow(candidate, S.angle(:, :, k), S.kept(:, :, k + 1), ...
+                                             S.angle(:, :, k + 1), opt.Radius, opt.AngleTolerance);
+      % the finer scale's own chains carry an edge on where the coarser
+      % one has rounded it off (corners, close edges)
+      label = dyedges_components(candidate);
+      seeds = unique(label(followed));
+      S.kept(:, :, k) = candidate & ismember(label, seeds(seeds > 0));
+    end
+  end
+
+  % Each edge at the position of its finest kept maximum down to OutputScale.
+  kOut = find(scales == outputScale);
+  E = S.kept(:, :, kOut);
+  resolved = false(M, N);
+  for k = kOut + 1:K
+    % a kept maximum is resolved when one of the next finer scale continues
+    % it, or when that finer one was itself placed in the output
+    child = S.parent(:, :, k - 1);
+    resolved = false(M, N);
+    resolved(child(S.kept(:, :, k - 1) & child > 0)) = true;
+    add = S.kept(:, :, k) & ~resolved;
+    add = add & ~besideAcross(E, S.angle(:, :, k), add);
+    E = E | add;
+  end
+  E(missing) = false;
+  if opt.MinLength > 1
+    label = dyedges_components(E);
+    count = accumarray(label(E), 1);
+    E(E) = count(label(E)) >= opt.MinLength;
+  end
+  if wantS
+    S.alpha = edgeExponents(E, S.modulus, scales, kOut, opt.Radius);
+  else
+    S = [];
+  end
+end
+
+function alpha = edgeExponents(E, modulus, scales, kOut, radius)
+  % The slope of log2 of the modulus against j along each edge: at every
+  % scale the largest modulus within the cone that widens by radius pixels
+  % a scale around the edge pixel, from OutputScale up.
+  [M, N] = size(E);
+  alpha = nan(M, N);
+  idx = find(E);
+  K = numel(scales);
+  if isempty(idx) || K - kOut < 1, return; end
+  values = zeros(numel(idx), K - kOut + 1);
+  for k = kOut:K
+    reach = radius * (k - kOut);
+    top = modulus(:, :, k);
+    if reach > 0
+      top = maxDisc(top, reach);
+    end
+    values(:, k - kOut + 1) = top(idx);
+  end
+  j = scales(kOut:K);
+  jc = j - mean(j);
+  L = log2(max(values, realmin));
+  alpha(idx) = (L - mean(L, 2)) * jc' / sum(jc .^ 2);
+end
+
+function D = maxDisc(P, radius)
+  D = P;
+  reach = floor(radius);
+  for dr = -reach:reach
+    for dc = -reach:reach
+      if dr * dr + dc * dc <= radius * radius
+        D = max(D, shifted(P, dr, dc, 0));
+      end
+    end
+  end
+end
+
+function [kept, parent] = follow(candidate, angle, coarseKept, coarseAngle, radius, tolerance)
+  [M, N] = size(candidate);
+  kept = false(M, N);
+  parent = zeros(M, N);
+  best = inf(M, N);
+  coarseIndex = zeros(M, N);
+  coarseIndex(coarseKept) = find(coarseKept);
+  reach = floor(radius);
+  for dr = -reach:reach
+    for dc = -reach:reach
+      dist = dr * dr + dc * dc;
+      if dist > radius * radius, continue; end
+      % coarse maximum at (r + dr, c + dc) seen from (r, c)
+      [sk, sa, si] = deal(shifted(coarseKept, dr, dc, false), shifted(coarseAngle, dr, dc, 0), ...
+                          shifted(coarseIndex, dr, dc, 0));
+      diffAngle = abs(mod(angle - sa + pi, 2 * pi) - pi);
+      ok = candidate & sk & diffAngle <= tolerance & dist < best;
+      kept(ok) = true;
+      parent(ok) = si(ok);
+      best(ok) = dist;
+    end
+  end
+end
+
+function hit = besideAcross(E, angle, which)
+  % true where E holds the pixel one step across the edge (along the
+  % gradient, either way) from a pixel of which
+  [M, N] = size(E);
+  idx = find(which);
+  [r, c] = ind2sub([M N], idx);
+  dr = round(sin(angle(idx)));
+  dc = round(cos(angle(idx)));
+  hit = false(M, N);
+  for sgn = [-1 1]
+    rr = min(max(r + sgn * dr, 1), M);
+    cc = min(max(c + sgn * dc, 1), N);
+    hit(idx) = hit(idx) | E(rr + (cc - 1) * M);
+  end
+end
+
+function Q = shifted(P, dr, dc, fill)
+  % Q(r, c) = P(r + dr, c + dc), fill outside
+  [M, N] = size(P);
+  Q = repmat(cast(fill, class(P)), M, N);
+  rs = max(1, 1 - dr):min(M, M - dr);
+  cs = max(1, 1 - dc):min(N, N - dc);
+  Q(rs, cs) = P(rs + dr, cs + dc);
+end
+
+function q = quantileOf(A, f)
+  v = sort(A(:));
+  q = v(max(1, min(numel(v), round(f * numel(v)))));
+end
+
+function X = fillMissing(X, missing)
+  % Repeated averaging of the finite 4-neighbours, from the edge of each
+  % NaN patch inward.
+  known = ~missing;
+  X(missing) = 0;
+  kernel = [0 1 0; 1 0 1; 0 1 0];
+  while any(~known(:))
+    total = conv2(X .* known, kernel, 'same');
+    count = conv2(double(known), kernel, 'same');
+    grow = ~known & count > 0;
+    X(grow) = total(grow) ./ count(grow);
+    known = known | grow;
+  end
+end

@@ -1,0 +1,86 @@
+function R = dymaxima1(x, J, varargin)
+%DYMAXIMA1  Multiscale edge representation of a signal: its wavelet modulus maxima.
+%   R = DYMAXIMA1(x, J)
+%   R = DYMAXIMA1(x, J, 'Threshold', T)
+%
+%   Runs the forward cascade over the scales 0 .. J-1 (DYCASCADE1) and
+%   keeps, per scale, the positions of the local maxima of the modulus of
+%   its DETAIL with the DETAIL there, and the LOWPASS of the last scale.
+%   DYFROMMAXIMA1 rebuilds the signal from R alone. Sample k of the DETAIL
+%   of scale j is the difference across the point k + 2^j - 1/2 of x, so
+%   every position is a whole number and a half.
+%
+%   Inputs
+%     x   1-by-N or N-by-1 real vector, finite, of class double, single,
+%         uint8, uint16, int16 or logical (computed as double(x)).
+%     J   number of scales, a whole number from 0 to 31 with 2*2^(J-1) <= N
+%         (J = 0 keeps x itself as the LOWPASS and no maxima).
+%
+%   Name-value options
+%     'Threshold'  keep only the maxima whose modulus exceeds T times the
+%                  largest modulus of their scale. Default 0 (every maximum).
+%
+%   Output: a struct with the fields
+%     kind      'dymaxima1'
+%     size      size(x): [1 N], or [N 1] for a column x
+%     J         the number of scales
+%     lowpass   the LOWPASS of scale J-1 as DYCASCADE1 returns it, of x's
+%               orientation (single for a single x, double otherwise)
+%     position  1-by-J cell; position{j+1} (column) the positions on x's
+%               samples (1-based) of the maxima of scale j: k + 2^j - 1/2
+%               for the DETAIL's sample k
+%     detail    1-by-J cell; detail{j+1} the DETAIL of scale j there
+%               (single for a single x)
+%
+%   Example
+%     x = [zeros(1, 100), ones(1, 100), linspace(1, 0, 56)];
+%     R = dymaxima1(x, 5);
+%     y = dyfrommaxima1(R, 'Iterations', 50);
+%     assert(norm(y - x) / norm(x) < 1e-2)
+%
+%   See also DYFROMMAXIMA1, DYMAXIMA2, DYLIPSCHITZ1, DYCASCADE1.
+  [x, form] = readSignal('dymaxima1', 'x', x);
+  J = checkScaleCount('dymaxima1', J);
+  p = inputParser();
+  p.FunctionName = 'dymaxima1';
+  p.addParameter('Threshold', 0, @(v) isnumeric(v) && isscalar(v) && v >= 0);
+  try
+    p.parse(varargin{:});
+  catch err
+    error('dymaxima1:badInput', '%s', err.message);
+  end
+  N = numel(x);
+  if 2 * 2 ^ (J - 1) > N
+    error('dymaxima1:scaleTooLarge', 'dymaxima1: J = %d needs at least %d samples, x has %d', J, 2 * 2 ^ (J - 1), N);
+  end
+  if ~all(isfinite(x))
+    error('dymaxima1:notFinite', 'dymaxima1: x must be finite');
+  end
+  R = struct('kind', 'dymaxima1', 'size', [1 N], 'J', J, 'lowpass', [], ...
+             'position', {cell(1, J)}, 'detail', {cell(1, J)});
+  L = x;
+  for j = 1:J
+    [next, G] = dyfwd1(L, j - 1);
+    m = abs(G);
+    if N >= 3
+      before = [-inf, m(1:end-1)];
+      after = [m(2:end), -inf];
+      inner = m > before & m >= after;
+      % and the other sample of a peak two samples wide, within 1 % of it
+      % (the two lobes of a spike on a slope)
+      twin = (m >= 0.99 * after & [inner(2:end), false] & m >= before) | ...
+             (m >= 0.99 * before & [false, inner(1:end-1)] & m >= after);
+      inner = inner | twin;
+    else
+      inner = m == max(m);
+    end
+    pos = find(inner & m > p.Results.Threshold * max(m));
+    R.position{j} = pos(:) + 2 ^ (j - 1) - 1/2;
+    R.detail{j} = cast(G(pos)', form.outputClass);
+    L = next;
+  end
+  R.lowpass = giveBack(L, form);
+  if form.column
+    R.size = [N 1];
+  end
+end

@@ -1,0 +1,84 @@
+function R = dymaxima2(X, J, varargin)
+%DYMAXIMA2  Multiscale edge representation of an image: its wavelet modulus maxima.
+%   R = DYMAXIMA2(X, J)
+%   R = DYMAXIMA2(X, J, 'Threshold', T)
+%
+%   Runs the forward cascade over the scales 0 .. J-1 (DYCASCADE2), moves
+%   every scale's detail planes onto the pixels of X, and keeps, per scale,
+%   the modulus maxima along the gradient angle with the two detail values
+%   there, and the LOWPASS of the last scale. A neighbour outside the image
+%   counts as lower than any modulus, so the border pixels keep their
+%   maxima (and the rebuilt border is as good as the rest). DYFROMMAXIMA2 rebuilds the
+%   image from R alone.
+%
+%   Inputs
+%     X   M-by-N real matrix, finite, of class double, single, uint8,
+%         uint16, int16 or logical (computed as double(X)), or an
+%         M-by-N-by-3 colour image: R is then a 1-by-3 struct array, one
+%         representation per channel, which DYFROMMAXIMA2 takes whole.
+%     J   number of scales, a whole number from 0 to 31 with
+%         2*2^(J-1) <= min(M, N) (J = 0 keeps X itself and no maxima).
+%
+%   Name-value options
+%     'Threshold'  keep only the maxima whose modulus exceeds T times the
+%                  largest modulus of their scale. Default 0 (every maximum).
+%
+%   Output: a struct with the fields
+%     kind      'dymaxima2'
+%     size      [M N]
+%     J         the number of scales
+%     lowpass   M-by-N, the LOWPASS of scale J-1 as DYCASCADE2 returns it
+%               (single for a single X, as are hor and ver)
+%     index     1-by-J cell; index{j+1} the linear indices (uint32, column)
+%               of the pixels that are maxima at scale j
+%     hor, ver  1-by-J cells; hor{j+1}, ver{j+1} the derivative along the
+%               rows and along the columns at those pixels (HOR_DETAIL and
+%               VER_DETAIL of scale j moved onto the pixels, as DYEDGES2 does)
+%   Only the maxima are stored per scale, so R is small where edges are few.
+%
+%   Example
+%     X = peaks(128);
+%     R = dymaxima2(X, 4);
+%     assert(numel(R.index) == 4 && isa(R.index{1}, 'uint32') && isequal(R.lowpass, dycascade2(X, 4)))
+%     Y = dyfrommaxima2(R, 'Iterations', 20);
+%     assert(10 * log10(range(X(:))^2 / mean((Y(:) - X(:)).^2)) > 40)     % PSNR in dB
+%
+%   See also DYFROMMAXIMA2, DYMAXIMA1, DYEDGES2, DYCASCADE2.
+  [X, form] = readImage('dymaxima2', 'X', X);
+  J = checkScaleCount('dymaxima2', J);
+  p = inputParser();
+  p.FunctionName = 'dymaxima2';
+  p.addParameter('Threshold', 0, @(v) isnumeric(v) && isscalar(v) && v >= 0);
+  try
+    p.parse(varargin{:});
+  catch err
+    error('dymaxima2:badInput', '%s', err.message);
+  end
+  [M, N, C] = size(X);
+  if 2 * 2 ^ (J - 1) > min(M, N)
+    error('dymaxima2:scaleTooLarge', 'dymaxima2: J = %d needs at least %d rows and columns, X is %d-by-%d', ...
+          J, 2 * 2 ^ (J - 1), M, N);
+  end
+  if ~all(isfinite(X(:)))
+    error('dymaxima2:notFinite', 'dymaxima2: X must be finite');
+  end
+  for c = 1:C
+    R(c) = maximaOfPlane(X(:, :, c), J, p.Results.Threshold, form.outputClass);
+  end
+end
+
+function R = maximaOfPlane(X, J, threshold, outputClass)
+  [M, N] = size(X);
+  [L, H, V] = dycascade2(X, J);
+  R = struct('kind', 'dymaxima2', 'size', [M N], 'J', J, 'lowpass', cast(L, outputClass), ...
+             'index', {cell(1, J)}, 'hor', {cell(1, J)}, 'ver', {cell(1, J)});
+  for j = 0:J - 1
+    [GX, GY] = dyedges_align2(H(:, :, j + 1), V(:, :, j + 1), j);
+    MOD = sqrt(GX .^ 2 + GY .^ 2);
+    % the borders keep their maxima: a neighbour outside counts as lower
+    idx = find(dyedges_nms2(MOD, GX, GY, threshold * max(MOD(:)), true));
+    R.index{j + 1} = uint32(idx);
+    R.hor{j + 1} = cast(GX(idx), outputClass);
+    R.ver{j + 1} = cast(GY(idx), outputClass);
+  end
+end
