@@ -294,6 +294,25 @@ def own_gateways():
         write(harness, "tile_no_scales", call(1, no_scales + [row(1, 4, 1, 4), row(4, 4), row(1, 1)]))
         write(harness, "tile_fail_allocation", call(1, planes + [row(1, 12, 1, 11), row(12, 11), row(1, 1)], fail=201))
 
+    # dyedgemap2(X, MISSING, SCALES, GAINS, SETTINGS): a disc, the settings of
+    # dyedges2's defaults.
+    disc = b"".join(raw(1.0 if (r - 7.3) ** 2 + (c - 8.6) ** 2 < 25 else 0.0) for c in range(16) for r in range(16))
+    X = double_matrix(16, 16, disc)
+    none = double_matrix(0, 0, b"")
+    settings = row(3, 6, 4.5, 0.1, -1, 2, 0.785, 5, 0)
+    edge = "fuzz_dyedgemap2"
+    for nlhs in (1, 3):
+        write(edge, f"disc_{nlhs}_outputs", call(nlhs, [X, none, row(0, 1), row(1, 1), settings]))
+    write(edge, "disc_three_scales", call(1, [X, none, row(0, 1, 2), row(1, 1, 1), row(3, 6, 4.5, 0.1, 0.5, 2, 0.785, 5, 2)]))
+    mask = double_matrix(16, 16, b"".join(tags(ONE if (r + c) % 7 == 0 else ZERO) for c in range(16) for r in range(16)))
+    write(edge, "disc_missing", call(1, [X, mask, row(0, 1), row(1, 1), settings]))
+    write(edge, "noise", call(1, [double_matrix(12, 13, randoms(156)), none, row(0, 1), row(1, 1), settings]))
+    write(edge, "scale_too_large", call(1, [X, none, row(0, 3), row(1, 1, 1, 1), settings]))
+    write(edge, "non_finite", call(1, [double_matrix(8, 8, tags(ZERO, INF, NAN, ONE)), none, row(0), row(1), settings]))
+    write(edge, "settings_short", call(1, [X, none, row(0, 1), row(1, 1), row(3, 6, 4.5)]))
+    write(edge, "fail_allocation", call(1, [X, none, row(0, 1), row(1, 1), settings], fail=202))
+    write(edge, "fail_output", call(3, [X, none, row(0, 1), row(1, 1), settings], fail=241))
+
 
 def main():
     kernel()
