@@ -1,4 +1,5 @@
-// dytile2 and dyitile2 as a host calls them, through the test host: what
+// The tile plug-ins (dytile2, and dyitile2 and dyrectile2 with their shared
+// gateway) as a host calls them, through the test host: what
 // they hold when they report an error or run out of memory. A real host
 // leaves a gateway's frames without running their destructors when it
 // reports an error, so a block held then is lost for good, and an exception
@@ -47,6 +48,8 @@ std::vector<TileCall> servedCalls() {
       {"dytile2 tile, 3 outputs", "dytile2", 3, {image, J, tile, size, origin}},
       {"dytile2 tile, 4 outputs", "dytile2", 4, {image, J, tile, size, origin}},
       {"dyitile2 tile", "dyitile2", 1, {image, pages, pages, tile, size, origin}},
+      {"dyrectile2 window", "dyrectile2", 1, {J, tile, size}},
+      {"dyrectile2 tile", "dyrectile2", 1, {image, pages, pages, tile, size, origin}},
   };
 }
 
@@ -97,6 +100,7 @@ TEST(TileGateways, DataShortOfTheWindowIsRefusedWithNothingHeld) {
   const TileCall calls[] = {
       {"dytile2", "dytile2", 3, {block, J, tile, size, origin}},
       {"dyitile2", "dyitile2", 1, {block, pages, pages, tile, size, origin}},
+      {"dyrectile2", "dyrectile2", 1, {block, pages, pages, tile, size, origin}},
   };
   for (const TileCall& c : calls) {
     SCOPED_TRACE(c.label);
