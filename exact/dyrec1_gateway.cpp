@@ -20,7 +20,10 @@ void dyrec1Gateway(HostCall& call) {
                 "dyrec1 requires three input arguments [LOWPASS DETAIL SCALE]");
   if (!areFullDoubleMatrices(call, IN_LOWPASS, kPlanes))
     call.fail("dyrec1:badInput", "dyrec1 requires full double matrices of two dimensions [LOWPASS DETAIL].");
-  if (!sizesFitInt(call, IN_LOWPASS))
+  // The shapes dyfwd1 serves, so that its outputs always come back: only the
+  // column count is used, so any number of rows passes (2^31-by-0 gives
+  // 1-by-0).
+  if (call.columns(IN_LOWPASS) > static_cast<std::size_t>(INT_MAX))
     call.fail("dyrec1:badInput", "dyrec1 requires fewer than 2^31 rows and columns [LOWPASS].");
   if (!planesOfOneSize(call, IN_LOWPASS, kPlanes))
     call.fail("dyrec1:badInput", "dyrec1 requires planes of the same size [LOWPASS DETAIL].");

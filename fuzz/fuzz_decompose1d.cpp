@@ -4,7 +4,6 @@
 // (fuzz_input.h). Where the literal step cannot be afforded, each output is
 // held against the gap-skipping form of its one convolution.
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,22 +15,13 @@
 #include "fuzz/kernel_paths.h"
 #include "tests/oracle.h"
 
-namespace {
-
-constexpr int kLongestSignal = 1300;
-constexpr int kLongestGapSignal = 160;
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::InputReader in(data, size);
   const int j = fuzz::readScale(in);
-  const unsigned request = in.u16();
-
-  const long long affordable = fuzz::kReferenceBudget / (2 * fuzz::termsPerSample(j, kSlots5));
-  const bool literal = affordable >= 1;
-  const long long longest = literal ? std::min<long long>(kLongestSignal, affordable) : kLongestGapSignal;
-  const int N = static_cast<int>(request % (longest + 1));
+  // Two literal sums of 5 slots per output sample.
+  const fuzz::SignalCase signal = fuzz::readSignalCase(in, j, 2, kSlots5);
+  const int N = signal.N;
+  const bool literal = signal.literal;
 
   const std::vector<double> x = fuzz::readSamples(in, N);
   const std::string what = "j=" + std::to_string(j) + " N=" + std::to_string(N);

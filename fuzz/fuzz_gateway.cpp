@@ -1,10 +1,19 @@
-// One plug-in (DY_FUZZ_PLUGIN, a row of plugins.cmake and of
-// tests/gateway_rows.h, built as DY_FUZZ_PLUGIN_PATH) called through the test host with fuzzer-chosen arguments. Every
-// call must either return outputs of the right class and size, or end in one of the plug-in's own messages; the test
-// host reports any other ending (an escaped exception, a bad handle, an unset output, a changed input) as a fault. No
-// call may keep a block it took, nor hold one when it calls the host's error
-// routine. A valid call must succeed, and its outputs must be those of the
-// reference where that can be afforded.
+// One plug-in of plugins.cmake (DY_FUZZ_PLUGIN, built as DY_FUZZ_PLUGIN_PATH)
+// called through the test host with fuzzer-chosen arguments. Every plug-in of
+// the table gets this harness. Every call must either return real full
+// double outputs, or end in one of the plug-in's own messages (the literals
+// of its gateway) or, when an output cannot be created, in the host's; the
+// test host reports any other ending (an escaped exception, a bad handle, an
+// unset output, a changed input) as a fault. No call may keep a block it
+// took, nor hold one when it calls the host's error routine, and the same
+// call made again must end the same way with the same bits: nothing of one
+// call reaches the next, and no output depends on memory that the plug-in
+// did not write.
+//
+// A step plug-in (DY_FUZZ_STEP_ROW 1: a row of tests/gateway_rows.h) is held
+// to more: its count messages, outputs of the step's sizes, every valid call
+// served, and outputs equal to those of the reference where that can be
+// afforded.
 //
 // Input: output count (1 byte, 0 ... 5), input count (1 byte, 0 ... 6),
 // failure (1 byte: below 200 none; 200 ... 239 the (byte - 199)-th allocation
@@ -41,10 +50,14 @@ constexpr std::size_t kMostElements = 6000;
 #define DY_STRINGIFY2(x) #x
 #define DY_STRINGIFY(x) DY_STRINGIFY2(x)
 
-const PluginRow& thePlugin() {
-  const PluginRow* row = pluginRow(DY_STRINGIFY(DY_FUZZ_PLUGIN));
-  if (row == nullptr) fuzz::fail("no row in tests/gateway_rows.h for " DY_STRINGIFY(DY_FUZZ_PLUGIN));
-  return *row;
+const char* const kPluginName = DY_STRINGIFY(DY_FUZZ_PLUGIN);
+
+// The plug-in's row of gateway_rows.h, for a step plug-in; null otherwise.
+const PluginRow* stepRow() {
+  if (!DY_FUZZ_STEP_ROW) return nullptr;
+  const PluginRow* row = pluginRow(kPluginName);
+  if (row == nullptr) fuzz::fail(std::string("no row in tests/gateway_rows.h for ") + kPluginName);
+  return row;
 }
 
 // Sizes: mostly small, with the edges of the kernel's blocks and of the
@@ -200,10 +213,51 @@ bool isValidCall(const PluginRow& plugin, int nlhs, const std::vector<Array>& in
   return !(plugin.readsFirstElements() && inputs[0].rows() == 0 && inputs[0].columns() != 0);
 }
 
+// The call made again ends as the first did, with the same outputs bit for
+// bit (any NaN matching any NaN).
+void requireSameEnding(const testhost::PluginCall& first, const testhost::PluginCall& again, const std::string& what) {
+  if (again.ok != first.ok || again.identifier != first.identifier || again.message != first.message ||
+      again.fault != first.fault)
+    fuzz::fail(what + ": made again, the call ended otherwise (\"" + again.message + "\" after \"" + first.message +
+               "\")");
+  if (again.outputs.size() != first.outputs.size()) fuzz::fail(what + ": made again, another count of outputs");
+  for (std::size_t k = 0; k < first.outputs.size(); ++k) {
+    const std::string output = what + ": made again, output " + std::to_string(k);
+    if (again.outputs[k].dims != first.outputs[k].dims) fuzz::fail(output + " has another size");
+    fuzz::requireSame(again.outputs[k].real, first.outputs[k].real, output);
+    fuzz::requireSame(again.outputs[k].imag, first.outputs[k].imag, output + " (imaginary part)");
+  }
+}
+
+// A step plug-in: the count messages, outputs of the step's sizes and values,
+// and every valid call served.
+void checkStepCall(const PluginRow& plugin, int nlhs, const std::vector<Array>& inputs,
+                   const testhost::CallOptions& options, const testhost::PluginCall& call, const std::string& what) {
+  const int nrhs = static_cast<int>(inputs.size());
+  if (!call.ok) {
+    if (nlhs != plugin.outputs()) {
+      if (call.message != plugin.outputCountMessage) fuzz::fail(what + ": message \"" + call.message + "\"");
+      return;
+    }
+    if (nrhs != plugin.inputs()) {
+      if (call.message != plugin.inputCountMessage) fuzz::fail(what + ": message \"" + call.message + "\"");
+      return;
+    }
+    // Without a failure a valid call has no reason to fail.
+    if (options.failAllocation == 0 && options.failArrayCreation == 0 && isValidCall(plugin, nlhs, inputs))
+      fuzz::fail(what + ": a valid call failed with \"" + call.message + "\"");
+    return;
+  }
+  if (nlhs != plugin.outputs() || nrhs != plugin.inputs()) fuzz::fail(what + ": a wrong count was served");
+  if (static_cast<int>(call.outputs.size()) != nlhs)
+    fuzz::fail(what + ": " + std::to_string(call.outputs.size()) + " outputs");
+  checkOutputs(plugin, inputs, call.outputs, isValidCall(plugin, nlhs, inputs));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const PluginRow& plugin = thePlugin();
+  static const PluginRow* const row = stepRow();
   fuzz::InputReader in(data, size);
   const int nlhs = in.byte() % 6;
   const int nrhs = in.byte() % 7;
@@ -214,41 +268,37 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<Array> inputs;
   for (int k = 0; k < nrhs; ++k) inputs.push_back(readArray(in));
 
-  const testhost::PluginCall call = testhost::callPlugin(DY_FUZZ_PLUGIN_PATH, nlhs, inputs, options);
-  const std::string what = std::string(plugin.name) + " nlhs=" + std::to_string(nlhs) +
+  const std::string what = std::string(kPluginName) + " nlhs=" + std::to_string(nlhs) +
                            " nrhs=" + std::to_string(nrhs) +
                            " failAllocation=" + std::to_string(options.failAllocation) +
                            " failArrayCreation=" + std::to_string(options.failArrayCreation);
-  if (!call.fault.empty()) fuzz::fail(what + ": " + call.fault);
-  if (testhost::liveArrayCount() != 0) fuzz::fail(what + ": host arrays left alive");
-  if (call.heap.liveBlocks != 0 || call.heap.tableOverflow)
-    fuzz::fail(what + ": " + std::to_string(call.heap.liveBlocks) + " blocks kept after the call");
+  auto makeCall = [&](const std::string& which) {
+    testhost::PluginCall call = testhost::callPlugin(DY_FUZZ_PLUGIN_PATH, nlhs, inputs, options);
+    if (!call.fault.empty()) fuzz::fail(what + which + ": " + call.fault);
+    if (testhost::liveArrayCount() != 0) fuzz::fail(what + which + ": host arrays left alive");
+    if (call.heap.liveBlocks != 0 || call.heap.tableOverflow)
+      fuzz::fail(what + which + ": " + std::to_string(call.heap.liveBlocks) + " blocks kept after the call");
+    if (!call.ok && call.heap.liveBlocksAtError != 0)
+      fuzz::fail(what + which + ": " + std::to_string(call.heap.liveBlocksAtError) +
+                 " blocks held at the error routine");
+    return call;
+  };
+  const testhost::PluginCall call = makeCall("");
+  requireSameEnding(call, makeCall(" (made again)"), what);
 
   if (!call.ok) {
-    if (call.heap.liveBlocksAtError != 0)
-      fuzz::fail(what + ": " + std::to_string(call.heap.liveBlocksAtError) + " blocks held at the error routine");
-    if (nlhs != plugin.outputs()) {
-      if (call.message != plugin.outputCountMessage) fuzz::fail(what + ": message \"" + call.message + "\"");
-      return 0;
-    }
-    if (nrhs != plugin.inputs()) {
-      if (call.message != plugin.inputCountMessage) fuzz::fail(what + ": message \"" + call.message + "\"");
-      return 0;
-    }
     // An output the host cannot create ends the call in the host, with the
-    // host's own message.
+    // host's own message; every other ending is one of the gateway's.
     const bool hostEnded = options.failArrayCreation != 0 && call.identifier == "testhost:outOfMemory";
-    if (!hostEnded && !isGatewayMessage(plugin.name, call.message))
+    if (!hostEnded && !isGatewayMessage(kPluginName, call.message))
       fuzz::fail(what + ": message \"" + call.message + "\"");
-    // Without a failure a valid call has no reason to fail.
-    if (options.failAllocation == 0 && options.failArrayCreation == 0 && isValidCall(plugin, nlhs, inputs))
-      fuzz::fail(what + ": a valid call failed with \"" + call.message + "\"");
-    return 0;
+  } else {
+    if (static_cast<int>(call.outputs.size()) < nlhs)
+      fuzz::fail(what + ": " + std::to_string(call.outputs.size()) + " outputs");
+    for (std::size_t k = 0; k < call.outputs.size(); ++k)
+      if (!isRealFullDoubleMatrix(call.outputs[k]))
+        fuzz::fail(what + ": output " + std::to_string(k) + " is not a real full double matrix");
   }
-
-  if (nlhs != plugin.outputs() || nrhs != plugin.inputs()) fuzz::fail(what + ": a wrong count was served");
-  if (static_cast<int>(call.outputs.size()) != nlhs)
-    fuzz::fail(what + ": " + std::to_string(call.outputs.size()) + " outputs");
-  checkOutputs(plugin, inputs, call.outputs, isValidCall(plugin, nlhs, inputs));
+  if (row != nullptr) checkStepCall(*row, nlhs, inputs, options, call, what);
   return 0;
 }

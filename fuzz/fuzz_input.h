@@ -146,4 +146,24 @@ inline long long spacingOf(int j) { return j < 0 ? 0 : 1LL << j; }
 // Terms of one literal sum with an n-slot frame.
 inline long long termsPerSample(int j, int n) { return spacingOf(j) * (n - 1) + 1; }
 
+// The signal of a 1D step's harness whose reference forms `sums` literal
+// sums of n slots per output sample: its length, from a 2-byte request, and
+// whether the literal reference can be afforded at the scale j. Up to
+// kLongestSignal samples where it can, within the budget; up to
+// kLongestGapSignal for the gap-skipping form where it cannot.
+struct SignalCase {
+  int N;
+  bool literal;
+};
+
+inline SignalCase readSignalCase(InputReader& in, int j, int sums, int n) {
+  constexpr long long kLongestSignal = 1300;
+  constexpr long long kLongestGapSignal = 160;
+  const unsigned request = in.u16();
+  const long long affordable = kReferenceBudget / (sums * termsPerSample(j, n));
+  const bool literal = affordable >= 1;
+  const long long longest = literal ? (affordable < kLongestSignal ? affordable : kLongestSignal) : kLongestGapSignal;
+  return {static_cast<int>(request % (longest + 1)), literal};
+}
+
 }  // namespace fuzz

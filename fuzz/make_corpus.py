@@ -46,8 +46,16 @@ def u16(v):
     return struct.pack("<H", v)
 
 
+# The folders written by this run: each is emptied before its first seed, and
+# the seeds of harnesses written by hand or elsewhere are left as they are.
+written = set()
+
+
 def write(harness, name, data):
     folder = os.path.join(HERE, "corpus", harness)
+    if harness not in written:
+        shutil.rmtree(folder, ignore_errors=True)
+        written.add(harness)
     os.makedirs(folder, exist_ok=True)
     with open(os.path.join(folder, name), "wb") as f:
         f.write(data)
@@ -150,6 +158,12 @@ def gateways():
               "dyinv1": [(1, 8), (1, 30), (3, 4), (5, 1), (1, 0), (0, 5)]}
     counts = {"dyfwd1": (2, 2), "dyfwd2": (3, 2), "dyinv2": (1, 4), "dyinv1": (1, 3)}
     for plugin, (nlhs, nrhs) in counts.items():
+        step_gateway(plugin, nlhs, nrhs, shapes[plugin])
+
+
+def step_gateway(plugin, nlhs, nrhs, shapes):
+    """Seeds of a plug-in whose arguments are planes and SCALE."""
+    if True:
         harness = "fuzz_" + plugin
         planes = nrhs - 1
 
@@ -157,7 +171,7 @@ def gateways():
             data = values if values is not None else randoms(M * N)
             return call(nlhs, [double_matrix(M, N, data)] * planes + [scale_input(scale)], fail)
 
-        for M, N in shapes[plugin]:
+        for M, N in shapes:
             write(harness, f"valid_{M}x{N}", valid(M, N, "0" if min(M, N) <= 1 else "1"))
         for name in ("-0", "1.9", "-0.5", "-1.5", "30", "30.99", "31", "2^31", "-2^31", "-2^31-1", "1e300",
                      "-1e300", "inf", "-inf", "nan", "denorm"):
@@ -224,8 +238,83 @@ def edges():
     write("fuzz_edges", "two_rows", edge_case(2, 48, 0b1, 0, defaults, 0, randoms(10)))
 
 
+def reconstruct1d():
+    # LOWPASS, then DETAIL.
+    four = b"".join(raw(v) for v in (1.0, 2.0, 3.0, 4.0))
+    zeros = lambda count: tags(*([ZERO] * count))
+    write("fuzz_reconstruct1d", "worked_j0", scale_byte(0) + u16(4) + four + zeros(4))
+    write("fuzz_reconstruct1d", "worked_j1_detail", scale_byte(1) + u16(4) + zeros(4) + four)
+    write("fuzz_reconstruct1d", "impulse_detail", scale_byte(2) + u16(15) + zeros(15) + zeros(7) + tags(ONE) +
+          zeros(7))
+    write("fuzz_reconstruct1d", "inf_lowpass", scale_byte(0) + u16(10) + impulse_with_inf(10, 5) + randoms(10))
+    write("fuzz_reconstruct1d", "negative_scale", scale_byte(-2) + u16(5) + tags(ONE, INF, NAN, MINUS_ONE, NEG_ZERO) +
+          tags(DENORM, ZERO, SNAN, ONE, NEG_INF))
+    write("fuzz_reconstruct1d", "single_sample", scale_byte(0) + u16(1) + raw(3.5) + raw(-1.25))
+    write("fuzz_reconstruct1d", "beyond_limit", scale_byte(3) + u16(5) + randoms(10))
+    write("fuzz_reconstruct1d", "largest_scale", scale_byte(30) + u16(7) + randoms(14))
+    write("fuzz_reconstruct1d", "empty", scale_byte(5) + u16(0))
+    write("fuzz_reconstruct1d", "long", scale_byte(1) + u16(1300) + randoms(40))
+
+
+def doubles(*values):
+    return b"".join(raw(float(v)) for v in values)
+
+
+def own_gateways():
+    """Seeds of the plug-ins with suites of their own: the exact inverses
+    take planes and SCALE; the tile plug-ins a window call and a tile call."""
+    step_gateway("dyrec1", 1, 3, [(1, 8), (1, 30), (3, 4), (5, 1), (1, 0), (0, 5)])
+    step_gateway("dyrec2", 1, 4, [(3, 3), (6, 6), (1, 7), (7, 1), (0, 4), (4, 0)])
+
+    def row(*values):
+        return double_matrix(1, len(values), doubles(*values))
+
+    # dyrectile2 takes what dyitile2 takes.
+    for plugin in ("dytile2", "dyitile2", "dyrectile2"):
+        harness = "fuzz_" + plugin
+        write(harness, "window", call(1, [row(2), row(2, 5, 3, 7), row(12, 11)]))
+        write(harness, "window_whole_image", call(1, [row(3), row(1, 12, 1, 11), row(12, 11)]))
+        write(harness, "window_tile_outside", call(1, [row(1), row(1, 13, 1, 4), row(12, 11)]))
+        write(harness, "window_two_outputs", call(2, [row(1), row(1, 2, 1, 2), row(4, 4)]))
+    image = randoms(12 * 11)
+    for nlhs in (1, 2, 3, 4):
+        write("fuzz_dytile2", f"tile_{nlhs}_outputs",
+              call(nlhs, [double_matrix(12, 11, image), row(2), row(2, 5, 3, 7), row(12, 11), row(1, 1)]))
+    write("fuzz_dytile2", "tile_part_of_image",
+          call(1, [double_matrix(10, 9, randoms(90)), row(1), row(4, 6, 4, 6), row(12, 11), row(2, 2)]))
+    write("fuzz_dytile2", "tile_data_short",
+          call(1, [double_matrix(3, 3, randoms(9)), row(2), row(4, 6, 4, 6), row(12, 11), row(4, 4)]))
+    write("fuzz_dytile2", "tile_fail_allocation",
+          call(3, [double_matrix(12, 11, image), row(2), row(1, 12, 1, 11), row(12, 11), row(1, 1)], fail=201))
+    planes = [double_matrix(12, 11, image), array_of(0, (12, 11, 2), randoms(40)), array_of(0, (12, 11, 2), randoms(40))]
+    no_scales = [double_matrix(4, 4, randoms(16)), double_matrix(4, 0, b""), double_matrix(4, 0, b"")]
+    for harness in ("fuzz_dyitile2", "fuzz_dyrectile2"):
+        write(harness, "tile", call(1, planes + [row(2, 5, 3, 7), row(12, 11), row(1, 1)]))
+        write(harness, "tile_whole_image", call(1, planes + [row(1, 12, 1, 11), row(12, 11), row(1, 1)]))
+        write(harness, "tile_no_scales", call(1, no_scales + [row(1, 4, 1, 4), row(4, 4), row(1, 1)]))
+        write(harness, "tile_fail_allocation", call(1, planes + [row(1, 12, 1, 11), row(12, 11), row(1, 1)], fail=201))
+
+    # dyedgemap2(X, MISSING, SCALES, GAINS, SETTINGS): a disc, the settings of
+    # dyedges2's defaults.
+    disc = b"".join(raw(1.0 if (r - 7.3) ** 2 + (c - 8.6) ** 2 < 25 else 0.0) for c in range(16) for r in range(16))
+    X = double_matrix(16, 16, disc)
+    none = double_matrix(0, 0, b"")
+    settings = row(3, 6, 4.5, 0.1, -1, 2, 0.785, 5, 0)
+    edge = "fuzz_dyedgemap2"
+    for nlhs in (1, 3):
+        write(edge, f"disc_{nlhs}_outputs", call(nlhs, [X, none, row(0, 1), row(1, 1), settings]))
+    write(edge, "disc_three_scales", call(1, [X, none, row(0, 1, 2), row(1, 1, 1), row(3, 6, 4.5, 0.1, 0.5, 2, 0.785, 5, 2)]))
+    mask = double_matrix(16, 16, b"".join(tags(ONE if (r + c) % 7 == 0 else ZERO) for c in range(16) for r in range(16)))
+    write(edge, "disc_missing", call(1, [X, mask, row(0, 1), row(1, 1), settings]))
+    write(edge, "noise", call(1, [double_matrix(12, 13, randoms(156)), none, row(0, 1), row(1, 1), settings]))
+    write(edge, "scale_too_large", call(1, [X, none, row(0, 3), row(1, 1, 1, 1), settings]))
+    write(edge, "non_finite", call(1, [double_matrix(8, 8, tags(ZERO, INF, NAN, ONE)), none, row(0), row(1), settings]))
+    write(edge, "settings_short", call(1, [X, none, row(0, 1), row(1, 1), row(3, 6, 4.5)]))
+    write(edge, "fail_allocation", call(1, [X, none, row(0, 1), row(1, 1), settings], fail=202))
+    write(edge, "fail_output", call(3, [X, none, row(0, 1), row(1, 1), settings], fail=241))
+
+
 def main():
-    shutil.rmtree(os.path.join(HERE, "corpus"), ignore_errors=True)
     kernel()
     decompose1d()
     decompose2d()
@@ -233,6 +322,9 @@ def main():
     gateways()
     tiles()
     edges()
+    # Last, so that the seeds drawn before them stay as they were.
+    reconstruct1d()
+    own_gateways()
 
 
 if __name__ == "__main__":

@@ -57,9 +57,12 @@ endforeach()
 set(dy_octave ${DY_OCTAVE} --no-gui --no-window-system --no-history --norc --quiet --eval)
 set(dy_octave_tests ${CMAKE_CURRENT_SOURCE_DIR}/octave)
 # The step plug-ins of the table as an Octave cell of names (the tile
-# plug-ins have test_tiles).
+# plug-ins have test_tiles), then every plug-in of the table, for the
+# suite's tables that hold them all (the hostile-input table).
 dy_step_plugin_names(dy_octave_step_plugins)
-string(REPLACE ";" "', '" dy_octave_names "{'${dy_octave_step_plugins}'}")
+string(REPLACE ";" "', '" dy_octave_step_names "{'${dy_octave_step_plugins}'}")
+string(REPLACE ";" "', '" dy_octave_all_names "{'${dy_plugins}'}")
+set(dy_octave_names "${dy_octave_step_names}, ${dy_octave_all_names}")
 
 add_test(NAME octave_suite
          COMMAND ${dy_octave}
@@ -76,6 +79,15 @@ if(DY_PYTHON3)
   set_tests_properties(octave_interrupt PROPERTIES LABELS "octave;no-sanitize" FIXTURES_REQUIRED dy_octave_toolbox
                                                    TIMEOUT 600)
 endif()
+
+# 10^4 failing calls of every entry point of the table, the refused calls of
+# the suite's hostile-input table in turn: Octave's resident memory stays
+# flat (fuzz/octave/memory_failing.m).
+add_test(NAME octave_failing_calls_memory
+         COMMAND ${dy_octave}
+                 "addpath('${dy_octave_tests}'); addpath('${CMAKE_SOURCE_DIR}/fuzz/octave'); memory_failing('${DY_OCTAVE_TOOLBOX}', 10000, 512);")
+set_tests_properties(octave_failing_calls_memory PROPERTIES LABELS "octave;no-sanitize"
+                                                             FIXTURES_REQUIRED dy_octave_toolbox TIMEOUT 300)
 
 # The toolbox suites: each a function of tests/octave that raises an error
 # on failure, run in a toolbox folder.

@@ -162,7 +162,7 @@ TEST(ExactGateways, RefuseInputsAndScalesTheyCannotServe) {
         {"3-d LOWPASS", with(0, ofClass(ArrayClass::Double, {3, 8, 2})), id(p, "badInput"), p.badPlane},
         {"last plane narrower", with(last, randomMatrix(rng, 3, 7)), id(p, "badInput"), p.sizes},
         {"last plane with a row more", with(last, randomMatrix(rng, 4, 8)), id(p, "badInput"), p.sizes},
-        {"2^31 x 0 LOWPASS", with(0, ofClass(ArrayClass::Double, {beyondInt, 0})), id(p, "badInput"), nullptr},
+        {"0 x 2^31 LOWPASS", with(0, ofClass(ArrayClass::Double, {0, beyondInt})), id(p, "badInput"), nullptr},
         {"bad plane and bad scale",
          [&] {
            std::vector<Array> inputs = with(0, ofClass(ArrayClass::Single, {3, 8}));

@@ -263,9 +263,9 @@ TEST(Gateways, RefuseInputsThatCannotBeReadAsDoubleMatrices) {
        &kDyinv1,
        {ofClass(ArrayClass::Double, {0, 5}), ofClass(ArrayClass::Double, {0, 5}), scale},
        "dyinv1 requires at least one row of data [LOWPASS DETAIL]."},
-      {"2^31x0 signals",
+      {"0x2^31 signals",
        &kDyinv1,
-       {ofClass(ArrayClass::Double, {beyondInt, 0}), ofClass(ArrayClass::Double, {beyondInt, 0}), scale},
+       {ofClass(ArrayClass::Double, {0, beyondInt}), ofClass(ArrayClass::Double, {0, beyondInt}), scale},
        "dyinv1 requires fewer than 2^31 rows and columns [LOWPASS]."},
       {"bad plane and bad scale",
        &kDyinv1,
@@ -454,6 +454,82 @@ TEST(Gateways, OneDimensionalPluginsReadTheFirstElementsOfAMatrixInColumnMajorOr
       for (int k = 0; k < plugin.outputs(); ++k) {
         EXPECT_EQ(fromMatrix.outputs[k].dims, (std::vector<std::size_t>{1, 3}));
         EXPECT_TRUE(sameDoubles(fromMatrix.outputs[k].real, fromSignal.outputs[k].real)) << "output " << k;
+      }
+    }
+  }
+}
+
+// What dyfwd1 gives back, every 1D plug-in takes: on each shape, empty and
+// degenerate ones included, a 1D plug-in (the inverses among the step rows,
+// and the exact inverse dyrec1) serves the call exactly when dyfwd1 does,
+// with 1-by-N outputs (N the column count; any number of rows, since none is
+// read), and refuses it as a bad input when dyfwd1 does. A 2^31-by-0 plane
+// has no elements, so the host holds it without memory.
+TEST(Gateways, OneDimensionalPluginsServeTheShapesThatDyfwd1Serves) {
+  const std::size_t beyondInt = static_cast<std::size_t>(INT_MAX) + 1;
+  const std::vector<std::size_t> shapes[] = {
+      {0, 0},
+      {1, 0},
+      {5, 0},
+      {beyondInt, 0},
+      {0, 1},
+      {0, 5},
+      {0, beyondInt},
+      {1, 1},
+      {3, 1},
+      {1, 3},
+      {2, 3},
+      {1, 0, 2},
+      {0, 0, 3},
+      {beyondInt, 0, 2},
+      {beyondInt, 0, 1},  // a trailing 1 is no dimension
+  };
+  std::mt19937_64 rng(17);
+  for (const std::vector<std::size_t>& dims : shapes) {
+    std::string label;
+    for (std::size_t d : dims) label += (label.empty() ? "" : "x") + std::to_string(d);
+    Array plane = ofClass(ArrayClass::Double, dims);
+    plane.real = awkwardSignal(rng, static_cast<int>(plane.elements()), 2);
+    for (double scale : {0.0, 3.0}) {
+      SCOPED_TRACE(label + " SCALE " + std::to_string(scale));
+      const PluginCall forward = callPlugin(pathOf(kDyfwd1), kDyfwd1.outputs(), {plane, testhost::scalar(scale)});
+      ASSERT_EQ(forward.fault, "");
+      for (const Plugin& plugin : kPluginRows) {
+        if (!plugin.readsFirstElements() || &plugin == &kDyfwd1) continue;
+        SCOPED_TRACE(plugin.name);
+        std::vector<Array> inputs(plugin.inputs() - 1, plane);
+        inputs.push_back(testhost::scalar(scale));
+        const PluginCall call = callPlugin(pathOf(plugin), plugin.outputs(), inputs);
+        EXPECT_EQ(call.ok, forward.ok) << "dyfwd1: " << (forward.ok ? "served" : forward.message)
+                                       << "; this plug-in: " << (call.ok ? "served" : call.message);
+        if (forward.ok) {
+          if (plane.elements() == 0) {
+            // Empty results need no reference: every output is 1-by-0.
+            ASSERT_TRUE(call.ok) << call.message;
+            for (const Array& out : call.outputs) EXPECT_EQ(out.dims, (std::vector<std::size_t>{1, 0}));
+            for (const Array& out : forward.outputs) EXPECT_EQ(out.dims, (std::vector<std::size_t>{1, 0}));
+            EXPECT_EQ(call.heap.liveBlocks, 0u);
+          } else {
+            expectOutputs(call, expectedOutputs(plugin, inputs, static_cast<int>(scale)));
+          }
+        } else {
+          EXPECT_EQ(forward.identifier, "dyfwd1:badInput");
+          EXPECT_EQ(call.identifier, identifierOf(plugin, "badInput"));
+          EXPECT_EQ(call.arraysCreated, 0u);
+        }
+      }
+      // dyrec1 has a suite of its own (test_gateway_exact), which holds its
+      // values; here its shapes.
+      const PluginCall exact =
+          callPlugin(std::string(DY_PLUGIN_DIR) + "/dyrec1.so", 1, {plane, plane, testhost::scalar(scale)});
+      EXPECT_EQ(exact.ok, forward.ok) << "dyfwd1: " << (forward.ok ? "served" : forward.message)
+                                      << "; dyrec1: " << (exact.ok ? "served" : exact.message);
+      if (forward.ok && exact.ok) {
+        ASSERT_EQ(exact.outputs.size(), 1u);
+        EXPECT_EQ(exact.outputs[0].dims, (std::vector<std::size_t>{1, plane.columns()}));
+      }
+      if (!forward.ok) {
+        EXPECT_EQ(exact.identifier, "dyrec1:badInput");
       }
     }
   }

@@ -31,7 +31,10 @@ void windowCall(HostCall& call) {
   if (!scaleCountFromInput(call, IN_W_SCALES, &J)) call.fail("dytile2:badScale", kScalesMessage);
   if (!imageSizeFromInput(call, IN_W_IMAGE_SIZE, size)) call.fail("dytile2:badInput", kSizeMessage);
   if (!tileFromInput(call, IN_W_TILE, size, &rows, &columns)) call.fail("dytile2:badInput", kTileMessage);
-  windowToOutput(call, 0, forwardWindow(size[0], size[1], rows, columns, J), 0);
+  DataWindow window;
+  if (!dataWindowOf([&] { return forwardWindow(size[0], size[1], rows, columns, J); }, &window))
+    call.fail("dytile2:outOfMemory", "dytile2 could not obtain working memory.");
+  windowToOutput(call, 0, window);
 }
 
 void dytile2Gateway(HostCall& call) {
@@ -59,7 +62,9 @@ void dytile2Gateway(HostCall& call) {
     call.fail("dytile2:badInput", "dytile2 requires ORIGIN as [row column] of DATA(1,1) in the image [ORIGIN].");
   g.imageRows = size[0];
   g.imageColumns = size[1];
-  const TileWindow window = forwardWindow(size[0], size[1], g.tileRows, g.tileColumns, J);
+  DataWindow window;
+  if (!dataWindowOf([&] { return forwardWindow(size[0], size[1], g.tileRows, g.tileColumns, J); }, &window))
+    call.fail("dytile2:outOfMemory", "dytile2 could not obtain working memory.");
   if (!dataCovers(call, IN_DATA, origin, size, window, &g))
     call.fail("dytile2:badInput",
               "dytile2 requires DATA inside the image and covering the window that dytile2(J, TILE, "

@@ -59,7 +59,10 @@ inline void windowCall(const InverseTilePlugin& p, HostCall& call) {
     refuse(call, p, "badScale", "%s requires a whole number of scales J from 0 to 31 [J].");
   if (!imageSizeFromInput(call, IN_W_IMAGE_SIZE, size)) refuse(call, p, "badInput", kSizeMessage);
   if (!tileFromInput(call, IN_W_TILE, size, &rows, &columns)) refuse(call, p, "badInput", kTileMessage);
-  windowToOutput(call, 0, p.window(size[0], size[1], rows, columns, J), 0);
+  DataWindow window;
+  if (!dataWindowOf([&] { return p.window(size[0], size[1], rows, columns, J); }, &window))
+    refuse(call, p, "outOfMemory", "%s could not obtain working memory.");
+  windowToOutput(call, 0, window);
 }
 
 }  // namespace inverse_tile_gateway
@@ -98,7 +101,9 @@ inline void serveInverseTile(const InverseTilePlugin& p, HostCall& call) {
     refuse(call, p, "badInput", "%s requires ORIGIN as [row column] of LOWPASS(1,1) in the image [ORIGIN].");
   g.imageRows = size[0];
   g.imageColumns = size[1];
-  const TileWindow window = p.window(size[0], size[1], g.tileRows, g.tileColumns, J);
+  DataWindow window;
+  if (!dataWindowOf([&] { return p.window(size[0], size[1], g.tileRows, g.tileColumns, J); }, &window))
+    refuse(call, p, "outOfMemory", "%s could not obtain working memory.");
   if (!dataCovers(call, lowpass, origin, size, window, &g))
     refuse(call, p, "badInput",
            "%s requires the planes inside the image and covering the window that %s(J, TILE, IMAGE_SIZE) gives "

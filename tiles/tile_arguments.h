@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <new>
 
 #include "host/host_call.h"
 #include "tiles/tile_cascade.h"
@@ -49,27 +50,48 @@ inline bool scaleCountFromInput(HostCall& call, int input, int* J) {
   return true;
 }
 
+// The rows and columns of the image that a tile's cascade reads first: the
+// part of the image its data must cover.
+struct DataWindow {
+  AxisRange rows, columns;
+};
+
+// The data window of a cascade's plan (forwardWindow or inverseWindow bound
+// to a tile), taken out of the plan so that the gateway holds no memory when
+// it reports an error or creates an output. False when the plan's memory
+// cannot be had; nothing is held then either.
+template <class Plan>
+bool dataWindowOf(Plan plan, DataWindow* window) {
+  try {
+    const TileWindow w = plan();
+    window->rows = w.rows.window[0];
+    window->columns = w.columns.window[0];
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
 // WINDOW, the data a tile needs, as the 1 x 4 row [firstRow lastRow
 // firstColumn lastColumn] counted from 1.
-inline void windowToOutput(HostCall& call, int output, const TileWindow& w, std::size_t step) {
+inline void windowToOutput(HostCall& call, int output, const DataWindow& w) {
   double* v = call.createOutput(output, 1, 4);
-  v[0] = static_cast<double>(w.rows.window[step].first + 1);
-  v[1] = static_cast<double>(w.rows.window[step].last);
-  v[2] = static_cast<double>(w.columns.window[step].first + 1);
-  v[3] = static_cast<double>(w.columns.window[step].last);
+  v[0] = static_cast<double>(w.rows.first + 1);
+  v[1] = static_cast<double>(w.rows.last);
+  v[2] = static_cast<double>(w.columns.first + 1);
+  v[3] = static_cast<double>(w.columns.last);
 }
 
 // Whether the data block (ORIGIN, counted from 1, and its size) lies inside
 // the image and covers the given window; fills the geometry's data fields.
 inline bool dataCovers(const HostCall& call, int data, const std::int64_t origin[2], const std::int64_t size[2],
-                       const TileWindow& w, TileGeometry* g) {
+                       const DataWindow& w, TileGeometry* g) {
   const std::int64_t rows = static_cast<std::int64_t>(call.rows(data));
   const std::int64_t columns = static_cast<std::int64_t>(call.columns(data));
   g->dataRows = {origin[0] - 1, origin[0] - 1 + rows};
   g->dataColumns = {origin[1] - 1, origin[1] - 1 + columns};
   g->dataLeading = rows;
-  const AxisRange needRows = w.rows.window[0], needColumns = w.columns.window[0];
-  return g->dataRows.last <= size[0] && g->dataColumns.last <= size[1] && g->dataRows.first <= needRows.first &&
-         g->dataRows.last >= needRows.last && g->dataColumns.first <= needColumns.first &&
-         g->dataColumns.last >= needColumns.last;
+  return g->dataRows.last <= size[0] && g->dataColumns.last <= size[1] && g->dataRows.first <= w.rows.first &&
+         g->dataRows.last >= w.rows.last && g->dataColumns.first <= w.columns.first &&
+         g->dataColumns.last >= w.columns.last;
 }

@@ -11,11 +11,11 @@ function grown = memory_flat(toolbox, calls, allowedKb)
   for k = 1:40 * numel(cases)
     run_plugin_case(cases{mod(k - 1, numel(cases)) + 1});
   end
-  before = residentKb();
+  before = resident_kb();
   for k = 1:calls
     run_plugin_case(cases{mod(k - 1, numel(cases)) + 1});
   end
-  after = residentKb();
+  after = resident_kb();
   grown = after - before;
   printf('%d calls (%d cases, %d of them failing): resident memory %d kB before, %d kB after, grown %d kB\n', ...
          calls, numel(cases), sum(cellfun(@(c) c.fails, cases)), before, after, grown);
@@ -23,10 +23,4 @@ function grown = memory_flat(toolbox, calls, allowedKb)
     error('memory_flat:grown', 'resident memory grew by %d kB over %d calls (allowed: %d kB)', ...
           grown, calls, allowedKb);
   end
-end
-
-function kb = residentKb()
-  status = fileread('/proc/self/status');
-  token = regexp(status, 'VmRSS:\s*(\d+)', 'tokens', 'once');
-  kb = str2double(token{1});
 end

@@ -45,6 +45,44 @@ function plugins_shapes(ctx)
                mat2str(shape{1}), mat2str(size(y)));
   end
 
+  % dyinv1 and dyrec1 serve exactly the shapes dyfwd1 serves, so that what
+  % dyfwd1 gives back always comes back: empty and degenerate shapes, 2^31
+  % rows without columns (no memory) among them. Served: 1-by-N results,
+  % dyinv1's equal to the step's on the first N elements; refused: a bad
+  % input, by all three.
+  degenerate = {[0 0], [1 0], [4 0], [2^31 0], [0 1], [0 5], [0 2^31], [1 1], [3 1], [1 3], [2 3], ...
+                [1 0 2], [2^31 0 3]};
+  for k = 1:numel(degenerate)
+    shape = degenerate{k};
+    x = reshape(other(1:prod(shape)), shape);
+    detail = reshape(signal(1:prod(shape)), shape);
+    [lowpass, ~, forwardError] = attempt(@() dyfwd1(x, 1), 2);
+    [y, ~, inverseError] = attempt(@() dyinv1(x, detail, 1), 1);
+    [exact, ~, exactError] = attempt(@() dyrec1(x, detail, 1), 1);
+    label = mat2str(shape);
+    if isempty(forwardError)
+      N = size(x, 2);
+      check_true(isempty(inverseError), 'dyfwd1 serves a %s ARRAY_IN, dyinv1 refuses %s signals: %s', ...
+                 label, label, inverseError);
+      check_true(isempty(exactError) && isequal(size(exact), [1 N]), ...
+                 'dyfwd1 serves a %s ARRAY_IN, dyrec1 gives %s of size %s', label, exactError, mat2str(size(exact)));
+      if isempty(inverseError)
+        check_true(isequal(size(lowpass), [1 N]) && isequal(size(y), [1 N]), ...
+                   'dyfwd1 and dyinv1 of %s give %s and %s, want 1x%d', label, mat2str(size(lowpass)), ...
+                   mat2str(size(y)), N);
+        if N > 0
+          want = reference_step(ctx, 'inv1', 'oracle', 1, {x(1:N), detail(1:N)});
+          check_bits(y, want{1}, 'dyinv1 of %s signals', label);
+        end
+      end
+    else
+      check_true(strcmp(forwardError, 'dyfwd1:badInput') && strcmp(inverseError, 'dyinv1:badInput') && ...
+                 strcmp(exactError, 'dyrec1:badInput'), ...
+                 'a %s shape: dyfwd1 refuses it (%s), dyinv1 and dyrec1 give "%s" and "%s", want badInput', ...
+                 label, forwardError, inverseError, exactError);
+    end
+  end
+
   % The 2D plug-ins on every kind of shape, the small ones below the limit.
   shapes = {[1 17], [17 1], [1 1], [2 3], [12 12], [9 26], [26 9]};
   for k = 1:numel(shapes)
@@ -71,5 +109,19 @@ function plugins_shapes(ctx)
     Y = dyinv2(E, E, E, 1);
     check_true(isequal(size(Y), shape{1}) && isa(Y, 'double') && isreal(Y), ...
                'dyinv2 of %s planes gives %s', mat2str(shape{1}), mat2str(size(Y)));
+  end
+end
+
+% The first output of RUN (a function of no arguments, called with NOUT
+% outputs) and the identifier of its error: '' when it returned.
+function [first, out, identifier] = attempt(run, nout)
+  out = cell(1, nout);
+  first = [];
+  identifier = '';
+  try
+    [out{:}] = run();
+    first = out{1};
+  catch err
+    identifier = err.identifier;
   end
 end

@@ -1,13 +1,15 @@
-function failed = run_octave_suite(toolbox, reference, plugins)
+function failed = run_octave_suite(toolbox, reference, plugins, entryPoints)
 %RUN_OCTAVE_SUITE  Calls the plug-ins in TOOLBOX as a user does and holds
 %   them against the numeric steps, computed by the program REFERENCE.
-%   PLUGINS names the plug-ins of the table in plugins.cmake (a cell); every
-%   one must be in TOOLBOX and have its rows in the suite's tables.
+%   PLUGINS names the step plug-ins of the table in plugins.cmake (a cell;
+%   its rows without SUITE own); every one must be in TOOLBOX and have its
+%   rows in the suite's tables. ENTRYPOINTS names every plug-in of the table
+%   (PLUGINS when left out), for the tables that hold all of them.
 %   Runs every plugins_*.m beside this file with a context struct; an error
 %   that escapes a test file counts as one failed check and the suite goes
 %   on. Returns the number of failed checks.
 %
-%   octave --no-gui --eval "exit(run_octave_suite(TOOLBOX, REFERENCE, {'dyfwd1', ...}) > 0)"
+%   octave --no-gui --eval "exit(run_octave_suite(TOOLBOX, REFERENCE, {'dyfwd1', ...}, {'dyfwd1', ...}) > 0)"
   here = fileparts(mfilename('fullpath'));
   addpath(here);
   addpath(toolbox, '-begin');
@@ -17,6 +19,10 @@ function failed = run_octave_suite(toolbox, reference, plugins)
   mkdir(ctx.scratch);
   cleanup = onCleanup(@() rmdir(ctx.scratch, 's'));
   ctx.plugins = plugins;
+  if nargin < 4
+    entryPoints = plugins;
+  end
+  ctx.entryPoints = entryPoints;
 
   check_record('reset');
   tests = dir(fullfile(here, 'plugins_*.m'));

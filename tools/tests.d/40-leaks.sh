@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # Leaks and memory faults of the plug-ins in a real host and in the test host:
 #  1. GNU Octave: ten thousand calls, failing and succeeding in turn, after a
-#     warm-up; the resident memory of the Octave process must stay flat.
+#     warm-up, then ten thousand failing calls of every entry point of the
+#     table (the refused calls of the suite's hostile-input table); the
+#     resident memory of the Octave process must stay flat.
 #  2. GNU Octave under Valgrind's memcheck: the Octave suite (tests/octave)
 #     and a script of every kind of call (fuzz/octave/memcheck_calls.m). No
 #     invalid read or write and no use of an uninitialised value anywhere,
 #     and no definitely lost block taken during a plug-in call (Octave's own
 #     known leaks are suppressed in fuzz/octave/octave.supp).
 #  3. The gateway tests of the test host (every refusal, every failed
-#     allocation in turn, every output the host cannot create) under
-#     memcheck, which sees uninitialised reads that the sanitizers do not.
+#     allocation in turn, every output the host cannot create; the exact and
+#     the tile plug-ins' too) under memcheck, which sees uninitialised reads
+#     that the sanitizers do not.
 #  4. GNU Octave under a limit of its address space: a dyfwd2 or dyinv2
 #     call that runs within half a matrix above its finite input's peak
 #     also runs there when the input holds one NaN (fuzz/octave/memory_peak.m).
@@ -26,13 +29,16 @@ octave=(octave-cli --no-history --norc)
 bash tools/build-octave "$out/toolbox" >"$out/build-octave.log" 2>&1 || { cat "$out/build-octave.log"; exit 1; }
 cmake -S . -B "$out/cmake" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDY_BUILD_BENCH=OFF >"$out/configure.log" 2>&1 ||
   { cat "$out/configure.log"; exit 1; }
-cmake --build "$out/cmake" -j"$jobs" --target dy_octave_reference test_gateways >"$out/build.log" 2>&1 ||
+cmake --build "$out/cmake" -j"$jobs" --target dy_octave_reference test_gateways test_gateway_exact \
+  test_gateway_tiles >"$out/build.log" 2>&1 ||
   { cat "$out/build.log"; exit 1; }
 toolbox=$top/$out/toolbox
 reference=$top/$out/cmake/tests/dy_octave_reference
 
 echo "-- resident memory of Octave over 10000 calls"
 "${octave[@]}" --eval "addpath('$top/fuzz/octave'); memory_flat('$toolbox', 10000, 1024);"
+echo "-- resident memory of Octave over 10000 failing calls of every entry point (the hostile-input table)"
+"${octave[@]}" --eval "addpath('$top/tests/octave'); addpath('$top/fuzz/octave'); memory_failing('$toolbox', 10000, 512);"
 
 echo "-- peak memory of Octave: a call that fits under a limit when finite also fits with one NaN"
 # memory_peak PLUGIN M N WITH_NAN [LIMIT_KB]: one call in an Octave of its
@@ -90,16 +96,19 @@ run_memcheck() {
   fi
 }
 
-# The step plug-ins of the table (rows without SUITE own), as an Octave cell
-# of names: the suite's tables are written for their arguments.
-plugins=$(sed -n "/SUITE own/!s/^dy_add_plugin(\([A-Za-z0-9_]*\) .*/'\1'/p" plugins.cmake | paste -sd, -)
+# The step plug-ins of the table (its rows without SUITE own), then all of
+# them, as Octave cells of names.
+steps=$(sed -n "/SUITE own/!s/^dy_add_plugin(\([A-Za-z0-9_]*\) .*/'\1'/p" plugins.cmake | paste -sd, -)
+plugins=$(sed -n "s/^dy_add_plugin(\([A-Za-z0-9_]*\) .*/'\1'/p" plugins.cmake | paste -sd, -)
 run_memcheck octave-suite "${octave[@]}" --eval \
-  "addpath('$top/tests/octave'); exit(run_octave_suite('$toolbox', '$reference', {$plugins}) > 0)"
-run_memcheck octave-calls "${octave[@]}" --eval "addpath('$top/fuzz/octave'); memcheck_calls('$toolbox', 3);"
+  "addpath('$top/tests/octave'); exit(run_octave_suite('$toolbox', '$reference', {$steps}, {$plugins}) > 0)"
+run_memcheck octave-calls "${octave[@]}" --eval "addpath('$top/tests/octave'); addpath('$top/fuzz/octave'); memcheck_calls('$toolbox', 3);"
 # The test host counts the heap by replacing the allocation functions of its
 # executable: memcheck must leave those to it and watch glibc's beneath.
 memcheck+=(--soname-synonyms=somalloc=nouserintercepts --errors-for-leak-kinds=definite --error-exitcode=99)
 run_memcheck test-host-gateways "$out/cmake/tests/test_gateways"
+run_memcheck test-host-exact-gateways "$out/cmake/tests/test_gateway_exact"
+run_memcheck test-host-tile-gateways "$out/cmake/tests/test_gateway_tiles"
 
 [ "$failed" -eq 0 ] || exit 1
 echo "leaks and memory faults: none"

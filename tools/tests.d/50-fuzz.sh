@@ -15,12 +15,18 @@ top=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$top"
 seconds=${DY_FUZZ_SECONDS:-60}
 build=${DY_FUZZ_BUILD:-build-fuzz}
-harnesses=(fuzz_kernel fuzz_decompose1d fuzz_decompose2d fuzz_reconstruct2d fuzz_tiles fuzz_exact fuzz_edges)
-# One harness per plug-in of the table (fuzz/CMakeLists.txt builds them from
-# it), except the rows with SUITE own, whose step has its harness above.
-for name in $(sed -n '/SUITE own/!s/^dy_add_plugin(\([A-Za-z0-9_]*\) .*/\1/p' plugins.cmake); do harnesses+=("fuzz_$name"); done
+harnesses=(fuzz_kernel fuzz_decompose1d fuzz_decompose2d fuzz_reconstruct2d fuzz_reconstruct1d fuzz_tiles fuzz_exact fuzz_edges)
+# One gateway harness per plug-in of the table, SUITE own rows included
+# (fuzz/CMakeLists.txt builds them from it).
+for name in $(sed -n 's/^dy_add_plugin(\([A-Za-z0-9_]*\) .*/\1/p' plugins.cmake); do harnesses+=("fuzz_$name"); done
 # DY_FUZZ_HARNESSES="fuzz_kernel fuzz_dyfwd2" runs only those.
 [ -n "${DY_FUZZ_HARNESSES:-}" ] && read -r -a harnesses <<<"$DY_FUZZ_HARNESSES"
+# --list prints the harnesses, one a line, and runs nothing (the test
+# fuzz_stage_table holds the list against the plug-in table).
+if [ "${1:-}" = --list ]; then
+  printf '%s\n' "${harnesses[@]}"
+  exit 0
+fi
 
 mkdir -p "$build"
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
