@@ -33,6 +33,11 @@ cmake --build "$out/cmake" -j"$jobs" --target dy_octave_reference test_gateways 
   test_gateway_tiles >"$out/build.log" 2>&1 ||
   { cat "$out/build.log"; exit 1; }
 toolbox=$top/$out/toolbox
+# The toolbox's M-files beside the plug-ins, as a user's folder has them
+# (the suite calls the cascades over the compiled chains).
+mkdir -p "$toolbox/private"
+cp toolbox/*.m "$toolbox/"
+cp toolbox/private/*.m "$toolbox/private/"
 reference=$top/$out/cmake/tests/dy_octave_reference
 
 echo "-- resident memory of Octave over 10000 calls"
