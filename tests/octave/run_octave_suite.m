@@ -1,10 +1,12 @@
-function failed = run_octave_suite(toolbox, reference, plugins, entryPoints)
+function failed = run_octave_suite(toolbox, reference, plugins, entryPoints, skip)
 %RUN_OCTAVE_SUITE  Calls the plug-ins in TOOLBOX as a user does and holds
 %   them against the numeric steps, computed by the program REFERENCE.
 %   PLUGINS names the step plug-ins of the table in plugins.cmake (a cell;
 %   its rows without SUITE own); every one must be in TOOLBOX and have its
 %   rows in the suite's tables. ENTRYPOINTS names every plug-in of the table
-%   (PLUGINS when left out), for the tables that hold all of them.
+%   (PLUGINS when left out), for the tables that hold all of them. SKIP, a
+%   cell of test file names, leaves those out (the leaks stage's run under
+%   Valgrind leaves out the slowest, whose calls it makes on its own).
 %   Runs every plugins_*.m beside this file with a context struct; an error
 %   that escapes a test file counts as one failed check and the suite goes
 %   on. Returns the number of failed checks.
@@ -23,11 +25,18 @@ function failed = run_octave_suite(toolbox, reference, plugins, entryPoints)
     entryPoints = plugins;
   end
   ctx.entryPoints = entryPoints;
+  if nargin < 5
+    skip = {};
+  end
 
   check_record('reset');
   tests = dir(fullfile(here, 'plugins_*.m'));
   for k = 1:numel(tests)
     [~, name] = fileparts(tests(k).name);
+    if any(strcmp(skip, name))
+      fprintf('%-24s skipped\n', name);
+      continue;
+    end
     check_record('context', name);
     started = tic();
     try

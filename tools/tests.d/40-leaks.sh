@@ -105,8 +105,11 @@ run_memcheck() {
 # them, as Octave cells of names.
 steps=$(sed -n "/SUITE own/!s/^dy_add_plugin(\([A-Za-z0-9_]*\) .*/'\1'/p" plugins.cmake | paste -sd, -)
 plugins=$(sed -n "s/^dy_add_plugin(\([A-Za-z0-9_]*\) .*/'\1'/p" plugins.cmake | paste -sd, -)
+# plugins_cascades runs the old M-file loops beside the chains, hundreds of
+# interpreted calls that take Valgrind tens of minutes; memcheck_calls makes
+# the chains' calls itself.
 run_memcheck octave-suite "${octave[@]}" --eval \
-  "addpath('$top/tests/octave'); exit(run_octave_suite('$toolbox', '$reference', {$steps}, {$plugins}) > 0)"
+  "addpath('$top/tests/octave'); exit(run_octave_suite('$toolbox', '$reference', {$steps}, {$plugins}, {'plugins_cascades'}) > 0)"
 run_memcheck octave-calls "${octave[@]}" --eval "addpath('$top/tests/octave'); addpath('$top/fuzz/octave'); memcheck_calls('$toolbox', 3);"
 # The test host counts the heap by replacing the allocation functions of its
 # executable: memcheck must leave those to it and watch glibc's beneath.
