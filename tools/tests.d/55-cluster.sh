@@ -38,8 +38,11 @@ finish() {
 trap finish EXIT
 mkdir -p "$work/toolbox" "$work/files" "$work/home"
 "$octave" --no-gui --norc --no-history --quiet --eval \
-  "addpath('$top/toolbox'); build_plugins('$work/toolbox'); copyfile('$top/toolbox/*.m', '$work/toolbox'); \
-copyfile('$top/toolbox/private', '$work/toolbox/private');" >"$work/build.log" 2>&1 || { cat "$work/build.log"; exit 1; }
+  "addpath('$top/toolbox'); build_plugins('$work/toolbox');" >"$work/build.log" 2>&1 || { cat "$work/build.log"; exit 1; }
+# The M-files beside the plug-ins; private/ already holds the compiled chains.
+mkdir -p "$work/toolbox/private"
+cp "$top"/toolbox/*.m "$work/toolbox/"
+cp "$top"/toolbox/private/*.m "$work/toolbox/private/"
 rm -f "$work/toolbox/build_plugins.m"
 if [ ${#as_user[@]} -gt 0 ]; then chown -R "$user" "$work"; fi
 chmod -R a+rX "$work"
