@@ -1,8 +1,12 @@
 #pragma once
 
 // What the compiled chains' gateways share besides host/gateway_support.h:
-// the count of scales as the cascade M-files pass it.
+// the count of scales as the cascade M-files pass it, and the inverse
+// chains' choice of the plug-in they repeat.
 
+#include <cstddef>
+
+#include "host/gateway_support.h"
 #include "host/host_call.h"
 
 // The count of scales, or 0 when it is not one: the M-files pass only whole
@@ -18,4 +22,53 @@ inline double scaleCountFromInput(HostCall& call, int input) {
 // of a one-scale plug-in in the chain sees one page.
 inline bool isFullDoubleStack(const HostCall& call, int input) {
   return call.isDouble(input) && !call.isSparse(input) && call.dimensionCount(input) <= 3;
+}
+
+// The one-scale inverse that cascade_dyinv1 and cascade_dyinv2 chain, as
+// their argument EXACT picks it (dyinv1 or dyrec1, dyinv2 or dyrec2): its
+// step, and the refusals of its gateway that a chain can meet, in its words.
+template <class Step>
+struct ChainedInverse {
+  const char* name;
+  Step step;
+  const char* badInputId;
+  const char* notMatricesMessage;
+  const char* tooLargeMessage;
+  const char* badScaleId;
+  const char* badScaleMessage;
+  const char* outOfMemoryId;
+  const char* outOfMemoryMessage;
+};
+
+// The ChainedInverse of the plug-in NAME whose planes are PLANES (as its
+// gateway lists them, "LOWPASS DETAIL"): every identifier and message is
+// the one that gateway spells out, joined here at compile time, so that no
+// string is made while a refusal may leave through the host's error routine.
+#define DY_CHAINED_INVERSE(NAME, STEP, PLANES)                                                           \
+  {                                                                                                      \
+    NAME, STEP, NAME ":badInput", NAME " requires full double matrices of two dimensions [" PLANES "].", \
+        NAME " requires fewer than 2^31 rows and columns [LOWPASS].", NAME ":badScale",                  \
+        NAME " requires a real scalar below 31 that is not NaN [SCALE].", NAME ":outOfMemory",           \
+        NAME " could not obtain working memory."                                                         \
+  }
+
+// The plug-in that EXACT picks (nonzero: the exact inverse), whose name the
+// host then puts before every message of the call.
+template <class Step>
+const ChainedInverse<Step>& chainedInverseFromInput(HostCall& call, int input, const ChainedInverse<Step>& published,
+                                                    const ChainedInverse<Step>& exact) {
+  const ChainedInverse<Step>& chained = call.scalar(input) != 0 ? exact : published;
+  call.nameMessages(chained.name);
+  return chained;
+}
+
+// As the chain's first call of the plug-in refuses its planes (planesReadable:
+// whether it reads each of them), the size of LOWPASS and the scale
+// scaleCount - 1.
+template <class Step>
+void refuseAsFirstCall(HostCall& call, const ChainedInverse<Step>& chained, bool planesReadable, int lowpassInput,
+                       std::size_t scaleCount) {
+  if (!planesReadable) call.fail(chained.badInputId, chained.notMatricesMessage);
+  if (!sizesFitInt(call, lowpassInput)) call.fail(chained.badInputId, chained.tooLargeMessage);
+  if (scaleCount >= 32) call.fail(chained.badScaleId, chained.badScaleMessage);
 }

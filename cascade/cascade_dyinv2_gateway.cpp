@@ -18,37 +18,10 @@ enum Input { IN_LOWPASS, IN_HOR_DETAIL, IN_VER_DETAIL, IN_J, IN_EXACT, INPUT_COU
 enum Output { OUT_ARRAY, OUTPUT_COUNT };
 constexpr int kPlanes = 3;
 
-// The one-scale plug-in a chain repeats: its step and its refusals.
-struct Chained {
-  const char* name;
-  InverseStep2d step;
-  const char* badInputId;
-  const char* notMatricesMessage;
-  const char* tooLargeMessage;
-  const char* badScaleId;
-  const char* badScaleMessage;
-  const char* outOfMemoryId;
-  const char* outOfMemoryMessage;
-};
-
-const Chained kPublished = {"dyinv2",
-                            reconstruct2d,
-                            "dyinv2:badInput",
-                            "dyinv2 requires full double matrices of two dimensions [LOWPASS HOR_DETAIL VER_DETAIL].",
-                            "dyinv2 requires fewer than 2^31 rows and columns [LOWPASS].",
-                            "dyinv2:badScale",
-                            "dyinv2 requires a real scalar below 31 that is not NaN [SCALE].",
-                            "dyinv2:outOfMemory",
-                            "dyinv2 could not obtain working memory."};
-const Chained kExact = {"dyrec2",
-                        reconstructExact2d,
-                        "dyrec2:badInput",
-                        "dyrec2 requires full double matrices of two dimensions [LOWPASS HOR_DETAIL VER_DETAIL].",
-                        "dyrec2 requires fewer than 2^31 rows and columns [LOWPASS].",
-                        "dyrec2:badScale",
-                        "dyrec2 requires a real scalar below 31 that is not NaN [SCALE].",
-                        "dyrec2:outOfMemory",
-                        "dyrec2 could not obtain working memory."};
+const ChainedInverse<InverseStep2d> kPublished =
+    DY_CHAINED_INVERSE("dyinv2", reconstruct2d, "LOWPASS HOR_DETAIL VER_DETAIL");
+const ChainedInverse<InverseStep2d> kExact =
+    DY_CHAINED_INVERSE("dyrec2", reconstructExact2d, "LOWPASS HOR_DETAIL VER_DETAIL");
 
 void cascadeDyinv2Gateway(HostCall& call) {
   // Check the arguments.
@@ -56,8 +29,7 @@ void cascadeDyinv2Gateway(HostCall& call) {
       call.elementCount(IN_EXACT) != 1)
     call.fail("dyicascade2:badInput",
               "cascade_dyinv2 is called by dyicascade2 with its arguments [LOWPASS HOR_DETAIL VER_DETAIL J EXACT]");
-  const Chained& chained = call.scalar(IN_EXACT) != 0 ? kExact : kPublished;
-  call.nameMessages(chained.name);
+  const ChainedInverse<InverseStep2d>& chained = chainedInverseFromInput(call, IN_EXACT, kPublished, kExact);
   const double count = scaleCountFromInput(call, IN_J);
   const std::size_t pages = static_cast<std::size_t>(count);
   const bool sameSizes = call.dimensionCount(IN_LOWPASS) == 2 && pages >= 1 &&
@@ -68,11 +40,10 @@ void cascadeDyinv2Gateway(HostCall& call) {
   if (!sameSizes)
     call.fail("dyicascade2:badInput", "dyicascade2 requires detail planes of the size of LOWPASS, one page per scale");
   // As the chain's first call of the plug-in refuses its planes and its scale.
-  if (!isFullDoubleMatrix(call, IN_LOWPASS) || !isFullDoubleStack(call, IN_HOR_DETAIL) ||
-      !isFullDoubleStack(call, IN_VER_DETAIL))
-    call.fail(chained.badInputId, chained.notMatricesMessage);
-  if (!sizesFitInt(call, IN_LOWPASS)) call.fail(chained.badInputId, chained.tooLargeMessage);
-  if (pages >= 32) call.fail(chained.badScaleId, chained.badScaleMessage);
+  refuseAsFirstCall(call, chained,
+                    isFullDoubleMatrix(call, IN_LOWPASS) && isFullDoubleStack(call, IN_HOR_DETAIL) &&
+                        isFullDoubleStack(call, IN_VER_DETAIL),
+                    IN_LOWPASS, pages);
 
   // Do the job.
   const int J = static_cast<int>(pages);
