@@ -19,7 +19,7 @@ function [LOWPASS, HOR_DETAIL, VER_DETAIL, LOWPASSES] = dy_tiled_cascade2(X, J, 
   tiles = dy_tile_grid([M N], tileSize);
   count = size(tiles, 1);
   inPlace = isnumeric(workers) && workers == 0;
-  batch = batchSize(workers, count);
+  batch = dy_batch_size(workers, count);
   progress = dy_progress(caller, count, 'tiles', quiet);
   for first = 1:batch:count
     jobs = first:min(first + batch - 1, count);
@@ -55,18 +55,4 @@ function [LOWPASS, HOR_DETAIL, VER_DETAIL, LOWPASSES] = dy_tiled_cascade2(X, J, 
     progress = dy_progress(progress, jobs(end));
   end
   dy_progress(progress, 'finish');
-end
-
-% Jobs per call of the parallel engine: a few per worker, so that the
-% progress line moves and a failure names few tiles, while every worker
-% has work queued.
-function batch = batchSize(workers, count)
-  if isa(workers, 'pconnections')
-    batch = 4 * numel(workers);
-  elseif workers == 0
-    batch = 1;
-  else
-    batch = 4 * workers;
-  end
-  batch = max(1, min(batch, count));
 end

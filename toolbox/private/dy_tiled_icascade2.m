@@ -23,14 +23,7 @@ function ARRAY_OUT = dy_tiled_icascade2(LOWPASS, HOR_DETAIL, VER_DETAIL, tileSiz
   tiles = dy_tile_grid([M N], tileSize);
   count = size(tiles, 1);
   inPlace = isnumeric(workers) && workers == 0;
-  if inPlace
-    batch = 1;
-  elseif isa(workers, 'pconnections')
-    batch = 4 * numel(workers);
-  else
-    batch = 4 * workers;
-  end
-  batch = max(1, min(batch, count));
+  batch = dy_batch_size(workers, count);
   progress = dy_progress(caller, count, 'tiles', quiet);
   for first = 1:batch:count
     jobs = first:min(first + batch - 1, count);
