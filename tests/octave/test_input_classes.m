@@ -175,25 +175,7 @@ function failures = check_refusals()
     cases(end + 1, :) = {@() dycascade2(X, badJ{k}), 'dycascade2:badScaleCount', {'J', '0 to 31'}};
     cases(end + 1, :) = {@() dycascade1(x, badJ{k}), 'dycascade1:badScaleCount', {'J', '0 to 31'}};
   end
-  for k = 1:rows(cases)
-    [call, identifier, words] = cases{k, :};
-    label = sprintf('refusal %d (%s)', k, func2str(call));
-    try
-      call();
-      failures{end + 1} = sprintf('%s: served', label); %#ok<AGROW>
-      continue;
-    catch err
-    end
-    if ~strcmp(err.identifier, identifier)
-      failures{end + 1} = sprintf('%s: identifier "%s", want "%s" (%s)', label, err.identifier, identifier, ...
-                                  err.message); %#ok<AGROW>
-    end
-    for w = 1:numel(words)
-      if isempty(strfind(err.message, words{w}))
-        failures{end + 1} = sprintf('%s: message "%s" lacks "%s"', label, err.message, words{w}); %#ok<AGROW>
-      end
-    end
-  end
+  failures = [failures, refusal_failures(cases)];
   % The message names the J given.
   try
     dycascade2(X, 40);
@@ -442,33 +424,6 @@ function failures = check_plane_positions()
                                    'scale %d, plane %d: non-finite block %s, want %s centred on the Inf', ...
                                    j, p, mat2str(extent), mat2str(box))];
     end
-  end
-end
-
-function failures = same_bits(actual, expected, label)
-  failures = {};
-  if ~strcmp(class(actual), class(expected)) || ~isequal(size(actual), size(expected))
-    failures{1} = sprintf('%s: %s %s, want %s %s', label, class(actual), mat2str(size(actual)), ...
-                          class(expected), mat2str(size(expected)));
-    return;
-  end
-  if isa(actual, 'single')
-    bits = @(A) typecast(A(:), 'uint32');
-  else
-    bits = @(A) typecast(A(:), 'uint64');
-  end
-  differ = find(bits(actual) ~= bits(expected) & ~(isnan(actual(:)) & isnan(expected(:))));
-  if ~isempty(differ)
-    k = differ(1);
-    failures{1} = sprintf('%s: %d elements differ, first at %d: %.17g, want %.17g', label, numel(differ), k, ...
-                          actual(k), expected(k));
-  end
-end
-
-function failures = expect(condition, varargin)
-  failures = {};
-  if ~condition
-    failures{1} = sprintf(varargin{:});
   end
 end
 

@@ -144,25 +144,7 @@ function failures = check_refusals()
     @() dyicascade1(ls, 'd'), 'dyicascade1:badClass', {'DETAIL', 'char'}
     @() dyicascade1(ls + 1i, d), 'dyicascade1:complexInput', {'LOWPASS'}
   };
-  for k = 1:rows(cases)
-    [call, identifier, words] = cases{k, :};
-    label = sprintf('refusal %d (%s)', k, func2str(call));
-    try
-      call();
-      failures{end + 1} = sprintf('%s: served', label); %#ok<AGROW>
-      continue;
-    catch err
-    end
-    if ~strcmp(err.identifier, identifier)
-      failures{end + 1} = sprintf('%s: identifier "%s", want "%s" (%s)', label, err.identifier, identifier, ...
-                                  err.message); %#ok<AGROW>
-    end
-    for w = 1:numel(words)
-      if isempty(strfind(err.message, words{w}))
-        failures{end + 1} = sprintf('%s: message "%s" lacks "%s"', label, err.message, words{w}); %#ok<AGROW>
-      end
-    end
-  end
+  failures = [failures, refusal_failures(cases)];
 end
 
 % dydenoise2 and dydenoise1, once they are in the toolbox: colour channel
@@ -184,32 +166,5 @@ function failures = check_denoisers()
     x = int16(1000 * randn(200, 1));
     y = dydenoise1(x);
     failures = [failures, same_bits(y, dydenoise1(double(x).').', 'dydenoise1, int16 column')];
-  end
-end
-
-function failures = same_bits(actual, expected, label)
-  failures = {};
-  if ~strcmp(class(actual), class(expected)) || ~isequal(size(actual), size(expected))
-    failures{1} = sprintf('%s: %s %s, want %s %s', label, class(actual), mat2str(size(actual)), ...
-                          class(expected), mat2str(size(expected)));
-    return;
-  end
-  if isa(actual, 'single')
-    bits = @(A) typecast(A(:), 'uint32');
-  else
-    bits = @(A) typecast(A(:), 'uint64');
-  end
-  differ = find(bits(actual) ~= bits(expected) & ~(isnan(actual(:)) & isnan(expected(:))));
-  if ~isempty(differ)
-    k = differ(1);
-    failures{1} = sprintf('%s: %d elements differ, first at %d: %.17g, want %.17g', label, numel(differ), k, ...
-                          actual(k), expected(k));
-  end
-end
-
-function failures = expect(condition, varargin)
-  failures = {};
-  if ~condition
-    failures{1} = sprintf(varargin{:});
   end
 end
