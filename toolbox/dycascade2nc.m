@@ -179,13 +179,7 @@ function output = oneFile(input, J, output, opts)
     stripTiles = find(tiles(:, 1) == r0);
     rowWindow = dytile2(J, [r0, tiles(stripTiles(1), 2), 1, N], [M N]);
     strip = dy_read_rows(source, rowWindow(1), rowWindow(2));
-    if inPlace
-      batch = 1;
-    elseif isa(workers, 'pconnections')
-      batch = 4 * numel(workers);
-    else
-      batch = 4 * workers;
-    end
+    batch = dy_batch_size(workers, numel(stripTiles));
     for first = 1:batch:numel(stripTiles)
       jobs = stripTiles(first:min(first + batch - 1, numel(stripTiles)))';
       n = numel(jobs);
