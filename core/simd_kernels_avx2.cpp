@@ -21,6 +21,7 @@ inline Vec vecMul(Vec a, Vec b) { return _mm256_mul_pd(a, b); }
 inline Vec vecAdd(Vec a, Vec b) { return _mm256_add_pd(a, b); }
 inline Vec vecSub(Vec a, Vec b) { return _mm256_sub_pd(a, b); }
 inline bool vecHasNaN(Vec v) { return _mm256_movemask_pd(_mm256_cmp_pd(v, v, _CMP_UNORD_Q)) != 0; }
+inline Vec vecEitherNaN(Vec a, Vec b) { return _mm256_or_pd(a, b); }
 
 #include "core/simd_kernels.inc"
 

@@ -17,6 +17,7 @@ inline Vec vecMul(Vec a, Vec b) { return _mm_mul_pd(a, b); }
 inline Vec vecAdd(Vec a, Vec b) { return _mm_add_pd(a, b); }
 inline Vec vecSub(Vec a, Vec b) { return _mm_sub_pd(a, b); }
 inline bool vecHasNaN(Vec v) { return _mm_movemask_pd(_mm_cmpunord_pd(v, v)) != 0; }
+inline Vec vecEitherNaN(Vec a, Vec b) { return _mm_or_pd(a, b); }
 #else
 // One lane of plain doubles where no vector unit is assumed.
 using Vec = double;
@@ -29,6 +30,7 @@ inline Vec vecMul(Vec a, Vec b) { return a * b; }
 inline Vec vecAdd(Vec a, Vec b) { return a + b; }
 inline Vec vecSub(Vec a, Vec b) { return a - b; }
 inline bool vecHasNaN(Vec v) { return v != v; }
+inline Vec vecEitherNaN(Vec a, Vec b) { return a + b; }
 #endif
 
 #include "core/simd_kernels.inc"
