@@ -12,6 +12,12 @@ function octave_bench(dataDir, pluginDir, outFile, reps, scales, mexDir)
 %   of the paired differences with the floor (the call's own cost), in
 %   milliseconds, one line per system, operation, size and scale (for a
 %   cascade: the count of scales).
+%   The cascades are also timed back to back, REPS calls of one after the
+%   other ('NAME back to back'), as the peers are timed: a cascade hands
+%   back hundreds of megabytes of fresh pages, and when the calls around it
+%   free as much, the kernel of a virtual machine that reports freed memory
+%   to its host (free page reporting) may hand those pages back cold, so the
+%   time of the interleaved calls depends on their neighbours.
   addpath(pluginDir);
   hasMex = nargin >= 6 && ~isempty(mexDir);
   if hasMex
@@ -41,6 +47,15 @@ function octave_bench(dataDir, pluginDir, outFile, reps, scales, mexDir)
       end
       % Own cost: the median of the paired differences with the host's floor.
       fprintf(out, 'own cost,%s,%s,%d,%.6f\n', operation, sizeName, j, 1000 * median(t(:, 1) - t(:, 2)));
+      if any(strcmp(operation, {'casc2', 'icasc2'}))
+        alone = [1, 4:numel(calls)];  % the native cascade and its variants, not the floors nor MEX
+        alone = alone(alone <= numel(calls) & ~strncmp(names(alone), 'MEX ', 4));
+        for k = alone
+          s = timeAlone(calls{k}, reps);
+          fprintf(out, '%s back to back,%s,%s,%d,%.6f\n', names{k}, operation, sizeName, j, 1000 * median(s));
+          fprintf('%-7s %-10s j=%d  %s back to back %.2f\n', operation, sizeName, j, names{k}, 1000 * median(s));
+        end
+      end
       if mexOwn
         fprintf(out, 'MEX own cost,%s,%s,%d,%.6f\n', operation, sizeName, j, 1000 * median(t(:, 4) - t(:, 5)));
       end
@@ -123,6 +138,17 @@ function t = timeTogether(calls, reps)
       calls{k}();
       t(r, k) = toc(start);
     end
+  end
+end
+
+% The time of REPS calls of one function made one after the other (seconds).
+function t = timeAlone(call, reps)
+  call();
+  t = zeros(reps, 1);
+  for r = 1:reps
+    start = tic;
+    call();
+    t(r) = toc(start);
   end
 end
 

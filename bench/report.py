@@ -15,16 +15,28 @@ TARGETS = [
     ("`dyfwd2` / `pywt.swt2(level=1, start_level=j)`", "fwd2", "2048x2048", "peer", 0.2),
     ("`dyinv2` / `pywt.iswt2` of one level", "inv2", "2048x2048", "peer", 0.08),
     ("`dyfwd1` / `pywt.swt(level=1, start_level=j)`", "fwd1", "1x4194304", "peer", 0.6),
-    ("`dycascade2(X, 5)` / `pywt.swt2(level=5)`", "casc2", "2048x2048", "peer", 0.2),
-    ("`dyicascade2` of 5 scales (exact, the default) / `pywt.iswt2` of 5 levels", "icasc2", "2048x2048", "peer", 0.07),
+    # The cascades timed back to back, as the peer is (octave_bench.m says
+    # why); the interleaved calls follow as lines of their own.
+    ("`dycascade2(X, 5)` / `pywt.swt2(level=5)`", "casc2", "2048x2048", "peer", 0.2, "dycascade2 back to back"),
+    ("`dyicascade2` of 5 scales (exact, the default) / `pywt.iswt2` of 5 levels", "icasc2", "2048x2048", "peer", 0.07,
+     "dyicascade2 back to back"),
     ("`dyicascade2(..., 'Method', 'published')` of 5 scales / `pywt.iswt2` of 5 levels", "icasc2", "2048x2048",
-     "peer", 0.07, "dyicascade2 published"),
+     "peer", 0.07, "dyicascade2 published back to back"),
+    ("`dycascade2(X, 5)` interleaved with its floors and the MEX chain / `pywt.swt2(level=5)`", "casc2", "2048x2048",
+     "peer", 0.2),
+    ("`dyicascade2` of 5 scales interleaved likewise / `pywt.iswt2` of 5 levels", "icasc2", "2048x2048", "peer",
+     0.07),
     ("`dyfwd2` / its host floor", "fwd2", "2048x2048", "host floor", 1.3),
     ("`dyfwd1` / its host floor", "fwd1", "1x4194304", "host floor", 1.3),
     ("`dyinv2` / its host floor", "inv2", "2048x2048", "host floor", 2.5),
-    ("`dyfwd2` / the floor of outputs made as the adapter makes them", "fwd2", "2048x2048", "adapter floor", 1.3),
-    ("`dyfwd1` / the floor of outputs made as the adapter makes them", "fwd1", "1x4194304", "adapter floor", 1.3),
-    ("`dyinv2` / the floor of outputs made as the adapter makes them", "inv2", "2048x2048", "adapter floor", 2.5),
+]
+# Beside the targets: the whole calls over the floor of outputs made as the
+# native adapter makes them (no zero fill, huge pages advised), which leaves
+# the numeric step's own cost in full view.
+DIAGNOSTICS = [
+    ("`dyfwd2` / the floor of outputs made as the adapter makes them", "fwd2", "2048x2048", "adapter floor"),
+    ("`dyfwd1` / the floor of outputs made as the adapter makes them", "fwd1", "1x4194304", "adapter floor"),
+    ("`dyinv2` / the floor of outputs made as the adapter makes them", "inv2", "2048x2048", "adapter floor"),
 ]
 SCIPY = "SciPy correlate1d"
 
@@ -121,20 +133,32 @@ def targets(t):
     for row in TARGETS:
         label, op, size, against, target = row[:5]
         call = row[5] if len(row) > 5 else PLUGIN[op]
-        cells = []
-        for prefix in ("", "MEX "):
-            ratios = []
-            for (system, o, s, j), whole in sorted(t.items()):
-                if system != prefix + call or o != op or s != size:
-                    continue
-                if against == "peer":
-                    other = t.get((PYWT[op], op, size, j))
-                else:
-                    other = t.get((prefix + against, op, size, j))
-                if other:
-                    ratios.append(whole / other)
-            cells.append(span(ratios))
+        cells = ratio_cells(t, op, size, against, call)
         print("| %s | %s | %s | at most %s |" % (label, cells[0], cells[1], target))
+    print()
+    print("| beside the targets | native (.oct) | MEX (.mex), same run |")
+    print("|---|---|---|")
+    for label, op, size, against in DIAGNOSTICS:
+        cells = ratio_cells(t, op, size, against, PLUGIN[op])
+        print("| %s | %s | %s |" % (label, cells[0], cells[1]))
+
+
+def ratio_cells(t, op, size, against, call):
+    """The range of the ratios over the scales, native and MEX."""
+    cells = []
+    for prefix in ("", "MEX "):
+        ratios = []
+        for (system, o, s, j), whole in sorted(t.items()):
+            if system != prefix + call or o != op or s != size:
+                continue
+            if against == "peer":
+                other = t.get((PYWT[op], op, size, j))
+            else:
+                other = t.get((prefix + against, op, size, j))
+            if other:
+                ratios.append(whole / other)
+        cells.append(span(ratios))
+    return cells
 
 
 def span(ratios):
