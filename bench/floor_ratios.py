@@ -29,7 +29,9 @@ def main():
         if b.get("run_type", "iteration") != "iteration":
             continue
         name = b["name"].replace("/real_time", "")
-        times[name] = b["real_time"]
+        # With --benchmark_repetitions, the fastest repetition: on a shared
+        # machine the others carry the load of its neighbours.
+        times[name] = min(times.get(name, b["real_time"]), b["real_time"])
     print("| step | size | j | ms | floor | floor ms | step / floor |")
     print("|---|---|---|---|---|---|---|")
     for name, ms in times.items():

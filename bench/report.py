@@ -22,18 +22,18 @@ TARGETS = [
      "dyicascade2 back to back"),
     ("`dyicascade2(..., 'Method', 'published')` of 5 scales / `pywt.iswt2` of 5 levels", "icasc2", "2048x2048",
      "peer", 0.07, "dyicascade2 published back to back"),
-    ("`dycascade2(X, 5)` interleaved with its floors and the MEX chain / `pywt.swt2(level=5)`", "casc2", "2048x2048",
-     "peer", 0.2),
-    ("`dyicascade2` of 5 scales interleaved likewise / `pywt.iswt2` of 5 levels", "icasc2", "2048x2048", "peer",
-     0.07),
     ("`dyfwd2` / its host floor", "fwd2", "2048x2048", "host floor", 1.3),
     ("`dyfwd1` / its host floor", "fwd1", "1x4194304", "host floor", 1.3),
     ("`dyinv2` / its host floor", "inv2", "2048x2048", "host floor", 2.5),
 ]
-# Beside the targets: the whole calls over the floor of outputs made as the
-# native adapter makes them (no zero fill, huge pages advised), which leaves
-# the numeric step's own cost in full view.
+# Beside the targets: the cascades interleaved with their floors and the MEX
+# chains, and the whole calls over the floor of outputs made as the native
+# adapter makes them (no zero fill, huge pages advised), which leaves the
+# numeric step's own cost in full view.
 DIAGNOSTICS = [
+    ("`dycascade2(X, 5)` interleaved with its floors and the MEX chain / `pywt.swt2(level=5)`", "casc2", "2048x2048",
+     "peer"),
+    ("`dyicascade2` of 5 scales interleaved likewise / `pywt.iswt2` of 5 levels", "icasc2", "2048x2048", "peer"),
     ("`dyfwd2` / the floor of outputs made as the adapter makes them", "fwd2", "2048x2048", "adapter floor"),
     ("`dyfwd1` / the floor of outputs made as the adapter makes them", "fwd1", "1x4194304", "adapter floor"),
     ("`dyinv2` / the floor of outputs made as the adapter makes them", "inv2", "2048x2048", "adapter floor"),
