@@ -182,6 +182,16 @@ void weightedSumOfThree(KernelPath path, const TapSet& a, const double* const* s
                                       c.count, out, length);
 }
 
+bool weightedSumFirstFinite(KernelPath path, const double* const* sources, const double* coefficients, int count,
+                            double* out, std::ptrdiff_t length, const double* ahead) {
+#if defined(DY_HAVE_AVX2_PATH)
+  if (path == KernelPath::kAvx2)
+    return avx2Kernels::weightedSumFirstFinite(sources, coefficients, count, out, length, ahead);
+#endif
+  (void)path;
+  return baselineKernels::weightedSumFirstFinite(sources, coefficients, count, out, length, ahead);
+}
+
 bool allFinite(KernelPath path, const double* x, std::ptrdiff_t length) {
 #if defined(DY_HAVE_AVX2_PATH)
   if (path == KernelPath::kAvx2) return avx2Kernels::allFinite(x, length);

@@ -52,6 +52,10 @@ void copyMirrored(const double* x, std::int64_t N, std::int64_t p, std::int64_t 
 // if given, a run of length doubles fetched into the cache meanwhile.
 void weightedSum(KernelPath path, const double* const* sources, const double* coefficients, int count, double* out,
                  std::ptrdiff_t length, const double* ahead = nullptr);
+// weightedSum that also tells whether sources[0][0 ... length) is finite,
+// from the reads the sums make (false when count is 0).
+bool weightedSumFirstFinite(KernelPath path, const double* const* sources, const double* coefficients, int count,
+                            double* out, std::ptrdiff_t length, const double* ahead);
 bool allFinite(KernelPath path, const double* x, std::ptrdiff_t length);
 // out[k] = (A[k] + B[k]) + C[k], each the weightedSum of its tap set's
 // coefficients over its own sources (sa, sb, sc: one per tap).
@@ -101,6 +105,13 @@ class NonFiniteColumns {
     if (checkedWhole_ || seen(c)) return;
     seen_[static_cast<std::size_t>(c >> 6)] |= std::uint64_t{1} << (c & 63);
     check(c);
+  }
+  // Whether column c is still to be checked ahead; if so, the caller reads
+  // it whole and tells the result with noteAhead(c, finite).
+  bool wantsAhead(std::int64_t c) const { return !checkedWhole_ && !seen(c); }
+  void noteAhead(std::int64_t c, bool finite) {
+    seen_[static_cast<std::size_t>(c >> 6)] |= std::uint64_t{1} << (c & 63);
+    if (!finite) flag(c);
   }
   void checkOnce(std::int64_t c) {
     if (seen_.empty() || !seen(c)) check(c);

@@ -11,6 +11,9 @@
 // sources, never fused. count is 0 ... 7; out overlaps no source. ahead, if
 // not null, is a run of length doubles that the caller reads next: it is
 // fetched into the cache meanwhile.
+// weightedSumFirstFinite is weightedSum that also tells whether
+// sources[0][0 ... length) holds no infinity and no NaN (false for count 0),
+// from the reads the sums make.
 // allFinite tells whether x[0 ... length) holds no infinity and no NaN.
 // weightedSumOfThree writes (A[k] + B[k]) + C[k], each of A, B and C the
 // weightedSum of its own sources and coefficients (na, nb, nc of them).
@@ -25,6 +28,8 @@
 namespace baselineKernels {
 void weightedSum(const double* const* sources, const double* coefficients, int count, double* out,
                  std::ptrdiff_t length, const double* ahead);
+bool weightedSumFirstFinite(const double* const* sources, const double* coefficients, int count, double* out,
+                            std::ptrdiff_t length, const double* ahead);
 void weightedSumOfThree(const double* const* sa, const double* ca, int na, const double* const* sb, const double* cb,
                         int nb, const double* const* sc, const double* cc, int nc, double* out, std::ptrdiff_t length);
 bool allFinite(const double* x, std::ptrdiff_t length);
@@ -34,6 +39,8 @@ bool allFinite(const double* x, std::ptrdiff_t length);
 namespace avx2Kernels {
 void weightedSum(const double* const* sources, const double* coefficients, int count, double* out,
                  std::ptrdiff_t length, const double* ahead);
+bool weightedSumFirstFinite(const double* const* sources, const double* coefficients, int count, double* out,
+                            std::ptrdiff_t length, const double* ahead);
 void weightedSumOfThree(const double* const* sa, const double* ca, int na, const double* const* sb, const double* cb,
                         int nb, const double* const* sc, const double* cc, int nc, double* out, std::ptrdiff_t length);
 bool allFinite(const double* x, std::ptrdiff_t length);

@@ -54,12 +54,11 @@ void reconstruct2d(double* ARRAY_OUT, const double* LOWPASS, const double* HOR_D
     for (std::int64_t c = first; c < columns; c += spacing) {
       double* outColumn = ARRAY_OUT + c * rows;
       // The newest plane column the taps reach is checked for infinite and
-      // NaN elements first, a read that brings it into the cache as one
-      // stream; among the reads of the other taps it would come a line at
-      // a time.
+      // NaN elements by the row filtering that first reads it (it was
+      // fetched while the output column before was formed).
       for (PlanePass& pass : passes) {
         const std::int64_t lead = c + pass.alongRows.offset[0];
-        if (lead >= 0 && lead < columns) pass.nonFinite.checkAhead(lead);
+        if (pass.alongRows.count == 0 && lead >= 0 && lead < columns) pass.nonFinite.checkAhead(lead);
       }
       bool finite = padded;
       for (int p = 0; p < 3; ++p) {
@@ -71,7 +70,12 @@ void reconstruct2d(double* ARRAY_OUT, const double* LOWPASS, const double* HOR_D
         // fetched, so that its check below reads it from the cache.
         const std::int64_t next = c + spacing + pass.alongRows.offset[0];
         const double* ahead = next >= 0 && next < columns ? pass.plane + next * rows : nullptr;
-        weightedSum(path, sources, pass.alongRows.coefficient, pass.alongRows.count, into, rows, ahead);
+        const std::int64_t lead = c + pass.alongRows.offset[0];
+        if (pass.alongRows.count > 0 && lead >= 0 && lead < columns && pass.nonFinite.wantsAhead(lead))
+          pass.nonFinite.noteAhead(lead, weightedSumFirstFinite(path, sources, pass.alongRows.coefficient,
+                                                                pass.alongRows.count, into, rows, ahead));
+        else
+          weightedSum(path, sources, pass.alongRows.coefficient, pass.alongRows.count, into, rows, ahead);
         if (padded) {
           finite = finite && allFinite(path, into, rows);
         } else {

@@ -103,12 +103,14 @@ TEST(Reconstruct2d, EmptyPlanesWriteNothing) {
 
 // Every placement of infinite and NaN elements, in one plane or in all
 // three, at scales within the length limit and beyond it, against the
-// literal step.
+// literal step. Columns of 301 rows are checked for them one by one, as the
+// row filtering first reads each (shorter ones all at once), with rows left
+// over after the vectors.
 TEST(Reconstruct2d, MatchesTheLiteralStep) {
   std::mt19937_64 rng(17);
   struct Size {
     int M, N;
-  } sizes[] = {{1, 1}, {1, 8}, {8, 1}, {3, 3}, {5, 12}, {12, 5}, {24, 25}, {50, 31}};
+  } sizes[] = {{1, 1}, {1, 8}, {8, 1}, {3, 3}, {5, 12}, {12, 5}, {24, 25}, {50, 31}, {301, 20}};
   const char* planeNames[] = {"LOWPASS", "HOR_DETAIL", "VER_DETAIL", "every plane"};
   for (const Size& s : sizes) {
     std::vector<int> scales = {-2, -1, 0, 1, 2, 3, 4, 6};
