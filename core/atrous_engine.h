@@ -98,16 +98,10 @@ class NonFiniteColumns {
   void check(std::int64_t c) {
     if (!checkedWhole_ && !allFinite(path_, X_ + c * M_, M_)) flag(c);
   }
-  // The same, ahead of a step's use of column c: one sequential read that
-  // also brings the column into the cache. check(c) afterwards reads it no
-  // more. Needs trackAhead() first.
-  void checkAhead(std::int64_t c) {
-    if (checkedWhole_ || seen(c)) return;
-    seen_[static_cast<std::size_t>(c >> 6)] |= std::uint64_t{1} << (c & 63);
-    check(c);
-  }
-  // Whether column c is still to be checked ahead; if so, the caller reads
-  // it whole and tells the result with noteAhead(c, finite).
+  // The same, ahead of checkOnce, by a step that reads column c whole
+  // anyway: wantsAhead(c) says whether the step should tell, noteAhead(c,
+  // finite) tells; checkOnce(c) afterwards reads it no more. Needs
+  // trackAhead() first.
   bool wantsAhead(std::int64_t c) const { return !checkedWhole_ && !seen(c); }
   void noteAhead(std::int64_t c, bool finite) {
     seen_[static_cast<std::size_t>(c >> 6)] |= std::uint64_t{1} << (c & 63);
@@ -135,7 +129,7 @@ class NonFiniteColumns {
   bool checkedWhole_;
   bool any_ = false;
   std::vector<std::uint64_t> bits_;
-  std::vector<std::uint64_t> seen_;  // the columns checkAhead has checked
+  std::vector<std::uint64_t> seen_;  // the columns noteAhead has been told of
 };
 
 // The NaNs that restoreNaN would put into the rows of a column-major M x N

@@ -53,24 +53,19 @@ void reconstruct2d(double* ARRAY_OUT, const double* LOWPASS, const double* HOR_D
   for (std::int64_t first = 0; first < std::min(spacing, columns); ++first)
     for (std::int64_t c = first; c < columns; c += spacing) {
       double* outColumn = ARRAY_OUT + c * rows;
-      // The newest plane column the taps reach is checked for infinite and
-      // NaN elements by the row filtering that first reads it (it was
-      // fetched while the output column before was formed).
-      for (PlanePass& pass : passes) {
-        const std::int64_t lead = c + pass.alongRows.offset[0];
-        if (pass.alongRows.count == 0 && lead >= 0 && lead < columns) pass.nonFinite.checkAhead(lead);
-      }
       bool finite = padded;
       for (int p = 0; p < 3; ++p) {
         PlanePass& pass = passes[p];
         for (int t = 0; t < pass.alongRows.count; ++t)
           sources[t] = pass.plane + mirroredIndex(c + pass.alongRows.offset[t], columns) * rows;
         double* into = padded ? paddedColumns.data() + p * paddedLength + reach : rowFiltered;
-        // Meanwhile the newest column of the next output column's taps is
-        // fetched, so that its check below reads it from the cache.
-        const std::int64_t next = c + spacing + pass.alongRows.offset[0];
-        const double* ahead = next >= 0 && next < columns ? pass.plane + next * rows : nullptr;
+        // The newest plane column the taps reach is checked for infinite and
+        // NaN elements by the row filtering that first reads it, from the
+        // same loads. Meanwhile the newest column of the next output
+        // column's taps is fetched into the cache.
         const std::int64_t lead = c + pass.alongRows.offset[0];
+        const std::int64_t next = lead + spacing;
+        const double* ahead = next >= 0 && next < columns ? pass.plane + next * rows : nullptr;
         if (pass.alongRows.count > 0 && lead >= 0 && lead < columns && pass.nonFinite.wantsAhead(lead))
           pass.nonFinite.noteAhead(lead, weightedSumFirstFinite(path, sources, pass.alongRows.coefficient,
                                                                 pass.alongRows.count, into, rows, ahead));
