@@ -48,8 +48,8 @@ function octave_bench(dataDir, pluginDir, outFile, reps, scales, mexDir)
       % Own cost: the median of the paired differences with the host's floor.
       fprintf(out, 'own cost,%s,%s,%d,%.6f\n', operation, sizeName, j, 1000 * median(t(:, 1) - t(:, 2)));
       if any(strcmp(operation, {'casc2', 'icasc2'}))
-        alone = [1, 4:numel(calls)];  % the native cascade and its variants, not the floors nor MEX
-        alone = alone(alone <= numel(calls) & ~strncmp(names(alone), 'MEX ', 4));
+        % The native cascade and its variants, not the floors nor MEX.
+        alone = find(~strncmp(names, 'MEX ', 4) & ~ismember(names, {'host floor', 'adapter floor'}));
         for k = alone
           s = timeAlone(calls{k}, reps);
           fprintf(out, '%s back to back,%s,%s,%d,%.6f\n', names{k}, operation, sizeName, j, 1000 * median(s));
