@@ -192,6 +192,17 @@ bool weightedSumFirstFinite(KernelPath path, const double* const* sources, const
   return baselineKernels::weightedSumFirstFinite(sources, coefficients, count, out, length, ahead);
 }
 
+unsigned weightedSumPair(KernelPath path, const double* const* sources, const double* coefficients, int count,
+                         double* first, double* second, std::ptrdiff_t length, const double* ahead0,
+                         const double* ahead1) {
+#if defined(DY_HAVE_AVX2_PATH)
+  if (path == KernelPath::kAvx2)
+    return avx2Kernels::weightedSumPair(sources, coefficients, count, first, second, length, ahead0, ahead1);
+#endif
+  (void)path;
+  return baselineKernels::weightedSumPair(sources, coefficients, count, first, second, length, ahead0, ahead1);
+}
+
 bool allFinite(KernelPath path, const double* x, std::ptrdiff_t length) {
 #if defined(DY_HAVE_AVX2_PATH)
   if (path == KernelPath::kAvx2) return avx2Kernels::allFinite(x, length);

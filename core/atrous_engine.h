@@ -56,6 +56,13 @@ void weightedSum(KernelPath path, const double* const* sources, const double* co
 // from the reads the sums make (false when count is 0).
 bool weightedSumFirstFinite(KernelPath path, const double* const* sources, const double* coefficients, int count,
                             double* out, std::ptrdiff_t length, const double* ahead);
+// Two weightedSums of count >= 1 terms over count + 1 sources, with the same
+// coefficients: second over sources[0 ... count), first over sources[1 ...
+// count] (simd_kernels.h); bits 0 to 3 of the result tell whether
+// sources[0], sources[1], first and second are finite.
+unsigned weightedSumPair(KernelPath path, const double* const* sources, const double* coefficients, int count,
+                         double* first, double* second, std::ptrdiff_t length, const double* ahead0,
+                         const double* ahead1);
 bool allFinite(KernelPath path, const double* x, std::ptrdiff_t length);
 // out[k] = (A[k] + B[k]) + C[k], each the weightedSum of its tap set's
 // coefficients over its own sources (sa, sb, sc: one per tap).

@@ -14,6 +14,13 @@
 // weightedSumFirstFinite is weightedSum that also tells whether
 // sources[0][0 ... length) holds no infinity and no NaN (false for count 0),
 // from the reads the sums make.
+// weightedSumPair forms two weighted sums of count (1 ... 7) terms over
+// count + 1 sources, each loaded once: second from sources[0 ... count),
+// first from sources[1 ... count], both with the same coefficients, as
+// weightedSum would; it returns bits 0 to 3 set when sources[0][0 ...
+// length), sources[1][0 ... length), first and second, in that order, hold
+// no infinity and no NaN.
+// ahead0 and ahead1 are fetched into the cache as ahead is.
 // allFinite tells whether x[0 ... length) holds no infinity and no NaN.
 // weightedSumOfThree writes (A[k] + B[k]) + C[k], each of A, B and C the
 // weightedSum of its own sources and coefficients (na, nb, nc of them).
@@ -32,6 +39,8 @@ bool weightedSumFirstFinite(const double* const* sources, const double* coeffici
                             std::ptrdiff_t length, const double* ahead);
 void weightedSumOfThree(const double* const* sa, const double* ca, int na, const double* const* sb, const double* cb,
                         int nb, const double* const* sc, const double* cc, int nc, double* out, std::ptrdiff_t length);
+unsigned weightedSumPair(const double* const* sources, const double* coefficients, int count, double* first,
+                         double* second, std::ptrdiff_t length, const double* ahead0, const double* ahead1);
 bool allFinite(const double* x, std::ptrdiff_t length);
 }  // namespace baselineKernels
 
@@ -43,6 +52,8 @@ bool weightedSumFirstFinite(const double* const* sources, const double* coeffici
                             std::ptrdiff_t length, const double* ahead);
 void weightedSumOfThree(const double* const* sa, const double* ca, int na, const double* const* sb, const double* cb,
                         int nb, const double* const* sc, const double* cc, int nc, double* out, std::ptrdiff_t length);
+unsigned weightedSumPair(const double* const* sources, const double* coefficients, int count, double* first,
+                         double* second, std::ptrdiff_t length, const double* ahead0, const double* ahead1);
 bool allFinite(const double* x, std::ptrdiff_t length);
 }  // namespace avx2Kernels
 #endif

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "core/atrous_convolve.h"
+#include "core/atrous_engine.h"
 #include "core/filters.h"
 #include "tests/bits.h"
 #include "tests/oracle.h"
@@ -224,6 +227,65 @@ TEST(AtrousConvolve, LargeScaleOnLongSignalMatchesTheLiteralSumAtSampledOutputs)
       EXPECT_TRUE(sameDouble(y[k], want)) << f.name << " k=" << k << ": " << describe(y[k]) << " vs " << describe(want);
     }
   }
+}
+
+// Two sums from one read of their sources: each what weightedSum gives on
+// its own taps, with the finiteness of the first two sources and of both
+// sums. Every length around the vector and unrolled widths, starting at
+// every place in a 64-byte line, with the sources placed alike (as the
+// columns of one matrix) or each elsewhere, and one sample spoiled at every
+// position: an infinity or NaN that only the later or both sums read, or a
+// huge sample that makes one sum overflow.
+TEST(WeightedSumPair, MatchesTwoWeightedSums) {
+  const KernelPath path = activeKernelPath();
+  std::mt19937_64 rng(5);
+  const double coefficients[7] = {2.0, -0.171875, 0.65625, 0.0078125, -2.0, 0.375, 1.5};
+  struct Spoil {
+    const char* name;
+    int source;  // -1: the last one
+    double value;
+  } spoils[] = {{"none", 0, 0.0},
+                {"NaN in sources[0]", 0, kNaN},
+                {"inf in sources[1]", 1, kInf},
+                {"-inf in the last", -1, -kInf},
+                {"huge in sources[0]", 0, DBL_MAX},
+                {"huge in the last", -1, -DBL_MAX}};
+  for (int count = 1; count <= 7; ++count)
+    for (int length : {0, 1, 3, 4, 5, 7, 8, 9, 12, 15, 16, 17, 31, 33, 40})
+      for (int start = 0; start < 8; ++start)
+        for (bool alike : {true, false}) {
+          const int stride = (length + 7) / 8 * 8 + (alike ? 8 : 9);
+          std::vector<double> block((count + 1) * stride + 16);
+          double* base = block.data();
+          while (reinterpret_cast<std::uintptr_t>(base) % 64 != 0) ++base;
+          base += start;
+          for (const Spoil& spoil : spoils)
+            for (int at = 0; at < (spoil.value == 0.0 ? 1 : length); ++at) {
+              const double* sources[8];
+              for (int t = 0; t <= count; ++t) {
+                double* column = base + t * stride;
+                for (int k = 0; k < length; ++k) column[k] = awkwardSample(rng, 0);
+                sources[t] = column;
+              }
+              if (spoil.value != 0.0) base[(spoil.source < 0 ? count : spoil.source) * stride + at] = spoil.value;
+              std::vector<double> first(length + 1, -1.0), second(length + 1, -1.0);
+              std::vector<double> wantFirst(length + 1, -1.0), wantSecond(length + 1, -1.0);
+              const unsigned finite = weightedSumPair(path, sources, coefficients, count, first.data(), second.data(),
+                                                      length, nullptr, nullptr);
+              weightedSum(path, sources + 1, coefficients, count, wantFirst.data(), length);
+              weightedSum(path, sources, coefficients, count, wantSecond.data(), length);
+              const unsigned want = (allFinite(path, sources[0], length) ? 1u : 0u) |
+                                    (allFinite(path, sources[1], length) ? 2u : 0u) |
+                                    (allFinite(path, wantFirst.data(), length) ? 4u : 0u) |
+                                    (allFinite(path, wantSecond.data(), length) ? 8u : 0u);
+              SCOPED_TRACE(std::string(spoil.name) + " at " + std::to_string(at) + " count=" + std::to_string(count) +
+                           " length=" + std::to_string(length) + " start=" + std::to_string(start) +
+                           (alike ? " alike" : " apart"));
+              ASSERT_TRUE(sameDoubles(first, wantFirst));
+              ASSERT_TRUE(sameDoubles(second, wantSecond));
+              ASSERT_EQ(finite, want);
+            }
+        }
 }
 
 }  // namespace
