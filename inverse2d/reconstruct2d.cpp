@@ -33,7 +33,7 @@ void reconstruct2d(double* ARRAY_OUT, const double* LOWPASS, const double* HOR_D
   double* rowFiltered = scratchColumns.data();
   double* filtered[3] = {rowFiltered + rows, rowFiltered + 2 * rows, rowFiltered + 3 * rows};
   ConvolutionScratch scratch;
-  const double* sources[kMaxTaps];
+  const double* sources[kMaxTaps + 1];  // one more for a pair of output columns
   // Where the column frames reach at most one length past either end, each
   // plane's row-filtered column is kept with its mirrored continuation on
   // both sides, and the three column filterings and their sum are formed in
