@@ -79,6 +79,22 @@ def median_ms(call, reps):
     return 1000.0 * statistics.median(times)
 
 
+def median_difference_ms(upper, lower, reps):
+    """The median over pairs of calls made in turn of upper's time less
+    lower's: both calls of a pair meet the same load of a shared machine,
+    where a difference of two separate medians can come out below zero."""
+    upper()
+    lower()
+    differences = []
+    for _ in range(max(reps, 5)):
+        start = time.perf_counter()
+        upper()
+        middle = time.perf_counter()
+        lower()
+        differences.append((middle - start) - (time.perf_counter() - middle))
+    return 1000.0 * statistics.median(differences)
+
+
 def main(data_dir, out_file, reps, scales):
     rows = []
     with open(os.path.join(data_dir, "manifest.csv")) as f:
@@ -113,15 +129,18 @@ def main(data_dir, out_file, reps, scales):
                 planes = scipy_fwd2(data, j)
                 zero = np.zeros_like(data)
                 # iswt2 has no start_level: its level with step 2^j is the
-                # first of j + 1 levels, timed as (j + 1 levels) - (j levels).
+                # first of j + 1 levels, timed as (j + 1 levels) - (j levels),
+                # the two called in turn.
                 def iswt2_levels(count):
                     coeffs = [(planes[0], (planes[1], planes[2], zero))] * count
                     return lambda: pywt.iswt2(coeffs, INVERSE)
                 peers = {"SciPy correlate1d": lambda: scipy_inv2(planes[0], planes[1], planes[2], j)}
-                upper = median_ms(iswt2_levels(j + 1), reps)
-                lower = median_ms(iswt2_levels(j), reps) if j > 0 else 0.0
-                rows.append(("PyWavelets iswt2", operation, size, j, upper - lower))
-                print("%-20s %-4s %-10s j=%d %9.2f ms" % ("PyWavelets iswt2", operation, size, j, upper - lower),
+                if j > 0:
+                    one_level = median_difference_ms(iswt2_levels(j + 1), iswt2_levels(j), reps)
+                else:
+                    one_level = median_ms(iswt2_levels(1), reps)
+                rows.append(("PyWavelets iswt2", operation, size, j, one_level))
+                print("%-20s %-4s %-10s j=%d %9.2f ms" % ("PyWavelets iswt2", operation, size, j, one_level),
                       flush=True)
             for system, call in peers.items():
                 ms = median_ms(call, reps)
