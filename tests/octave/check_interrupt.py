@@ -120,8 +120,13 @@ def check_chain(octave, name, setup, long_call, short_call):
     lines = octave.run(short_call + " printf('same=%d\\n', isequal(typecast(b(:), 'uint64'), reference));")
     if value(lines, "same") != 1:
         failures.append("%s: the call after the interrupts gives other bits" % name)
+    # Back within half a whole call; the host's own round trip for the next
+    # command (a pipe, a parse, a print) comes on top of that, and on a
+    # loaded machine it alone can take a good part of a call as short as the
+    # 1D chains' (a quarter of a second): it is allowed up to half a second.
+    # A call that ignored Ctrl-C is caught above, as one that ran to its end.
     worst = max(latencies) if latencies else float("nan")
-    if worst > full / 2:
+    if worst > max(full / 2, 0.5):
         failures.append("%s: the prompt came back %.2f s after Ctrl-C, the whole call takes %.2f s"
                         % (name, worst, full))
     print("%-12s whole call %6.2f s (median of 3), back at the prompt %.2f s after Ctrl-C at most, %d of 3 ended first"
