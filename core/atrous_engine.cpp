@@ -211,6 +211,14 @@ bool allFinite(KernelPath path, const double* x, std::ptrdiff_t length) {
   return baselineKernels::allFinite(x, length);
 }
 
+void copyReversed(KernelPath path, const double* x, std::ptrdiff_t length, double* out) {
+#if defined(DY_HAVE_AVX2_PATH)
+  if (path == KernelPath::kAvx2) return avx2Kernels::copyReversed(x, length, out);
+#endif
+  (void)path;
+  baselineKernels::copyReversed(x, length, out);
+}
+
 double* ConvolutionScratch::runs(std::size_t count) {
   if (runs_.size() < count) runs_.resize(count);
   return runs_.data();

@@ -64,6 +64,10 @@ unsigned weightedSumPair(KernelPath path, const double* const* sources, const do
                          double* first, double* second, std::ptrdiff_t length, const double* ahead0,
                          const double* ahead1);
 bool allFinite(KernelPath path, const double* x, std::ptrdiff_t length);
+
+// out[i] = x[length - 1 - i] for 0 <= i < length; out overlaps no element of x.
+void copyReversed(KernelPath path, const double* x, std::ptrdiff_t length, double* out);
+
 // out[k] = (A[k] + B[k]) + C[k], each the weightedSum of its tap set's
 // coefficients over its own sources (sa, sb, sc: one per tap).
 void weightedSumOfThree(KernelPath path, const TapSet& a, const double* const* sa, const TapSet& b,

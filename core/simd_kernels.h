@@ -22,6 +22,7 @@
 // no infinity and no NaN.
 // ahead0 and ahead1 are fetched into the cache as ahead is.
 // allFinite tells whether x[0 ... length) holds no infinity and no NaN.
+// copyReversed writes out[i] = x[length - 1 - i]; out overlaps no element of x.
 // weightedSumOfThree writes (A[k] + B[k]) + C[k], each of A, B and C the
 // weightedSum of its own sources and coefficients (na, nb, nc of them).
 
@@ -42,6 +43,7 @@ void weightedSumOfThree(const double* const* sa, const double* ca, int na, const
 unsigned weightedSumPair(const double* const* sources, const double* coefficients, int count, double* first,
                          double* second, std::ptrdiff_t length, const double* ahead0, const double* ahead1);
 bool allFinite(const double* x, std::ptrdiff_t length);
+void copyReversed(const double* x, std::ptrdiff_t length, double* out);
 }  // namespace baselineKernels
 
 #if defined(DY_HAVE_AVX2_PATH)
@@ -55,5 +57,6 @@ void weightedSumOfThree(const double* const* sa, const double* ca, int na, const
 unsigned weightedSumPair(const double* const* sources, const double* coefficients, int count, double* first,
                          double* second, std::ptrdiff_t length, const double* ahead0, const double* ahead1);
 bool allFinite(const double* x, std::ptrdiff_t length);
+void copyReversed(const double* x, std::ptrdiff_t length, double* out);
 }  // namespace avx2Kernels
 #endif

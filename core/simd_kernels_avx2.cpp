@@ -20,6 +20,7 @@ inline void vecStore(double* p, Vec v) { _mm256_storeu_pd(p, v); }
 inline Vec vecMul(Vec a, Vec b) { return _mm256_mul_pd(a, b); }
 inline Vec vecAdd(Vec a, Vec b) { return _mm256_add_pd(a, b); }
 inline Vec vecSub(Vec a, Vec b) { return _mm256_sub_pd(a, b); }
+inline Vec vecReverse(Vec v) { return _mm256_permute4x64_pd(v, 0x1B); }
 inline bool vecHasNaN(Vec v) { return _mm256_movemask_pd(_mm256_cmp_pd(v, v, _CMP_UNORD_Q)) != 0; }
 inline Vec vecEitherNaN(Vec a, Vec b) { return _mm256_or_pd(a, b); }
 

@@ -16,6 +16,7 @@ inline void vecStore(double* p, Vec v) { _mm_storeu_pd(p, v); }
 inline Vec vecMul(Vec a, Vec b) { return _mm_mul_pd(a, b); }
 inline Vec vecAdd(Vec a, Vec b) { return _mm_add_pd(a, b); }
 inline Vec vecSub(Vec a, Vec b) { return _mm_sub_pd(a, b); }
+inline Vec vecReverse(Vec v) { return _mm_shuffle_pd(v, v, 1); }
 inline bool vecHasNaN(Vec v) { return _mm_movemask_pd(_mm_cmpunord_pd(v, v)) != 0; }
 inline Vec vecEitherNaN(Vec a, Vec b) { return _mm_or_pd(a, b); }
 #else
@@ -29,6 +30,7 @@ inline void vecStore(double* p, Vec v) { *p = v; }
 inline Vec vecMul(Vec a, Vec b) { return a * b; }
 inline Vec vecAdd(Vec a, Vec b) { return a + b; }
 inline Vec vecSub(Vec a, Vec b) { return a - b; }
+inline Vec vecReverse(Vec v) { return v; }
 inline bool vecHasNaN(Vec v) { return v != v; }
 inline Vec vecEitherNaN(Vec a, Vec b) { return a + b; }
 #endif

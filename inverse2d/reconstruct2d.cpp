@@ -115,8 +115,9 @@ void reconstruct2d(double* ARRAY_OUT, const double* LOWPASS, const double* HOR_D
       for (int t = 0; t < taps.count; ++t)
         sources[t + 1] = pass.plane + mirroredIndex(c + taps.offset[t], columns) * rows;
       double* into[2] = {paddedColumn(0, p) + reach, paddedColumn(1, p) + reach};
-      // Both newest plane columns are checked by the loads of the sums; the
-      // newest of the next pair are fetched meanwhile.
+      // Both newest plane columns are checked from the sums that read them
+      // (a finite sum has finite sources); the newest of the next pair are
+      // fetched meanwhile.
       const std::int64_t lead[2] = {c + taps.offset[0], later + taps.offset[0]};
       const double* ahead[2];
       for (int i = 0; i < 2; ++i) {
@@ -145,8 +146,10 @@ void reconstruct2d(double* ARRAY_OUT, const double* LOWPASS, const double* HOR_D
       const double* taps[3][kMaxTaps];
       for (int p = 0; p < 3; ++p) {
         double* column = paddedColumn(set, p);
-        copyMirrored(column + reach, rows, -reach, reach, column);
-        copyMirrored(column + reach, rows, rows, reach, column + reach + rows);
+        // The mirrored continuations: row -1 - k and row rows + k are rows k
+        // and rows - 1 - k (reach <= rows).
+        copyReversed(path, column + reach, reach, column);
+        copyReversed(path, column + rows, reach, column + reach + rows);
         for (int t = 0; t < passes[p].alongColumns.count; ++t)
           taps[p][t] = column + reach + passes[p].alongColumns.offset[t];
       }

@@ -288,4 +288,19 @@ TEST(WeightedSumPair, MatchesTwoWeightedSums) {
         }
 }
 
+TEST(CopyReversed, ReversesEveryLengthAndLeavesTheRestAlone) {
+  const KernelPath path = activeKernelPath();
+  std::mt19937_64 rng(9);
+  for (int length = 0; length <= 21; ++length)
+    for (int start = 0; start < 4; ++start) {
+      std::vector<double> x(length + 8), out(length + 2, -7.0);
+      for (double& v : x) v = awkwardSample(rng, 0);
+      copyReversed(path, x.data() + start, length, out.data() + 1);
+      std::vector<double> want(length + 2, -7.0);
+      for (int i = 0; i < length; ++i) want[1 + i] = x[start + length - 1 - i];
+      SCOPED_TRACE("length=" + std::to_string(length) + " start=" + std::to_string(start));
+      ASSERT_TRUE(sameDoubles(out, want));
+    }
+}
+
 }  // namespace
