@@ -58,7 +58,8 @@ bool weightedSumFirstFinite(KernelPath path, const double* const* sources, const
                             double* out, std::ptrdiff_t length, const double* ahead);
 // Two weightedSums of count >= 1 terms over count + 1 sources, with the same
 // coefficients: second over sources[0 ... count), first over sources[1 ...
-// count] (simd_kernels.h); bits 0 to 3 of the result tell whether
+// count], each from its first product, so that a zero sum may be -0.0
+// (simd_kernels.h); bits 0 to 3 of the result tell whether
 // sources[0], sources[1], first and second are finite.
 unsigned weightedSumPair(KernelPath path, const double* const* sources, const double* coefficients, int count,
                          double* first, double* second, std::ptrdiff_t length, const double* ahead0,

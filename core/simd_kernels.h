@@ -17,7 +17,10 @@
 // weightedSumPair forms two weighted sums of count (1 ... 7) terms over
 // count + 1 sources, each loaded once: second from sources[0 ... count),
 // first from sources[1 ... count], both with the same coefficients, as
-// weightedSum would; it returns bits 0 to 3 set when sources[0][0 ...
+// weightedSum would but from the first product instead of +0.0 (so a zero
+// sum may be -0.0 where weightedSum gives +0.0: for sums that are only
+// summed again from +0.0, where the sign of a zero term cannot show); it
+// returns bits 0 to 3 set when sources[0][0 ...
 // length), sources[1][0 ... length), first and second, in that order, hold
 // no infinity and no NaN.
 // ahead0 and ahead1 are fetched into the cache as ahead is.

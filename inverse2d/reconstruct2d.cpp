@@ -117,7 +117,10 @@ void reconstruct2d(double* ARRAY_OUT, const double* LOWPASS, const double* HOR_D
       double* into[2] = {paddedColumn(0, p) + reach, paddedColumn(1, p) + reach};
       // Both newest plane columns are checked from the sums that read them
       // (a finite sum has finite sources); the newest of the next pair are
-      // fetched meanwhile.
+      // fetched meanwhile. The pair's sums start from their first products,
+      // so a zero may come out as -0.0 where the sum from +0.0 gives +0.0:
+      // the row-filtered columns are only ever summed again from +0.0 (by
+      // either column filtering), where the sign of a zero term cannot show.
       const std::int64_t lead[2] = {c + taps.offset[0], later + taps.offset[0]};
       const double* ahead[2];
       for (int i = 0; i < 2; ++i) {

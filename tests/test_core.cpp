@@ -281,6 +281,11 @@ TEST(WeightedSumPair, MatchesTwoWeightedSums) {
               SCOPED_TRACE(std::string(spoil.name) + " at " + std::to_string(at) + " count=" + std::to_string(count) +
                            " length=" + std::to_string(length) + " start=" + std::to_string(start) +
                            (alike ? " alike" : " apart"));
+              // The pair starts from its first products: a zero sum may be
+              // -0.0 where weightedSum's is +0.0, and nothing else differs.
+              for (std::vector<double>* sums : {&wantFirst, &wantSecond, &first, &second})
+                for (double& v : *sums)
+                  if (v == 0.0) v = 0.0;
               ASSERT_TRUE(sameDoubles(first, wantFirst));
               ASSERT_TRUE(sameDoubles(second, wantSecond));
               ASSERT_EQ(finite, want);

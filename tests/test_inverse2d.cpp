@@ -5,6 +5,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/filters.h"
@@ -132,6 +133,30 @@ TEST(Reconstruct2d, MatchesTheLiteralStep) {
       }
     }
   }
+}
+
+// Planes of signed zeros, with a few samples so small that their products
+// round to zeros of either sign: every sum of the step is a zero, and the
+// sign of each output is the literal step's.
+TEST(Reconstruct2d, SignedZerosGiveTheLiteralSigns) {
+  std::mt19937_64 rng(29);
+  const double tiny = std::numeric_limits<double>::denorm_min();
+  const double values[] = {0.0, -0.0, 0.0, -0.0, tiny, -tiny};
+  std::uniform_int_distribution<int> pick(0, 5);
+  for (const auto& [M, N] : {std::pair<int, int>{24, 25}, {50, 31}, {7, 40}})
+    for (int j = 0; j <= 4; ++j)
+      for (int draw = 0; draw < 4; ++draw) {
+        std::vector<double> planes[3];
+        for (std::vector<double>& plane : planes) {
+          plane.resize(static_cast<std::size_t>(M) * N);
+          // Draws 0 and 1 are zeros only, of one sign or of both.
+          for (double& v : plane) v = draw == 0 ? -0.0 : values[pick(rng) % (draw == 1 ? 2 : 6)];
+        }
+        SCOPED_TRACE("M=" + std::to_string(M) + " N=" + std::to_string(N) + " j=" + std::to_string(j) +
+                     " draw " + std::to_string(draw));
+        ASSERT_TRUE(sameDoubles(reconstruct(planes[0], planes[1], planes[2], M, N, j),
+                                literalReconstruct(planes[0], planes[1], planes[2], M, N, j)));
+      }
 }
 
 // One non-finite element in a plane too large for the literal step at this
