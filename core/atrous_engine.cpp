@@ -30,7 +30,7 @@ inline std::int64_t nextInPeriod(std::int64_t q, std::int64_t period) { return q
 }  // namespace
 
 // Forward inside the signal, backward inside its mirror image, a run at a time.
-void copyMirrored(const double* x, std::int64_t N, std::int64_t p, std::int64_t count, double* out) {
+void copyMirrored(KernelPath path, const double* x, std::int64_t N, std::int64_t p, std::int64_t count, double* out) {
   const std::int64_t period = 2 * N;
   while (count > 0) {
     const std::int64_t q = foldIntoPeriod(p, period);
@@ -40,8 +40,8 @@ void copyMirrored(const double* x, std::int64_t N, std::int64_t p, std::int64_t 
       std::memcpy(out, x + q, static_cast<std::size_t>(run) * sizeof(double));
     } else {
       run = std::min(count, period - q);
-      const double* from = x + (period - 1 - q);
-      for (std::int64_t i = 0; i < run; ++i) out[i] = from[-i];
+      // Samples period - 1 - q down to period - q - run, in that order.
+      copyReversed(path, x + (period - q - run), run, out);
     }
     out += run;
     p += run;
@@ -65,7 +65,7 @@ void convolveChunk(KernelPath path, const double* x, std::int64_t N, const TapSe
         sources[t] = x + first;
       } else {
         double* run = runs + (s * kMaxTaps + t) * chunk;
-        copyMirrored(x, N, first, length, run);
+        copyMirrored(path, x, N, first, length, run);
         sources[t] = run;
       }
     }

@@ -44,8 +44,8 @@ inline std::int64_t mirroredIndex(std::int64_t p, std::int64_t length) {
 }
 
 // Samples p ... p + count - 1 of the mirrored signal x of N >= 1 samples
-// (continued with period 2N) into out.
-void copyMirrored(const double* x, std::int64_t N, std::int64_t p, std::int64_t count, double* out);
+// (continued with period 2N) into out; out overlaps no sample of x.
+void copyMirrored(KernelPath path, const double* x, std::int64_t N, std::int64_t p, std::int64_t count, double* out);
 
 // out[k] = sum over the taps t, in order, of coefficient[t] * sources[t][k],
 // from +0.0, for 0 <= k < length (simd_kernels.h), on the given path; ahead,

@@ -149,10 +149,8 @@ void reconstruct2d(double* ARRAY_OUT, const double* LOWPASS, const double* HOR_D
       const double* taps[3][kMaxTaps];
       for (int p = 0; p < 3; ++p) {
         double* column = paddedColumn(set, p);
-        // The mirrored continuations: row -1 - k and row rows + k are rows k
-        // and rows - 1 - k (reach <= rows).
-        copyReversed(path, column + reach, reach, column);
-        copyReversed(path, column + rows, reach, column + reach + rows);
+        copyMirrored(path, column + reach, rows, -reach, reach, column);
+        copyMirrored(path, column + reach, rows, rows, reach, column + reach + rows);
         for (int t = 0; t < passes[p].alongColumns.count; ++t)
           taps[p][t] = column + reach + passes[p].alongColumns.offset[t];
       }
