@@ -171,15 +171,15 @@ void weightedSum(KernelPath path, const double* const* sources, const double* co
 
 void weightedSumOfThree(KernelPath path, const TapSet& a, const double* const* sa, const TapSet& b,
                         const double* const* sb, const TapSet& c, const double* const* sc, double* out,
-                        std::ptrdiff_t length) {
+                        std::ptrdiff_t length, const double* const* ahead) {
 #if defined(DY_HAVE_AVX2_PATH)
   if (path == KernelPath::kAvx2)
     return avx2Kernels::weightedSumOfThree(sa, a.coefficient, a.count, sb, b.coefficient, b.count, sc, c.coefficient,
-                                           c.count, out, length);
+                                           c.count, out, length, ahead);
 #endif
   (void)path;
   baselineKernels::weightedSumOfThree(sa, a.coefficient, a.count, sb, b.coefficient, b.count, sc, c.coefficient,
-                                      c.count, out, length);
+                                      c.count, out, length, ahead);
 }
 
 bool weightedSumFirstFinite(KernelPath path, const double* const* sources, const double* coefficients, int count,
@@ -193,14 +193,13 @@ bool weightedSumFirstFinite(KernelPath path, const double* const* sources, const
 }
 
 unsigned weightedSumPair(KernelPath path, const double* const* sources, const double* coefficients, int count,
-                         double* first, double* second, std::ptrdiff_t length, const double* ahead0,
-                         const double* ahead1) {
+                         double* first, double* second, std::ptrdiff_t length) {
 #if defined(DY_HAVE_AVX2_PATH)
   if (path == KernelPath::kAvx2)
-    return avx2Kernels::weightedSumPair(sources, coefficients, count, first, second, length, ahead0, ahead1);
+    return avx2Kernels::weightedSumPair(sources, coefficients, count, first, second, length);
 #endif
   (void)path;
-  return baselineKernels::weightedSumPair(sources, coefficients, count, first, second, length, ahead0, ahead1);
+  return baselineKernels::weightedSumPair(sources, coefficients, count, first, second, length);
 }
 
 bool allFinite(KernelPath path, const double* x, std::ptrdiff_t length) {

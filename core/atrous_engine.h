@@ -62,18 +62,19 @@ bool weightedSumFirstFinite(KernelPath path, const double* const* sources, const
 // (simd_kernels.h); bits 0 to 3 of the result tell whether
 // sources[0], sources[1], first and second are finite.
 unsigned weightedSumPair(KernelPath path, const double* const* sources, const double* coefficients, int count,
-                         double* first, double* second, std::ptrdiff_t length, const double* ahead0,
-                         const double* ahead1);
+                         double* first, double* second, std::ptrdiff_t length);
 bool allFinite(KernelPath path, const double* x, std::ptrdiff_t length);
 
 // out[i] = x[length - 1 - i] for 0 <= i < length; out overlaps no element of x.
 void copyReversed(KernelPath path, const double* x, std::ptrdiff_t length, double* out);
 
 // out[k] = (A[k] + B[k]) + C[k], each the weightedSum of its tap set's
-// coefficients over its own sources (sa, sb, sc: one per tap).
+// coefficients over its own sources (sa, sb, sc: one per tap). ahead, if
+// given, holds three runs of length doubles (each may be null), fetched into
+// the cache while A, B and C are formed.
 void weightedSumOfThree(KernelPath path, const TapSet& a, const double* const* sa, const TapSet& b,
                         const double* const* sb, const TapSet& c, const double* const* sc, double* out,
-                        std::ptrdiff_t length);
+                        std::ptrdiff_t length, const double* const* ahead = nullptr);
 
 // Mirrored runs of samples for the outputs near the borders; reused across
 // the rows and columns of one call.

@@ -23,11 +23,12 @@
 // returns bits 0 to 3 set when sources[0][0 ...
 // length), sources[1][0 ... length), first and second, in that order, hold
 // no infinity and no NaN.
-// ahead0 and ahead1 are fetched into the cache as ahead is.
 // allFinite tells whether x[0 ... length) holds no infinity and no NaN.
 // copyReversed writes out[i] = x[length - 1 - i]; out overlaps no element of x.
 // weightedSumOfThree writes (A[k] + B[k]) + C[k], each of A, B and C the
-// weightedSum of its own sources and coefficients (na, nb, nc of them).
+// weightedSum of its own sources and coefficients (na, nb, nc of them);
+// ahead, if not null, holds three runs (each may be null) of length doubles,
+// fetched into the cache while A, B and C are formed.
 
 // The AVX2 set exists where GCC or Clang build for x86: there the build
 // compiles simd_kernels_avx2.cpp with -mavx2 (and without FMA), and the
@@ -42,9 +43,10 @@ void weightedSum(const double* const* sources, const double* coefficients, int c
 bool weightedSumFirstFinite(const double* const* sources, const double* coefficients, int count, double* out,
                             std::ptrdiff_t length, const double* ahead);
 void weightedSumOfThree(const double* const* sa, const double* ca, int na, const double* const* sb, const double* cb,
-                        int nb, const double* const* sc, const double* cc, int nc, double* out, std::ptrdiff_t length);
+                        int nb, const double* const* sc, const double* cc, int nc, double* out, std::ptrdiff_t length,
+                        const double* const* ahead);
 unsigned weightedSumPair(const double* const* sources, const double* coefficients, int count, double* first,
-                         double* second, std::ptrdiff_t length, const double* ahead0, const double* ahead1);
+                         double* second, std::ptrdiff_t length);
 bool allFinite(const double* x, std::ptrdiff_t length);
 void copyReversed(const double* x, std::ptrdiff_t length, double* out);
 }  // namespace baselineKernels
@@ -56,9 +58,10 @@ void weightedSum(const double* const* sources, const double* coefficients, int c
 bool weightedSumFirstFinite(const double* const* sources, const double* coefficients, int count, double* out,
                             std::ptrdiff_t length, const double* ahead);
 void weightedSumOfThree(const double* const* sa, const double* ca, int na, const double* const* sb, const double* cb,
-                        int nb, const double* const* sc, const double* cc, int nc, double* out, std::ptrdiff_t length);
+                        int nb, const double* const* sc, const double* cc, int nc, double* out, std::ptrdiff_t length,
+                        const double* const* ahead);
 unsigned weightedSumPair(const double* const* sources, const double* coefficients, int count, double* first,
-                         double* second, std::ptrdiff_t length, const double* ahead0, const double* ahead1);
+                         double* second, std::ptrdiff_t length);
 bool allFinite(const double* x, std::ptrdiff_t length);
 void copyReversed(const double* x, std::ptrdiff_t length, double* out);
 }  // namespace avx2Kernels

@@ -104,6 +104,9 @@ void reconstruct2d(double* ARRAY_OUT, const double* LOWPASS, const double* HOR_D
     }
     return finite;
   };
+  // The newest plane columns of the next pair, one for each plane and set,
+  // fetched into the cache by the column filtering of that set (below).
+  const double* fetchNext[2][3] = {};
   // The same for output columns c and c + spacing, into sets 0 and 1.
   const auto filterRowsOfPair = [&](std::int64_t c, bool finite[2]) {
     finite[0] = finite[1] = true;
@@ -116,19 +119,18 @@ void reconstruct2d(double* ARRAY_OUT, const double* LOWPASS, const double* HOR_D
         sources[t + 1] = pass.plane + mirroredIndex(c + taps.offset[t], columns) * rows;
       double* into[2] = {paddedColumn(0, p) + reach, paddedColumn(1, p) + reach};
       // Both newest plane columns are checked from the sums that read them
-      // (a finite sum has finite sources); the newest of the next pair are
-      // fetched meanwhile. The pair's sums start from their first products,
-      // so a zero may come out as -0.0 where the sum from +0.0 gives +0.0:
-      // the row-filtered columns are only ever summed again from +0.0 (by
-      // either column filtering), where the sign of a zero term cannot show.
+      // (a finite sum has finite sources). The pair's sums start from their
+      // first products, so a zero may come out as -0.0 where the sum from
+      // +0.0 gives +0.0: the row-filtered columns are only ever summed again
+      // from +0.0 (by either column filtering), where the sign of a zero
+      // term cannot show.
       const std::int64_t lead[2] = {c + taps.offset[0], later + taps.offset[0]};
-      const double* ahead[2];
       for (int i = 0; i < 2; ++i) {
         const std::int64_t next = lead[i] + 2 * spacing;
-        ahead[i] = next >= 0 && next < columns ? pass.plane + next * rows : nullptr;
+        fetchNext[i][p] = next >= 0 && next < columns ? pass.plane + next * rows : nullptr;
       }
       const unsigned finiteSources =
-          weightedSumPair(path, sources, taps.coefficient, taps.count, into[0], into[1], rows, ahead[0], ahead[1]);
+          weightedSumPair(path, sources, taps.coefficient, taps.count, into[0], into[1], rows);
       // Bit 0 tells of sources[0], the later column's lead; bits 2 and 3 of
       // the row-filtered columns.
       const bool leadFinite[2] = {(finiteSources & 2u) != 0, (finiteSources & 1u) != 0};
@@ -154,8 +156,16 @@ void reconstruct2d(double* ARRAY_OUT, const double* LOWPASS, const double* HOR_D
         for (int t = 0; t < passes[p].alongColumns.count; ++t)
           taps[p][t] = column + reach + passes[p].alongColumns.offset[t];
       }
+      // The next pair's plane columns are fetched here, not by the row
+      // filtering that reads the planes. Fetched by the pair's row
+      // filtering, all six came from memory within a third of the pair's
+      // time, and those kernels ran at about half the rate they reach with
+      // their columns in cache; fetched here, they come over the column
+      // filterings, which read only what is in cache already.
+      const double* fetch[3] = {fetchNext[set][0], fetchNext[set][2], fetchNext[set][1]};
       weightedSumOfThree(path, passes[0].alongColumns, taps[0], passes[2].alongColumns, taps[2], passes[1].alongColumns,
-                         taps[1], outColumn, rows);
+                         taps[1], outColumn, rows, fetch);
+      for (const double*& next : fetchNext[set]) next = nullptr;
       return;
     }
     if (padded) {

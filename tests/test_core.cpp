@@ -270,8 +270,8 @@ TEST(WeightedSumPair, MatchesTwoWeightedSums) {
               if (spoil.value != 0.0) base[(spoil.source < 0 ? count : spoil.source) * stride + at] = spoil.value;
               std::vector<double> first(length + 1, -1.0), second(length + 1, -1.0);
               std::vector<double> wantFirst(length + 1, -1.0), wantSecond(length + 1, -1.0);
-              const unsigned finite = weightedSumPair(path, sources, coefficients, count, first.data(), second.data(),
-                                                      length, nullptr, nullptr);
+              const unsigned finite =
+                  weightedSumPair(path, sources, coefficients, count, first.data(), second.data(), length);
               weightedSum(path, sources + 1, coefficients, count, wantFirst.data(), length);
               weightedSum(path, sources, coefficients, count, wantSecond.data(), length);
               const unsigned want = (allFinite(path, sources[0], length) ? 1u : 0u) |
