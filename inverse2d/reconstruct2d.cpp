@@ -127,7 +127,7 @@ void reconstruct2d(double* ARRAY_OUT, const double* LOWPASS, const double* HOR_D
       const std::int64_t lead[2] = {c + taps.offset[0], later + taps.offset[0]};
       for (int i = 0; i < 2; ++i) {
         const std::int64_t next = lead[i] + 2 * spacing;
-        fetchNext[i][p] = next >= 0 && next < columns ? pass.plane + next * rows : nullptr;
+        fetchNext[i][p] = pass.plane + mirroredIndex(next, columns) * rows;
       }
       const unsigned finiteSources =
           weightedSumPair(path, sources, taps.coefficient, taps.count, into[0], into[1], rows);
