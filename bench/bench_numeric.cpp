@@ -307,11 +307,13 @@ void registerAll() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Our own flag first: --kernel-path=baseline measures the baseline loops.
+  // Our own flag first: --kernel-path=baseline or =avx2 measures those loops.
   std::vector<char*> rest;
   for (int i = 0; i < argc; ++i) {
     if (std::strcmp(argv[i], "--kernel-path=baseline") == 0)
       setKernelPath(KernelPath::kBaseline);
+    else if (std::strcmp(argv[i], "--kernel-path=avx2") == 0)
+      setKernelPath(KernelPath::kAvx2);
     else
       rest.push_back(argv[i]);
   }

@@ -163,7 +163,7 @@ TapSet tapSetOf(const double* F, int j, int n) {
 void weightedSum(KernelPath path, const double* const* sources, const double* coefficients, int count, double* out,
                  std::ptrdiff_t length, const double* ahead) {
 #if defined(DY_HAVE_AVX2_PATH)
-  if (path == KernelPath::kAvx2) return avx2Kernels::weightedSum(sources, coefficients, count, out, length, ahead);
+  if (path != KernelPath::kBaseline) return avx2Kernels::weightedSum(sources, coefficients, count, out, length, ahead);
 #endif
   (void)path;
   baselineKernels::weightedSum(sources, coefficients, count, out, length, ahead);
@@ -173,7 +173,7 @@ void weightedSumOfThree(KernelPath path, const TapSet& a, const double* const* s
                         const double* const* sb, const TapSet& c, const double* const* sc, double* out,
                         std::ptrdiff_t length, const double* const* ahead) {
 #if defined(DY_HAVE_AVX2_PATH)
-  if (path == KernelPath::kAvx2)
+  if (path != KernelPath::kBaseline)
     return avx2Kernels::weightedSumOfThree(sa, a.coefficient, a.count, sb, b.coefficient, b.count, sc, c.coefficient,
                                            c.count, out, length, ahead);
 #endif
@@ -185,7 +185,7 @@ void weightedSumOfThree(KernelPath path, const TapSet& a, const double* const* s
 bool weightedSumFirstFinite(KernelPath path, const double* const* sources, const double* coefficients, int count,
                             double* out, std::ptrdiff_t length, const double* ahead) {
 #if defined(DY_HAVE_AVX2_PATH)
-  if (path == KernelPath::kAvx2)
+  if (path != KernelPath::kBaseline)
     return avx2Kernels::weightedSumFirstFinite(sources, coefficients, count, out, length, ahead);
 #endif
   (void)path;
@@ -195,7 +195,9 @@ bool weightedSumFirstFinite(KernelPath path, const double* const* sources, const
 unsigned weightedSumPair(KernelPath path, const double* const* sources, const double* coefficients, int count,
                          double* first, double* second, std::ptrdiff_t length) {
 #if defined(DY_HAVE_AVX2_PATH)
-  if (path == KernelPath::kAvx2)
+  if (path == KernelPath::kAvx512)
+    return avx512Kernels::weightedSumPair(sources, coefficients, count, first, second, length);
+  if (path != KernelPath::kBaseline)
     return avx2Kernels::weightedSumPair(sources, coefficients, count, first, second, length);
 #endif
   (void)path;
@@ -204,7 +206,7 @@ unsigned weightedSumPair(KernelPath path, const double* const* sources, const do
 
 bool allFinite(KernelPath path, const double* x, std::ptrdiff_t length) {
 #if defined(DY_HAVE_AVX2_PATH)
-  if (path == KernelPath::kAvx2) return avx2Kernels::allFinite(x, length);
+  if (path != KernelPath::kBaseline) return avx2Kernels::allFinite(x, length);
 #endif
   (void)path;
   return baselineKernels::allFinite(x, length);
@@ -212,7 +214,7 @@ bool allFinite(KernelPath path, const double* x, std::ptrdiff_t length) {
 
 void copyReversed(KernelPath path, const double* x, std::ptrdiff_t length, double* out) {
 #if defined(DY_HAVE_AVX2_PATH)
-  if (path == KernelPath::kAvx2) return avx2Kernels::copyReversed(x, length, out);
+  if (path != KernelPath::kBaseline) return avx2Kernels::copyReversed(x, length, out);
 #endif
   (void)path;
   baselineKernels::copyReversed(x, length, out);

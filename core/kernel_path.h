@@ -3,9 +3,12 @@
 // The instruction sets the inner loops of the filtering are built for. Every
 // path forms each sum the same way (one multiply and one add per term, each
 // rounded, in slot order), so they give the same bits; they differ in speed.
+// Each path is used only where the processor and the OS support it, and
+// each wider one includes the one before it.
 enum class KernelPath {
   kBaseline,  // SSE2 on x86-64, plain loops elsewhere
-  kAvx2,      // 256-bit vectors; used only where the processor and the OS support them
+  kAvx2,      // 256-bit vectors
+  kAvx512,    // AVX2's, but 512-bit vectors in the paired sums of reconstruct2d's row filtering, where they are faster
 };
 
 // The widest path this processor supports (detected once).

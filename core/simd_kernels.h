@@ -30,9 +30,11 @@
 // ahead, if not null, holds three runs (each may be null) of length doubles,
 // fetched into the cache while A, B and C are formed.
 
-// The AVX2 set exists where GCC or Clang build for x86: there the build
-// compiles simd_kernels_avx2.cpp with -mavx2 (and without FMA), and the
-// processor is asked at run time whether it may be used.
+// The AVX2 and AVX-512 sets exist where GCC or Clang build for x86: there
+// the build compiles simd_kernels_avx2.cpp with -mavx2 and
+// simd_kernels_avx512.cpp with -mavx512f (neither contracting a product and
+// a sum into one rounding), and the processor is asked at run time which
+// may be used.
 #if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
 #define DY_HAVE_AVX2_PATH 1
 #endif
@@ -65,4 +67,10 @@ unsigned weightedSumPair(const double* const* sources, const double* coefficient
 bool allFinite(const double* x, std::ptrdiff_t length);
 void copyReversed(const double* x, std::ptrdiff_t length, double* out);
 }  // namespace avx2Kernels
+// The same set on 512-bit vectors, of which only weightedSumPair is called
+// (kernel_path.h).
+namespace avx512Kernels {
+unsigned weightedSumPair(const double* const* sources, const double* coefficients, int count, double* first,
+                         double* second, std::ptrdiff_t length);
+}  // namespace avx512Kernels
 #endif

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -8,10 +9,11 @@
 namespace fuzz {
 
 // The instruction-set paths of the kernels that this processor can run:
-// the baseline always, and the widest one where it is another.
+// the baseline always, and each wider one up to the widest.
 inline std::vector<KernelPath> kernelPaths() {
-  std::vector<KernelPath> paths{KernelPath::kBaseline};
-  if (widestKernelPath() != KernelPath::kBaseline) paths.push_back(widestKernelPath());
+  std::vector<KernelPath> paths;
+  for (KernelPath path : {KernelPath::kBaseline, KernelPath::kAvx2, KernelPath::kAvx512})
+    if (static_cast<int>(path) <= static_cast<int>(widestKernelPath())) paths.push_back(path);
   return paths;
 }
 

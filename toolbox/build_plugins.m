@@ -78,10 +78,12 @@ function built = build_plugins(varargin)
                        'cascade/cascade_dyinv2_gateway.cpp'}, 'dyicascade2'
   };
   % Sources of the core that take options of their own with GCC and Clang on
-  % x86 (as core/CMakeLists.txt gives them). AVX2 comes without FMA: every
-  % product and every sum stays rounded on its own.
+  % x86 (as core/CMakeLists.txt gives them). AVX2 comes without FMA, and
+  % -ffp-contract=off keeps AVX-512's out: every product and every sum stays
+  % rounded on its own.
   x86SourceFlags = {
     'core/simd_kernels_avx2.cpp', {'-mavx2', '-mno-fma'}
+    'core/simd_kernels_avx512.cpp', {'-mavx512f'}
   };
 
   toolboxDir = fileparts(mfilename('fullpath'));
