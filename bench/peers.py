@@ -82,17 +82,23 @@ def median_ms(call, reps):
 def median_difference_ms(upper, lower, reps):
     """The median over pairs of calls made in turn of upper's time less
     lower's: both calls of a pair meet the same load of a shared machine,
-    where a difference of two separate medians can come out below zero."""
+    where a difference of two separate medians can come out below zero.
+    Where a change of load swamps the difference all the same, more pairs
+    are timed (three rounds at most); None if the median stays at or below
+    zero, which measures nothing."""
     upper()
     lower()
     differences = []
-    for _ in range(max(reps, 5)):
-        start = time.perf_counter()
-        upper()
-        middle = time.perf_counter()
-        lower()
-        differences.append((middle - start) - (time.perf_counter() - middle))
-    return 1000.0 * statistics.median(differences)
+    for _ in range(3):
+        for _ in range(max(reps, 5)):
+            start = time.perf_counter()
+            upper()
+            middle = time.perf_counter()
+            lower()
+            differences.append((middle - start) - (time.perf_counter() - middle))
+        if statistics.median(differences) > 0:
+            return 1000.0 * statistics.median(differences)
+    return None
 
 
 def main(data_dir, out_file, reps, scales):
@@ -139,9 +145,13 @@ def main(data_dir, out_file, reps, scales):
                     one_level = median_difference_ms(iswt2_levels(j + 1), iswt2_levels(j), reps)
                 else:
                     one_level = median_ms(iswt2_levels(1), reps)
-                rows.append(("PyWavelets iswt2", operation, size, j, one_level))
-                print("%-20s %-4s %-10s j=%d %9.2f ms" % ("PyWavelets iswt2", operation, size, j, one_level),
-                      flush=True)
+                if one_level is None:
+                    print("%-20s %-4s %-10s j=%d unmeasured: j + 1 levels took no longer than j" %
+                          ("PyWavelets iswt2", operation, size, j), flush=True)
+                else:
+                    rows.append(("PyWavelets iswt2", operation, size, j, one_level))
+                    print("%-20s %-4s %-10s j=%d %9.2f ms" % ("PyWavelets iswt2", operation, size, j, one_level),
+                          flush=True)
             for system, call in peers.items():
                 ms = median_ms(call, reps)
                 rows.append((system, operation, size, j, ms))
