@@ -17,6 +17,12 @@ inline Vec vecZero() { return _mm256_setzero_pd(); }
 inline Vec vecBroadcast(double v) { return _mm256_set1_pd(v); }
 inline Vec vecLoad(const double* p) { return _mm256_loadu_pd(p); }
 inline void vecStore(double* p, Vec v) { _mm256_storeu_pd(p, v); }
+inline void vecStorePart(double* p, Vec v, int from, int to) {
+  const __m256i lane = _mm256_setr_epi64x(0, 1, 2, 3);
+  const __m256i mask = _mm256_and_si256(_mm256_cmpgt_epi64(_mm256_set1_epi64x(to), lane),
+                                        _mm256_cmpgt_epi64(lane, _mm256_set1_epi64x(from - 1)));
+  _mm256_maskstore_pd(p, mask, v);
+}
 inline Vec vecMul(Vec a, Vec b) { return _mm256_mul_pd(a, b); }
 inline Vec vecAdd(Vec a, Vec b) { return _mm256_add_pd(a, b); }
 inline Vec vecSub(Vec a, Vec b) { return _mm256_sub_pd(a, b); }

@@ -20,6 +20,9 @@ inline Vec vecZero() { return _mm512_setzero_pd(); }
 inline Vec vecBroadcast(double v) { return _mm512_set1_pd(v); }
 inline Vec vecLoad(const double* p) { return _mm512_loadu_pd(p); }
 inline void vecStore(double* p, Vec v) { _mm512_storeu_pd(p, v); }
+inline void vecStorePart(double* p, Vec v, int from, int to) {
+  _mm512_mask_storeu_pd(p, static_cast<__mmask8>(((1u << to) - 1u) & ~((1u << from) - 1u)), v);
+}
 inline Vec vecMul(Vec a, Vec b) { return _mm512_mul_pd(a, b); }
 inline Vec vecAdd(Vec a, Vec b) { return _mm512_add_pd(a, b); }
 inline Vec vecSub(Vec a, Vec b) { return _mm512_sub_pd(a, b); }

@@ -13,6 +13,10 @@ inline Vec vecZero() { return _mm_setzero_pd(); }
 inline Vec vecBroadcast(double v) { return _mm_set1_pd(v); }
 inline Vec vecLoad(const double* p) { return _mm_loadu_pd(p); }
 inline void vecStore(double* p, Vec v) { _mm_storeu_pd(p, v); }
+inline void vecStorePart(double* p, Vec v, int from, int to) {
+  if (from == 0 && to > 0) _mm_storel_pd(p, v);
+  if (from <= 1 && to == 2) _mm_storeh_pd(p + 1, v);
+}
 inline Vec vecMul(Vec a, Vec b) { return _mm_mul_pd(a, b); }
 inline Vec vecAdd(Vec a, Vec b) { return _mm_add_pd(a, b); }
 inline Vec vecSub(Vec a, Vec b) { return _mm_sub_pd(a, b); }
@@ -27,6 +31,9 @@ inline Vec vecZero() { return 0.0; }
 inline Vec vecBroadcast(double v) { return v; }
 inline Vec vecLoad(const double* p) { return *p; }
 inline void vecStore(double* p, Vec v) { *p = v; }
+inline void vecStorePart(double* p, Vec v, int from, int to) {
+  if (from == 0 && to == 1) *p = v;
+}
 inline Vec vecMul(Vec a, Vec b) { return a * b; }
 inline Vec vecAdd(Vec a, Vec b) { return a + b; }
 inline Vec vecSub(Vec a, Vec b) { return a - b; }

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -291,6 +293,59 @@ TEST(WeightedSumPair, MatchesTwoWeightedSums) {
               ASSERT_EQ(finite, want);
             }
         }
+}
+
+// The kernels' vectors start where the outputs (or the pair's first
+// source) are aligned, so where the runs lie decides which outputs come from
+// which vector. The bits, NaN payloads included, must not depend on it: each
+// sum here meets NaNs of several payloads and signs (and inf - inf), and the
+// runs are placed at every double of a line.
+TEST(WeightedSums, BitsDoNotDependOnWhereTheRunsLie) {
+  const KernelPath path = activeKernelPath();
+  const double coefficients[7] = {2.0, -0.171875, 0.65625, 0.0078125, -2.0, 0.375, 1.5};
+  const auto payload = [](std::uint64_t bits) {
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+  };
+  const double odd[4] = {payload(0x7ff8000000000123u), payload(0xfff80000000abcdeu), kInf, -kInf};
+  std::mt19937_64 rng(13);
+  for (int length : {1, 3, 4, 9, 37}) {
+    const int stride = length + 16;
+    std::vector<double> values(8 * length);
+    for (double& v : values) v = rng() % 3 == 0 ? odd[rng() % 4] : awkwardSample(rng, 0);
+    std::vector<double> wantSum, wantFirst, wantSecond, wantAdded;
+    for (int at = 0; at < 8; ++at) {
+      // The same values, the runs and the outputs moved by at doubles.
+      std::vector<double> block(8 * stride + 16);
+      const double* sources[8];
+      for (int t = 0; t < 8; ++t) {
+        std::copy(values.begin() + t * length, values.begin() + (t + 1) * length, block.begin() + t * stride + at);
+        sources[t] = block.data() + t * stride + at;
+      }
+      std::vector<double> space(4 * (length + 8) + 8, 0.0);
+      double* sum = space.data() + at;
+      double* first = sum + length + 8;
+      double* second = first + length + 8;
+      double* added = second + length + 8;
+      weightedSum(path, sources, coefficients, 7, sum, length);
+      weightedSumPair(path, sources, coefficients, 7, first, second, length);
+      const TapSet taps = tapSetOf(filterL7, 0, kSlots7);
+      for (int k = 0; k < length; ++k) added[k] = odd[k % 4];
+      weightedSumOfThree(path, taps, sources, taps, sources + 1, taps, sources + 1, added, length);
+      std::vector<double> got[4] = {
+          {sum, sum + length}, {first, first + length}, {second, second + length}, {added, added + length}};
+      if (at == 0) {
+        wantSum = got[0], wantFirst = got[1], wantSecond = got[2], wantAdded = got[3];
+        continue;
+      }
+      SCOPED_TRACE("length " + std::to_string(length) + " at " + std::to_string(at));
+      const std::vector<double>* wants[4] = {&wantSum, &wantFirst, &wantSecond, &wantAdded};
+      for (int i = 0; i < 4; ++i)
+        for (int k = 0; k < length; ++k)
+          EXPECT_EQ(bitsOf(got[i][k]), bitsOf((*wants[i])[k])) << "output " << i << " element " << k;
+    }
+  }
 }
 
 TEST(CopyReversed, ReversesEveryLengthAndLeavesTheRestAlone) {
