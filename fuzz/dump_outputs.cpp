@@ -21,8 +21,8 @@
 #include "core/kernel_path.h"
 #include "forward1d/decompose1d.h"
 #include "forward2d/decompose2d.h"
-#include "inverse2d/reconstruct2d.h"
 #include "inverse1d/reconstruct1d.h"
+#include "inverse2d/reconstruct2d.h"
 
 namespace {
 

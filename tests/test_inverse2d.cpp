@@ -152,8 +152,8 @@ TEST(Reconstruct2d, SignedZerosGiveTheLiteralSigns) {
           // Draws 0 and 1 are zeros only, of one sign or of both.
           for (double& v : plane) v = draw == 0 ? -0.0 : values[pick(rng) % (draw == 1 ? 2 : 6)];
         }
-        SCOPED_TRACE("M=" + std::to_string(M) + " N=" + std::to_string(N) + " j=" + std::to_string(j) +
-                     " draw " + std::to_string(draw));
+        SCOPED_TRACE("M=" + std::to_string(M) + " N=" + std::to_string(N) + " j=" + std::to_string(j) + " draw " +
+                     std::to_string(draw));
         ASSERT_TRUE(sameDoubles(reconstruct(planes[0], planes[1], planes[2], M, N, j),
                                 literalReconstruct(planes[0], planes[1], planes[2], M, N, j)));
       }
