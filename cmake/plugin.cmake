@@ -30,6 +30,18 @@ else()
   set(DY_WARNING_OPTIONS -Wall -Wextra)
 endif()
 
+# The determinism stage's control build alone: the same sources with their
+# own per-path flags, but allowed to fuse a multiply and an add, so that the
+# stage can show that its comparison sees a fused multiply-add. Never for a
+# build anyone uses.
+option(DY_CONTRACT_CONTROL "Let the compiler fuse multiply-adds (the determinism stage's control build only)" OFF)
+if(DY_CONTRACT_CONTROL)
+  if(MSVC)
+    message(FATAL_ERROR "DY_CONTRACT_CONTROL is for GCC and clang")
+  endif()
+  set(DY_FP_OPTIONS -ffp-contract=fast)
+endif()
+
 # A shared library in the plug-in folder of the build that exports
 # mexFunction alone: the plug-ins of the table, and the test and benchmark
 # modules that a host loads the same way.

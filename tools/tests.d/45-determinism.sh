@@ -5,9 +5,10 @@
 # kernels' widest instruction-set path and on the baseline one. Each build
 # writes its outputs on fixed inputs (fuzz/dump_outputs.cpp) and the files
 # must match byte for byte (every NaN written as one pattern). Where the processor has fused multiply-add, the
-# native builds must not contain a single FMA instruction, and a build that
-# is allowed to contract (-ffp-contract=fast) must give other bits, which
-# shows that the comparison would see an FMA. About a minute.
+# native builds must not contain a single FMA instruction, and the same
+# build allowed to contract (DY_CONTRACT_CONTROL: -ffp-contract=fast, and
+# FMA on the AVX2 path) must give other bits on both paths, which shows that
+# the comparison would see an FMA. About two minutes.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$top"
@@ -58,21 +59,30 @@ if grep -qw fma /proc/cpuinfo; then
       echo "$v: no fused multiply-add instruction in the numeric code"
     fi
   done
-  # The control: the same sources allowed to contract must differ.
-  sources=(core/*.cpp forward1d/decompose1d.cpp forward2d/decompose2d.cpp inverse2d/reconstruct2d.cpp
-    inverse1d/reconstruct1d.cpp)
-  if g++ -std=c++17 -O3 -march=native -ffp-contract=fast -I. "${sources[@]}" fuzz/dump_outputs.cpp \
-      -o "$out/contracting" 2>"$out/contracting.log"; then
-    "$out/contracting" "$out/outputs/contracting.bin" >/dev/null 2>&1 || true
-    if cmp -s "$reference" "$out/outputs/contracting.bin"; then
-      echo "control: a build with fused multiply-add gave the same bits; the inputs cannot tell" >&2
+  # The control: the same build, each source with its own per-path flags,
+  # allowed to contract (DY_CONTRACT_CONTROL) must give other bits on the
+  # widest path and on the baseline one.
+  control=$out/gcc-O3-native-contract
+  cmake -S . -B "$control" -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-march=native \
+    -DDY_CONTRACT_CONTROL=ON -DDY_DETERMINISM=ON -DDY_BUILD_TESTS=OFF -DDY_BUILD_BENCH=OFF \
+    >"$control.configure.log" 2>&1 || { cat "$control.configure.log"; exit 1; }
+  cmake --build "$control" -j"$jobs" --target dy_dump_outputs >"$control.build.log" 2>&1 ||
+    { cat "$control.build.log"; exit 1; }
+  fused=$(find "$control" -name '*.a' -exec objdump -d {} + | grep -cE '\bv?f(n)?m(add|sub)[0-9]{3}' || true)
+  if [ "$fused" -eq 0 ]; then
+    echo "control: the contracting build holds no fused multiply-add; it cannot show anything" >&2
+    failed=1
+  fi
+  "$control/fuzz/dy_dump_outputs" "$out/outputs/contracting.bin"
+  "$control/fuzz/dy_dump_outputs" "$out/outputs/contracting-baseline.bin" baseline
+  for path in contracting contracting-baseline; do
+    if cmp -s "$reference" "$out/outputs/$path.bin"; then
+      echo "control: $path: a build with $fused fused multiply-adds gave the same bits; the inputs cannot tell" >&2
       failed=1
     else
-      echo "control: a build with fused multiply-add gives other bits, as it must"
+      echo "control: $path: a build with $fused fused multiply-adds gives other bits, as it must"
     fi
-  else
-    echo "control skipped: the numeric sources do not build on one command line (see $out/contracting.log)"
-  fi
+  done
 else
   echo "this processor has no fused multiply-add; the native builds were compared all the same"
 fi
