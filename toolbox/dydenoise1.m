@@ -39,6 +39,10 @@ function [y, SIGMA] = dydenoise1(x, varargin)
 %     'Window'      the length of the window of the local signal level, odd
 %                   (default 31).
 %
+%   Any scale of X serves: the work is done in units where its largest
+%   magnitude is in (1/2, 1], a power of two, so that for c = 2^k, c*X (and
+%   c*SIGMA) gives exactly c*Y and c*SIGMA.
+%
 %   Outputs
 %     Y         the denoised signal, shaped as X.
 %     SIGMA     the noise level used: the one given, or the estimate.

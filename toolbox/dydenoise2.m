@@ -52,6 +52,10 @@ function [Y, SIGMA] = dydenoise2(X, varargin)
 %   that produce that scale, computed from their taps. The borders need no
 %   care: the exact inverse undoes the mirrored borders of the forward.
 %
+%   Any scale of X serves: the work is done in units where its largest
+%   magnitude is in (1/2, 1], a power of two, so that for c = 2^k, c*X (and
+%   c*SIGMA) gives exactly c*Y and c*SIGMA.
+%
 %   Outputs
 %     Y         the denoised image, of the size of X.
 %     SIGMA     the noise level used: the one given, or the estimate; one

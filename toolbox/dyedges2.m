@@ -31,6 +31,10 @@ function [E, S] = dyedges2(X, varargin)
 %         edge leaves the edge out over the patch alone. An infinite pixel
 %         counts as the brightest (or darkest) finite one.
 %
+%   Any scale of X serves: for c = 2^k, c*X (and c*NoiseLevel) gives the same
+%   E, angles, chains and exponents, and c times the noise level,
+%   thresholds and moduli of S.
+%
 %   Name-value options
 %     'Scales'          scales j used, the coarsest detects: consecutive
 %                       whole numbers in increasing order, as 1:3 (each

@@ -21,6 +21,8 @@ function [y, info] = dyfrommaxima1(R, varargin)
 %                   falls to this fraction of its value at y = 0. Default 0
 %                   (never).
 %
+%   For c = 2^k, R with c times its values gives exactly c*y.
+%
 %   Outputs
 %     y     the rebuilt signal, of the size R.size (a column for a column
 %           x), single when R's values are (those of a single x).

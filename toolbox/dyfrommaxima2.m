@@ -39,6 +39,8 @@ function [Y, info] = dyfrommaxima2(R, varargin)
 %                   falls to this fraction of its value at Y = 0. Default 0
 %                   (never: exactly 'Iterations' steps).
 %
+%   For c = 2^k, R with c times its values gives exactly c*Y.
+%
 %   Outputs
 %     Y     M-by-N, the rebuilt image (M-by-N-by-3 from the 1-by-3 R of a
 %           colour image, channel by channel); single when R's values are

@@ -20,7 +20,9 @@ function [POS, ALPHA, LINES] = dylipschitz1(x, varargin)
 %        the finest scale j0 (the two lobes of a step or a cusp);
 %     5. fits log2 of the largest modulus of the merged lines against j, by
 %        least squares, over the scales where it stands clear of the noise.
-%   A Dirac gives -1, a step 0, |t|^0.5 gives 0.5, a kink |t| gives 1.
+%   A Dirac gives -1, a step 0, |t|^0.5 gives 0.5, a kink |t| gives 1. Any
+%   scale of x serves: for c = 2^k, c*x (and c*NoiseLevel) gives the same
+%   POS and ALPHA, and c times the moduli of LINES.
 %
 %   Inputs
 %     x   real row or column vector of class double, single, uint8,
@@ -29,7 +31,8 @@ function [POS, ALPHA, LINES] = dylipschitz1(x, varargin)
 %   Name-value options
 %     'Scales'     the scales j fitted: at least two, consecutive and in
 %                  increasing order, as 2:4. Default 1:5, fewer when x is
-%                  short (the largest j with 4*2^j <= numel(x)).
+%                  short (the largest j with 4*2^j <= numel(x)); a signal
+%                  under 16 samples has no two scales to fit and gives none.
 %     'Threshold'  a maximum counts when its modulus exceeds Threshold times
 %                  the noise level of its scale. Default 8.
 %     'MinStrength' and never below this fraction of the largest modulus

@@ -16,6 +16,8 @@ function R = dymaxima1(x, J, varargin)
 %     J   number of scales, a whole number from 0 to 31 with 2*2^(J-1) <= N
 %         (J = 0 keeps x itself as the LOWPASS and no maxima).
 %
+%   For c = 2^k, c*x gives the same positions and c times the values.
+%
 %   Name-value options
 %     'Threshold'  keep only the maxima whose modulus exceeds T times the
 %                  largest modulus of their scale. Default 0 (every maximum).

@@ -19,6 +19,8 @@ function R = dymaxima2(X, J, varargin)
 %     J   number of scales, a whole number from 0 to 31 with
 %         2*2^(J-1) <= min(M, N) (J = 0 keeps X itself and no maxima).
 %
+%   For c = 2^k, c*X gives the same indices and c times the values.
+%
 %   Name-value options
 %     'Threshold'  keep only the maxima whose modulus exceeds T times the
 %                  largest modulus of their scale. Default 0 (every maximum).

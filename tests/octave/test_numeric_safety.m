@@ -180,6 +180,25 @@ function test_numeric_safety()
     tool = regexp(name, 'dy[a-z0-9]+', 'match', 'once');
     refused(hostile{k, 1}, [tool ':'], hostile{k, 2}, name);
   end
+  % The first argument spoiled: each tool refuses it with its identifier,
+  % naming it.
+  firsts = {
+    'dydenoise2', 'X', @(A) dydenoise2(A);
+    'dydenoise1', 'X', @(A) dydenoise1(A);
+    'dylipschitz1', 'x', @(A) dylipschitz1(A);
+    'dyedges2', 'X', @(A) dyedges2(A);
+    'dymaxima1', 'x', @(A) dymaxima1(A, 2);
+    'dymaxima2', 'X', @(A) dymaxima2(A, 2);
+    'dyfrommaxima1', 'R', @(A) dyfrommaxima1(A);
+    'dyfrommaxima2', 'R', @(A) dyfrommaxima2(A);
+  };
+  spoiled = {int32(ones(8)), sparse(ones(8)), complex(ones(8), 1), 'image.png', {ones(8)}, ones(8, 8, 2), @sin};
+  for i = 1:rows(firsts)
+    for k = 1:numel(spoiled)
+      refused(@() firsts{i, 3}(spoiled{k}), [firsts{i, 1} ':'], firsts{i, 2}, sprintf('%s, first argument %s %s', ...
+              firsts{i, 1}, mat2str(size(spoiled{k})), class(spoiled{k})));
+    end
+  end
   disp('test_numeric_safety: passed');
 end
 
@@ -220,8 +239,12 @@ function refused(fn, identifier, argument, what)
       ok = strcmp(err.identifier, identifier);
     end
     assert(ok, '%s: identifier "%s" (%s), want %s', what, err.identifier, err.message, identifier);
-    assert(~isempty(strfind(lower(err.message), lower(argument))), '%s: the message "%s" does not name %s', what, ...
-           err.message, argument);
+    if numel(argument) == 1
+      named = ~isempty(regexp(err.message, ['\<' argument '\>'], 'once'));   % X, x, R, J: as a word
+    else
+      named = ~isempty(strfind(lower(err.message), lower(argument)));
+    end
+    assert(named, '%s: the message "%s" does not name %s', what, err.message, argument);
     return;
   end
   error('test_numeric_safety:noError', '%s: served, want %s', what, identifier);
