@@ -92,6 +92,9 @@ function [E, S] = dyedges2(X, varargin)
 %     assert(isequal(S.scales, 1:4) && abs(S.noise - 0.05) < 0.01)
 %
 %   See also DYCASCADE2, DYMAXIMA2, DYLIPSCHITZ1, EDGE.
+  if nargin < 1
+    error('dyedges2:badInput', 'dyedges2 requires an input image [X]');
+  end
   [X, form] = readImage('dyedges2', 'X', X);
   [M, N, C] = size(X);
   [opt, scales, outputScale] = dyedges_options(varargin, M, N);

@@ -37,6 +37,9 @@ function [y, info] = dyfrommaxima1(R, varargin)
 %     assert(iscolumn(yc) && isa(yc, 'single'))
 %
 %   See also DYMAXIMA1, DYFROMMAXIMA2, DYICASCADE1.
+  if nargin < 1
+    error('dyfrommaxima1:badMaxima', 'dyfrommaxima1 requires R, the struct that dymaxima1 returns [R]');
+  end
   opt = dymaxima_options('dyfrommaxima1', R, varargin, 50);
   dymaxima_check(R, 'dymaxima1', 'dyfrommaxima1');
   N = prod(R.size);

@@ -59,6 +59,9 @@ function [Y, info] = dyfrommaxima2(R, varargin)
 %     assert(isequal(size(Yc), [64 64 3]))
 %
 %   See also DYMAXIMA2, DYFROMMAXIMA1, DYICASCADE2.
+  if nargin < 1
+    error('dyfrommaxima2:badMaxima', 'dyfrommaxima2 requires R, the struct that dymaxima2 returns [R]');
+  end
   opt = dymaxima_options('dyfrommaxima2', R, varargin, 30);
   if ~isstruct(R) || ~any(numel(R) == [1 3])
     error('dyfrommaxima2:badMaxima', ['dyfrommaxima2: R must be the struct that dymaxima2 returns, ' ...

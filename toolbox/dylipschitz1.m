@@ -54,6 +54,9 @@ function [POS, ALPHA, LINES] = dylipschitz1(x, varargin)
 %     assert(numel(POS) == 2 && all(abs(POS - [300.5 700.3]) < 2) && all(abs(ALPHA - [0 0.5]) < 0.1))
 %
 %   See also DYCASCADE1, DYEDGES2, DYMAXIMA1.
+  if nargin < 1
+    error('dylipschitz1:badInput', 'dylipschitz1 requires an input signal [x]');
+  end
   [x, form] = readSignal('dylipschitz1', 'x', x);
   dy_check_pairs('dylipschitz1', varargin, 1, 'badInput');
   p = inputParser();

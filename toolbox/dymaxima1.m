@@ -41,6 +41,9 @@ function R = dymaxima1(x, J, varargin)
 %     assert(norm(y - x) / norm(x) < 1e-2)
 %
 %   See also DYFROMMAXIMA1, DYMAXIMA2, DYLIPSCHITZ1, DYCASCADE1.
+  if nargin < 2
+    error('dymaxima1:badInput', 'dymaxima1 requires a signal x and the number of scales J [x, J]');
+  end
   [x, form] = readSignal('dymaxima1', 'x', x);
   J = checkScaleCount('dymaxima1', J);
   threshold = dymaxima_threshold('dymaxima1', varargin);

@@ -46,6 +46,9 @@ function R = dymaxima2(X, J, varargin)
 %     assert(10 * log10(range(X(:))^2 / mean((Y(:) - X(:)).^2)) > 40)     % PSNR in dB
 %
 %   See also DYFROMMAXIMA2, DYMAXIMA1, DYEDGES2, DYCASCADE2.
+  if nargin < 2
+    error('dymaxima2:badInput', 'dymaxima2 requires an image X and the number of scales J [X, J]');
+  end
   [X, form] = readImage('dymaxima2', 'X', X);
   J = checkScaleCount('dymaxima2', J);
   threshold = dymaxima_threshold('dymaxima2', varargin);

@@ -174,6 +174,12 @@ function test_numeric_safety()
     @() dyfrommaxima2(R2, 'Tolerance', -1), 'Tolerance';
     @() dyfrommaxima2(R2, 'Tolerance', Inf), 'Tolerance';
     @() dyfrommaxima2(R2, 'Start', {}), 'Start';
+    @() dylipschitz1(), 'x';
+    @() dyedges2(), 'X';
+    @() dymaxima1(x), 'J';
+    @() dymaxima2(), 'X';
+    @() dyfrommaxima1(), 'R';
+    @() dyfrommaxima2(), 'R';
   };
   for k = 1:rows(hostile)
     name = func2str(hostile{k, 1});
