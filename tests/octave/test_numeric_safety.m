@@ -1,7 +1,7 @@
 function test_numeric_safety()
 % The numeric M-file tools (dydenoise1/2, dylipschitz1, dyedges2, dymaxima1/2,
 % dyfrommaxima1/2) at any scale of the input and against hostile options:
-% for c a power of two from 2^-1000 to 2^1000, c*X gives exactly c times the
+% for c a power of two from 2^-1040 (X subnormal) to 2^1000, c*X gives exactly c times the
 % values in X's units and the same positions, maps and exponents; inputs near
 % realmax give finite results and find what a unit input finds; 'Scales' that
 % the tool cannot follow scale by scale and iteration counts that are not
@@ -17,31 +17,34 @@ function test_numeric_safety()
   X = onGrid(0.8 * disc + 0.1 + 0.03 * randn(48));
   t = 1:256;
   x = onGrid(0.6 * (t > 100.5) + 0.3 * sqrt(abs(t - 180.3)) / 16 + 0.01 * randn(size(t)));
-  R1 = dymaxima1(x, 4);
-  R2 = dymaxima2(X, 3);
-  scaleR = @(R, s) setfield(setfield(R, 'lowpass', s * R.lowpass), 'detail', cellfun(@(d) s * d, R.detail, 'UniformOutput', false));
-  scaleR2 = @(R, s) setfield(setfield(setfield(R, 'lowpass', s * R.lowpass), 'hor', cellfun(@(d) s * d, R.hor, ...
-                    'UniformOutput', false)), 'ver', cellfun(@(d) s * d, R.ver, 'UniformOutput', false));
+  % Maxima representations with their values mapped by f (on the grid too).
+  map1 = @(R, f) setfield(setfield(R, 'lowpass', f(R.lowpass)), 'detail', cellfun(f, R.detail, 'UniformOutput', false));
+  map2 = @(R, f) setfield(setfield(setfield(R, 'lowpass', f(R.lowpass)), 'hor', cellfun(f, R.hor, ...
+                 'UniformOutput', false)), 'ver', cellfun(f, R.ver, 'UniformOutput', false));
+  R1 = map1(dymaxima1(x, 4), onGrid);
+  R2 = map2(dymaxima2(X, 3), onGrid);
+  scaleR = @(R, s) map1(R, @(d) s * d);
+  scaleR2 = @(R, s) map2(R, @(d) s * d);
 
   % --- scale invariance ------------------------------------------------
   % Each tool as a function of the scale s: {values in X's units}, {values
   % without units}.
   tools = {
     'dydenoise2',             @(s) pair(@() dydenoise2(s * X), 2, [1 2], []);
-    'dydenoise2 SIGMA lsq',   @(s) pair(@() dydenoise2(s * X, s * 0.03, 'Method', 'lsq', 'Iterations', 2), 1, 1, []);
+    'dydenoise2 SIGMA lsq',   @(s) pair(@() dydenoise2(s * X, s * 0.03125, 'Method', 'lsq', 'Iterations', 2), 1, 1, []);
     'dydenoise1',             @(s) pair(@() dydenoise1(s * x), 2, [1 2], []);
-    'dydenoise1 SIGMA lsq',   @(s) pair(@() dydenoise1(s * x, s * 0.01, 'Method', 'lsq'), 1, 1, []);
+    'dydenoise1 SIGMA lsq',   @(s) pair(@() dydenoise1(s * x, s * 0.0078125, 'Method', 'lsq'), 1, 1, []);
     'dylipschitz1',           @(s) lipschitz(s * x, {});
-    'dylipschitz1 NoiseLevel', @(s) lipschitz(s * x, {'NoiseLevel', s * 0.01});
+    'dylipschitz1 NoiseLevel', @(s) lipschitz(s * x, {'NoiseLevel', s * 0.0078125});
     'dyedges2 E',             @(s) {{}, {dyedges2(s * X)}};
     'dyedges2 E, S',          @(s) edges(s * X, {});
-    'dyedges2 NoiseLevel',    @(s) edges(s * X, {'NoiseLevel', s * 0.03});
+    'dyedges2 NoiseLevel',    @(s) edges(s * X, {'NoiseLevel', s * 0.03125});
     'dymaxima1',              @(s) maxima1(dymaxima1(s * x, 4));
     'dymaxima2',              @(s) maxima2(dymaxima2(s * X, 3));
     'dyfrommaxima1',          @(s) {{dyfrommaxima1(scaleR(R1, s), 'Iterations', 5)}, {}};
     'dyfrommaxima2',          @(s) {{dyfrommaxima2(scaleR2(R2, s), 'Iterations', 5)}, {}};
   };
-  scales = [2^-1000, 2^-60, 2^60, 2^1000];
+  scales = [2^-1040, 2^-1000, 2^-60, 2^60, 2^1000];   % 2^-1040: X itself subnormal
   failures = {};
   for i = 1:rows(tools)
     unit = tools{i, 2}(1);
