@@ -1,12 +1,13 @@
 function test_numeric_safety()
 % The numeric M-file tools (dydenoise1/2, dylipschitz1, dyedges2, dymaxima1/2,
 % dyfrommaxima1/2) at any scale of the input and against hostile options:
-% for c a power of two from 2^-1040 (X subnormal) to 2^1000, c*X gives exactly c times the
-% values in X's units and the same positions, maps and exponents; inputs near
-% realmax give finite results and find what a unit input finds; 'Scales' that
-% the tool cannot follow scale by scale and iteration counts that are not
-% finite whole numbers are refused with an identifier; and every refusal of a
-% hostile option has the tool's identifier and names the argument.
+% for c a power of two from 2^-1040 (X subnormal) to 2^1000, c*X gives
+% exactly c times the values in X's units and the same positions, maps and
+% exponents; inputs near realmax give finite results and find what a unit
+% input finds; 'Scales' that the tool cannot follow scale by scale and
+% iteration counts that are not finite whole numbers are refused with an
+% identifier; and every refusal of a hostile option or first argument has
+% the tool's identifier and names the argument.
   rand('state', 5);
   randn('state', 5);
   % Unit data whose values are multiples of 2^-20 (or 0): c*X is exact for

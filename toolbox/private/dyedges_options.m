@@ -33,7 +33,8 @@ function [opt, scales, outputScale] = dyedges_options(args, M, N)
   if given('OutputScale')
     opt.OutputScale = check('OutputScale', 1, @(v) v == fix(v), 'one of the Scales');
   end
-  opt.Threshold = check('Threshold', 2, @(v) v(1) >= 0 && v(1) <= v(2), 'two finite numbers [LOW HIGH], 0 <= LOW <= HIGH');
+  opt.Threshold = check('Threshold', 2, @(v) v(1) >= 0 && v(1) <= v(2), ...
+                        'two finite numbers [LOW HIGH], 0 <= LOW <= HIGH');
   opt.MinStrength = check('MinStrength', 1, @(v) v >= 0, 'a finite real number >= 0');
   if given('NoiseLevel')
     opt.NoiseLevel = check('NoiseLevel', 1, @(v) v >= 0, 'a finite real number >= 0, or [] to estimate it');
