@@ -34,9 +34,14 @@ function [y, SIGMA] = dydenoise1(x, varargin)
 %                   its default method; 'lsq' the exact inverse followed by
 %                   'Iterations' steps of conjugate gradients towards the
 %                   signal whose coefficients are nearest to the shrunk ones.
-%     'Iterations'  for 'lsq', the number of steps (default 1).
+%     'Iterations'  for 'lsq', the number of steps, a finite whole number
+%                   (default 1; 0 gives the exact inverse).
 %     'Window'      the length of the window of the local signal level, odd
 %                   (default 31).
+%
+%   Any scale of X serves: the work is done in units where its largest
+%   magnitude is in (1/2, 1], a power of two, so that for c = 2^k, c*X (and
+%   c*SIGMA) gives exactly c*Y and c*SIGMA.
 %
 %   Outputs
 %     Y         the denoised signal, shaped as X.
@@ -61,14 +66,20 @@ function [y, SIGMA] = dydenoise1(x, varargin)
     error('dydenoise1:badInput', 'dydenoise1 requires X to be finite: the noise level and the thresholds need it');
   end
   options = dy_denoise_options('dydenoise1', numel(x), varargin, 6);
-  J = options.Scales;
   window = options.Window;
   if isempty(window)
     window = 31;
   end
+  [y, SIGMA] = dy_denoise_unit(@denoise, x, options, window);
+  y = giveBack(y, form);
+end
+
+% The signal x in units where its largest magnitude is in (1/2, 1].
+function [y, SIGMA] = denoise(x, options, window)
+  J = options.Scales;
   SIGMA = options.SIGMA;
   if isempty(x)
-    y = giveBack(x, form);
+    y = x;
     SIGMA = max([SIGMA, 0]);
     return;
   end
@@ -77,7 +88,7 @@ function [y, SIGMA] = dydenoise1(x, varargin)
     SIGMA = noise_level(D);
   end
   if SIGMA == 0
-    y = giveBack(x, form);
+    y = x;
     return;
   end
   gains = SIGMA * dy_noise_gains(J, 1);
@@ -99,7 +110,6 @@ function [y, SIGMA] = dydenoise1(x, varargin)
   if strcmp(options.Method, 'lsq') && options.Iterations > 0
     y = dy_cgls(@(z) dy_forward_cascade1(z, J), @dy_cascade_adjoint1, {L, shrunk}, y, 0, options.Iterations);
   end
-  y = giveBack(y, form);
 end
 
 function sigma = noise_level(D)

@@ -43,14 +43,18 @@ function [Y, SIGMA] = dydenoise2(X, varargin)
 %                   matrix whose coefficients are nearest, in the sum of
 %                   squares, to the shrunk ones: 0.1 to 0.3 dB more PSNR
 %                   on photographs, for about twice the time.
-%     'Iterations'  for 'lsq', the number of steps (default 1; more gain
-%                   little).
+%     'Iterations'  for 'lsq', the number of steps, a finite whole number
+%                   (default 1; more gain little; 0 gives the exact inverse).
 %     'Window'      the side of the window of the local signal level, odd
 %                   (default 11).
 %
 %   The noise level of each scale is SIGMA times the gain of the filters
 %   that produce that scale, computed from their taps. The borders need no
 %   care: the exact inverse undoes the mirrored borders of the forward.
+%
+%   Any scale of X serves: the work is done in units where its largest
+%   magnitude is in (1/2, 1], a power of two, so that for c = 2^k, c*X (and
+%   c*SIGMA) gives exactly c*Y and c*SIGMA.
 %
 %   Outputs
 %     Y         the denoised image, of the size of X.
@@ -83,7 +87,7 @@ function [Y, SIGMA] = dydenoise2(X, varargin)
   Y = cell(1, C);
   SIGMA = zeros(1, C);
   for c = 1:C
-    [Y{c}, SIGMA(c)] = denoise(X(:, :, c), options, window);
+    [Y{c}, SIGMA(c)] = dy_denoise_unit(@denoise, X(:, :, c), options, window);
   end
   Y = giveBack(cat(3, Y{:}), form);
 end

@@ -31,8 +31,14 @@ function [E, S] = dyedges2(X, varargin)
 %         edge leaves the edge out over the patch alone. An infinite pixel
 %         counts as the brightest (or darkest) finite one.
 %
+%   Any scale of X serves: for c = 2^k, c*X (and c*NoiseLevel) gives the same
+%   E, angles, chains and exponents, and c times the noise level,
+%   thresholds and moduli of S.
+%
 %   Name-value options
-%     'Scales'          scales j used, the coarsest detects. Default 0:3, or
+%     'Scales'          scales j used, the coarsest detects: consecutive
+%                       whole numbers in increasing order, as 1:3 (each
+%                       scale follows the next coarser one). Default 0:3, or
 %                       the scales the size allows (2*2^j rows and columns
 %                       for scale j); none for an image under 2-by-2, which
 %                       then has no edges. Scales given that the size does
@@ -86,50 +92,19 @@ function [E, S] = dyedges2(X, varargin)
 %     assert(isequal(S.scales, 1:4) && abs(S.noise - 0.05) < 0.01)
 %
 %   See also DYCASCADE2, DYMAXIMA2, DYLIPSCHITZ1, EDGE.
+  if nargin < 1
+    error('dyedges2:badInput', 'dyedges2 requires an input image [X]');
+  end
   [X, form] = readImage('dyedges2', 'X', X);
-  p = inputParser();
-  p.FunctionName = 'dyedges2';
-  p.addParameter('Scales', [], @(v) isnumeric(v) && isreal(v) && all(v(:) >= 0) && all(v(:) == fix(v(:))) && all(v(:) <= 30));
-  p.addParameter('OutputScale', [], @(v) isempty(v) || (isnumeric(v) && isscalar(v)));
-  p.addParameter('Threshold', [3 6], @(v) isnumeric(v) && numel(v) == 2 && all(v >= 0) && v(1) <= v(2));
-  p.addParameter('MinStrength', 0.1, @(v) isnumeric(v) && isscalar(v) && v >= 0);
-  p.addParameter('NoiseLevel', [], @(v) isempty(v) || (isnumeric(v) && isscalar(v) && v >= 0));
-  p.addParameter('FollowThreshold', 4.5, @(v) isnumeric(v) && isscalar(v) && v >= 0);
-  p.addParameter('MinLength', 5, @(v) isnumeric(v) && isscalar(v) && v >= 0);
-  p.addParameter('Radius', 2, @(v) isnumeric(v) && isscalar(v) && v >= 1 && v <= 64);
-  p.addParameter('AngleTolerance', pi / 4, @(v) isnumeric(v) && isscalar(v) && v > 0);
-  try
-    p.parse(varargin{:});
-  catch err
-    error('dyedges2:badInput', '%s', err.message);
-  end
-  opt = structfun(@double, p.Results, 'UniformOutput', false);
   [M, N, C] = size(X);
-  if isempty(opt.Scales)
-    % 0:3, or as many as the size allows (scale j needs 2*2^j rows and columns)
-    scales = 0:min(3, floor(log2(min(M, N) / 2)));
-  else
-    scales = unique(opt.Scales(:))';
-  end
-  if isempty(opt.OutputScale)
-    outputScale = scales(1:min(1, end));
-  else
-    outputScale = opt.OutputScale;
-    if ~any(scales == outputScale)
-      error('dyedges2:badScale', 'dyedges2: OutputScale %g is not one of the Scales', outputScale);
-    end
-  end
-  if ~isempty(scales) && 2 * 2 ^ scales(end) > min(M, N)
-    error('dyedges2:scaleTooLarge', 'dyedges2: scale %d needs at least %d rows and columns, X is %d-by-%d', ...
-          scales(end), 2 * 2 ^ scales(end), M, N);
-  end
+  [opt, scales, outputScale] = dyedges_options(varargin, M, N);
 
   E = false(M, N, C);
   for c = 1:C
     if nargout > 1
-      [E(:, :, c), S(c)] = edgesOfPlane(X(:, :, c), opt, scales, outputScale, true);
+      [E(:, :, c), S(c)] = dyedges_unit(@edgesOfPlane, X(:, :, c), opt, scales, outputScale, true);
     else
-      E(:, :, c) = edgesOfPlane(X(:, :, c), opt, scales, outputScale, false);
+      E(:, :, c) = dyedges_unit(@edgesOfPlane, X(:, :, c), opt, scales, outputScale, false);
     end
   end
   if nargout > 1 && strcmp(form.outputClass, 'single')

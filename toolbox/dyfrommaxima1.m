@@ -10,7 +10,8 @@ function [y, info] = dyfrommaxima1(R, varargin)
 %   help says why this method).
 %
 %   Name-value options
-%     'Iterations'  number of conjugate gradient steps. Default 50.
+%     'Iterations'  number of conjugate gradient steps, a finite whole
+%                   number (0: the start itself). Default 50.
 %     'Start'       'shift' (default), the LOWPASS moved onto the samples;
 %                   'inverse', the exact inverse cascade (DYICASCADE1,
 %                   'exact') of the LOWPASS with zero details; 'maxima',
@@ -19,6 +20,8 @@ function [y, info] = dyfrommaxima1(R, varargin)
 %     'Tolerance'   stop early when the gradient of the normal equations
 %                   falls to this fraction of its value at y = 0. Default 0
 %                   (never).
+%
+%   For c = 2^k, R with c times its values gives exactly c*y.
 %
 %   Outputs
 %     y     the rebuilt signal, of the size R.size (a column for a column
@@ -34,17 +37,10 @@ function [y, info] = dyfrommaxima1(R, varargin)
 %     assert(iscolumn(yc) && isa(yc, 'single'))
 %
 %   See also DYMAXIMA1, DYFROMMAXIMA2, DYICASCADE1.
-  p = inputParser();
-  p.FunctionName = 'dyfrommaxima1';
-  p.addRequired('R');
-  p.addParameter('Iterations', 50, @(v) isnumeric(v) && isscalar(v) && v >= 0 && v == fix(v));
-  p.addParameter('Start', 'shift', @(v) any(strcmp(v, {'shift', 'inverse', 'maxima'})));
-  p.addParameter('Tolerance', 0, @(v) isnumeric(v) && isscalar(v) && v >= 0);
-  try
-    p.parse(R, varargin{:});
-  catch err
-    error('dyfrommaxima1:badInput', '%s', err.message);
+  if nargin < 1
+    error('dyfrommaxima1:badMaxima', 'dyfrommaxima1 requires R, the struct that dymaxima1 returns [R]');
   end
+  opt = dymaxima_options('dyfrommaxima1', R, varargin, 50);
   dymaxima_check(R, 'dymaxima1', 'dyfrommaxima1');
   N = prod(R.size);
   % a signal is a 1-by-N matrix: its positions are linear indices as well
@@ -54,8 +50,10 @@ function [y, info] = dyfrommaxima1(R, varargin)
   end
   lowpass = reshape(double(R.lowpass), 1, N);
   data = [cellfun(@(d) double(d(:)), R.detail, 'UniformOutput', false), {lowpass}];
-  start = dymaxima_start(lowpass, R.J, p.Results.Start, where, data);
+  % in units where the largest value is in (1/2, 1]: c*R gives c*y exactly
+  [data, k] = dymaxima_unit(data);
+  start = dymaxima_start(data{end}, R.J, opt.Start, where, data);
   [y, info] = dy_cgls(@(z) dymaxima_forward(z, R.J, where), @(varargin) dymaxima_adjoint(where, varargin{:}), ...
-                      data, start, p.Results.Tolerance, p.Results.Iterations);
-  y = cast(reshape(y, R.size), class(R.lowpass));
+                      data, start, opt.Tolerance, opt.Iterations);
+  y = cast(reshape(dy_times_pow2(y, k), R.size), class(R.lowpass));
 end

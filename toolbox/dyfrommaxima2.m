@@ -23,7 +23,8 @@ function [Y, info] = dyfrommaxima2(R, varargin)
 %   term) only slowed it. Each iteration costs about two cascades.
 %
 %   Name-value options
-%     'Iterations'  number of conjugate gradient steps. Default 30.
+%     'Iterations'  number of conjugate gradient steps, a finite whole
+%                   number (0: the start itself). Default 30.
 %     'Start'       where the iterations start:
 %                     'shift'   (default) the smooth image that the LOWPASS
 %                               describes, moved onto the pixels: the best
@@ -37,6 +38,8 @@ function [Y, info] = dyfrommaxima2(R, varargin)
 %     'Tolerance'   stop early when the gradient of the normal equations
 %                   falls to this fraction of its value at Y = 0. Default 0
 %                   (never: exactly 'Iterations' steps).
+%
+%   For c = 2^k, R with c times its values gives exactly c*Y.
 %
 %   Outputs
 %     Y     M-by-N, the rebuilt image (M-by-N-by-3 from the 1-by-3 R of a
@@ -56,17 +59,10 @@ function [Y, info] = dyfrommaxima2(R, varargin)
 %     assert(isequal(size(Yc), [64 64 3]))
 %
 %   See also DYMAXIMA2, DYFROMMAXIMA1, DYICASCADE2.
-  p = inputParser();
-  p.FunctionName = 'dyfrommaxima2';
-  p.addRequired('R');
-  p.addParameter('Iterations', 30, @(v) isnumeric(v) && isscalar(v) && v >= 0 && v == fix(v));
-  p.addParameter('Start', 'shift', @(v) any(strcmp(v, {'shift', 'inverse', 'maxima'})));
-  p.addParameter('Tolerance', 0, @(v) isnumeric(v) && isscalar(v) && v >= 0);
-  try
-    p.parse(R, varargin{:});
-  catch err
-    error('dyfrommaxima2:badInput', '%s', err.message);
+  if nargin < 1
+    error('dyfrommaxima2:badMaxima', 'dyfrommaxima2 requires R, the struct that dymaxima2 returns [R]');
   end
+  opt = dymaxima_options('dyfrommaxima2', R, varargin, 30);
   if ~isstruct(R) || ~any(numel(R) == [1 3])
     error('dyfrommaxima2:badMaxima', ['dyfrommaxima2: R must be the struct that dymaxima2 returns, ' ...
           'or its 1-by-3 array for a colour image']);
@@ -79,7 +75,7 @@ function [Y, info] = dyfrommaxima2(R, varargin)
   end
   planes = cell(1, numel(R));
   for c = 1:numel(R)
-    [planes{c}, info(c)] = rebuildPlane(R(c), p.Results);
+    [planes{c}, info(c)] = rebuildPlane(R(c), opt);
   end
   Y = cast(cat(3, planes{:}), class(R(1).lowpass));
 end
@@ -87,7 +83,10 @@ end
 function [Y, info] = rebuildPlane(R, opt)
   where = cellfun(@double, R.index, 'UniformOutput', false);
   data = [cellfun(@(h, v) double([h(:); v(:)]), R.hor, R.ver, 'UniformOutput', false), {double(R.lowpass)}];
-  start = dymaxima_start(double(R.lowpass), R.J, opt.Start, where, data);
+  % in units where the largest value is in (1/2, 1]: c*R gives c*Y exactly
+  [data, k] = dymaxima_unit(data);
+  start = dymaxima_start(data{end}, R.J, opt.Start, where, data);
   [Y, info] = dy_cgls(@(Z) dymaxima_forward(Z, R.J, where), @(varargin) dymaxima_adjoint(where, varargin{:}), ...
                       data, start, opt.Tolerance, opt.Iterations);
+  Y = dy_times_pow2(Y, k);
 end

@@ -20,15 +20,19 @@ function [POS, ALPHA, LINES] = dylipschitz1(x, varargin)
 %        the finest scale j0 (the two lobes of a step or a cusp);
 %     5. fits log2 of the largest modulus of the merged lines against j, by
 %        least squares, over the scales where it stands clear of the noise.
-%   A Dirac gives -1, a step 0, |t|^0.5 gives 0.5, a kink |t| gives 1.
+%   A Dirac gives -1, a step 0, |t|^0.5 gives 0.5, a kink |t| gives 1. Any
+%   scale of x serves: for c = 2^k, c*x (and c*NoiseLevel) gives the same
+%   POS and ALPHA, and c times the moduli of LINES.
 %
 %   Inputs
 %     x   real row or column vector of class double, single, uint8,
 %         uint16, int16 or logical (computed as double(x)), finite.
 %
 %   Name-value options
-%     'Scales'     the scales j fitted, at least 2. Default 1:5, fewer when x
-%                  is short (the largest j with 4*2^j <= numel(x)).
+%     'Scales'     the scales j fitted: at least two, consecutive and in
+%                  increasing order, as 2:4. Default 1:5, fewer when x is
+%                  short (the largest j with 4*2^j <= numel(x)); a signal
+%                  under 16 samples has no two scales to fit and gives none.
 %     'Threshold'  a maximum counts when its modulus exceeds Threshold times
 %                  the noise level of its scale. Default 8.
 %     'MinStrength' and never below this fraction of the largest modulus
@@ -50,19 +54,50 @@ function [POS, ALPHA, LINES] = dylipschitz1(x, varargin)
 %     assert(numel(POS) == 2 && all(abs(POS - [300.5 700.3]) < 2) && all(abs(ALPHA - [0 0.5]) < 0.1))
 %
 %   See also DYCASCADE1, DYEDGES2, DYMAXIMA1.
+  if nargin < 1
+    error('dylipschitz1:badInput', 'dylipschitz1 requires an input signal [x]');
+  end
   [x, form] = readSignal('dylipschitz1', 'x', x);
+  dy_check_pairs('dylipschitz1', varargin, 1, 'badInput');
   p = inputParser();
   p.FunctionName = 'dylipschitz1';
-  p.addParameter('Scales', [], @(v) isempty(v) || (isnumeric(v) && numel(v) >= 2 && all(v(:) >= 0) && all(v(:) == fix(v(:))) && all(v(:) <= 30)));
-  p.addParameter('Threshold', 8, @(v) isnumeric(v) && isscalar(v) && v >= 0);
-  p.addParameter('MinStrength', 0.02, @(v) isnumeric(v) && isscalar(v) && v >= 0);
-  p.addParameter('NoiseLevel', [], @(v) isempty(v) || (isnumeric(v) && isscalar(v) && v >= 0));
+  p.addParameter('Scales', [], @(v) true);
+  p.addParameter('Threshold', 8, @(v) true);
+  p.addParameter('MinStrength', 0.02, @(v) true);
+  p.addParameter('NoiseLevel', [], @(v) true);
   try
     p.parse(varargin{:});
   catch err
     error('dylipschitz1:badInput', '%s', err.message);
   end
-  [POS, ALPHA, LINES] = singularities(x, p.Results);
+  opt = p.Results;
+  check = @(name, count, test, what) dy_check_option('dylipschitz1', name, opt.(name), count, test, what, 'badInput');
+  given = @(name) ~(isnumeric(opt.(name)) && isempty(opt.(name)));
+  if given('Scales')
+    opt.Scales = check('Scales', 0, @(v) all(v >= 0 & v <= 30 & v == fix(v)), 'whole numbers from 0 to 30');
+    if numel(opt.Scales) < 2 || any(diff(opt.Scales) ~= 1)
+      error('dylipschitz1:badScales', ['dylipschitz1 requires ''Scales'' to be at least two consecutive whole ' ...
+            'numbers in increasing order, as 1:5, not %s: each maxima line is followed down scale by scale'], ...
+            mat2str(opt.Scales));
+    end
+    opt.Scales = opt.Scales(:)';
+  end
+  opt.Threshold = check('Threshold', 1, @(v) v >= 0, 'a finite real number >= 0');
+  opt.MinStrength = check('MinStrength', 1, @(v) v >= 0, 'a finite real number >= 0');
+  if given('NoiseLevel')
+    opt.NoiseLevel = check('NoiseLevel', 1, @(v) v >= 0, 'a finite real number >= 0, or [] to estimate it');
+  end
+  % The work in units where x's largest magnitude is in (1/2, 1]: no
+  % overflow, and c*x gives the same singularities and exponents for any
+  % power of two c, with c times the moduli of LINES.
+  [x, k] = dy_unit_scale(x);
+  if ~isempty(opt.NoiseLevel)
+    opt.NoiseLevel = min(dy_times_pow2(opt.NoiseLevel, -k), realmax);
+  end
+  [POS, ALPHA, LINES] = singularities(x, opt);
+  for i = 1:numel(LINES)
+    LINES(i).modulus = dy_times_pow2(LINES(i).modulus, k);
+  end
   POS = giveBack(POS, form);
   ALPHA = giveBack(ALPHA, form);
 end
@@ -77,7 +112,7 @@ function [POS, ALPHA, LINES] = singularities(x, opt)
     scales = 1:top;
     if numel(scales) < 2, return; end  % too short for a fit: nothing found
   else
-    scales = unique(opt.Scales(:))';
+    scales = opt.Scales;
     if 4 * 2^scales(end) > N
       error('dylipschitz1:scaleTooLarge', 'dylipschitz1: scale %d needs at least %d samples, x has %d', ...
             scales(end), 4 * 2^scales(end), N);

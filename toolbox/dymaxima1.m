@@ -16,6 +16,8 @@ function R = dymaxima1(x, J, varargin)
 %     J   number of scales, a whole number from 0 to 31 with 2*2^(J-1) <= N
 %         (J = 0 keeps x itself as the LOWPASS and no maxima).
 %
+%   For c = 2^k, c*x gives the same positions and c times the values.
+%
 %   Name-value options
 %     'Threshold'  keep only the maxima whose modulus exceeds T times the
 %                  largest modulus of their scale. Default 0 (every maximum).
@@ -39,16 +41,12 @@ function R = dymaxima1(x, J, varargin)
 %     assert(norm(y - x) / norm(x) < 1e-2)
 %
 %   See also DYFROMMAXIMA1, DYMAXIMA2, DYLIPSCHITZ1, DYCASCADE1.
+  if nargin < 2
+    error('dymaxima1:badInput', 'dymaxima1 requires a signal x and the number of scales J [x, J]');
+  end
   [x, form] = readSignal('dymaxima1', 'x', x);
   J = checkScaleCount('dymaxima1', J);
-  p = inputParser();
-  p.FunctionName = 'dymaxima1';
-  p.addParameter('Threshold', 0, @(v) isnumeric(v) && isscalar(v) && v >= 0);
-  try
-    p.parse(varargin{:});
-  catch err
-    error('dymaxima1:badInput', '%s', err.message);
-  end
+  threshold = dymaxima_threshold('dymaxima1', varargin);
   N = numel(x);
   if 2 * 2 ^ (J - 1) > N
     error('dymaxima1:scaleTooLarge', 'dymaxima1: J = %d needs at least %d samples, x has %d', J, 2 * 2 ^ (J - 1), N);
@@ -56,6 +54,10 @@ function R = dymaxima1(x, J, varargin)
   if ~all(isfinite(x))
     error('dymaxima1:notFinite', 'dymaxima1: x must be finite');
   end
+  % The work in units where x's largest magnitude is in (1/2, 1]: no
+  % overflow, and c*x gives the same maxima with c times the values for any
+  % power of two c.
+  [x, k] = dy_unit_scale(x);
   R = struct('kind', 'dymaxima1', 'size', [1 N], 'J', J, 'lowpass', [], ...
              'position', {cell(1, J)}, 'detail', {cell(1, J)});
   L = x;
@@ -74,12 +76,12 @@ function R = dymaxima1(x, J, varargin)
     else
       inner = m == max(m);
     end
-    pos = find(inner & m > p.Results.Threshold * max(m));
+    pos = find(inner & m > threshold * max(m));
     R.position{j} = pos(:) + 2 ^ (j - 1) - 1/2;
-    R.detail{j} = cast(G(pos)', form.outputClass);
+    R.detail{j} = cast(dy_times_pow2(G(pos)', k), form.outputClass);
     L = next;
   end
-  R.lowpass = giveBack(L, form);
+  R.lowpass = giveBack(dy_times_pow2(L, k), form);
   if form.column
     R.size = [N 1];
   end

@@ -19,6 +19,8 @@ function R = dymaxima2(X, J, varargin)
 %     J   number of scales, a whole number from 0 to 31 with
 %         2*2^(J-1) <= min(M, N) (J = 0 keeps X itself and no maxima).
 %
+%   For c = 2^k, c*X gives the same indices and c times the values.
+%
 %   Name-value options
 %     'Threshold'  keep only the maxima whose modulus exceeds T times the
 %                  largest modulus of their scale. Default 0 (every maximum).
@@ -44,16 +46,12 @@ function R = dymaxima2(X, J, varargin)
 %     assert(10 * log10(range(X(:))^2 / mean((Y(:) - X(:)).^2)) > 40)     % PSNR in dB
 %
 %   See also DYFROMMAXIMA2, DYMAXIMA1, DYEDGES2, DYCASCADE2.
+  if nargin < 2
+    error('dymaxima2:badInput', 'dymaxima2 requires an image X and the number of scales J [X, J]');
+  end
   [X, form] = readImage('dymaxima2', 'X', X);
   J = checkScaleCount('dymaxima2', J);
-  p = inputParser();
-  p.FunctionName = 'dymaxima2';
-  p.addParameter('Threshold', 0, @(v) isnumeric(v) && isscalar(v) && v >= 0);
-  try
-    p.parse(varargin{:});
-  catch err
-    error('dymaxima2:badInput', '%s', err.message);
-  end
+  threshold = dymaxima_threshold('dymaxima2', varargin);
   [M, N, C] = size(X);
   if 2 * 2 ^ (J - 1) > min(M, N)
     error('dymaxima2:scaleTooLarge', 'dymaxima2: J = %d needs at least %d rows and columns, X is %d-by-%d', ...
@@ -63,14 +61,18 @@ function R = dymaxima2(X, J, varargin)
     error('dymaxima2:notFinite', 'dymaxima2: X must be finite');
   end
   for c = 1:C
-    R(c) = maximaOfPlane(X(:, :, c), J, p.Results.Threshold, form.outputClass);
+    R(c) = maximaOfPlane(X(:, :, c), J, threshold, form.outputClass);
   end
 end
 
 function R = maximaOfPlane(X, J, threshold, outputClass)
+  % The work in units where X's largest magnitude is in (1/2, 1]: no
+  % overflow, and c*X gives the same maxima with c times the values for any
+  % power of two c.
+  [X, k] = dy_unit_scale(X);
   [M, N] = size(X);
   [L, H, V] = dycascade2(X, J);
-  R = struct('kind', 'dymaxima2', 'size', [M N], 'J', J, 'lowpass', cast(L, outputClass), ...
+  R = struct('kind', 'dymaxima2', 'size', [M N], 'J', J, 'lowpass', cast(dy_times_pow2(L, k), outputClass), ...
              'index', {cell(1, J)}, 'hor', {cell(1, J)}, 'ver', {cell(1, J)});
   for j = 0:J - 1
     [GX, GY] = dyedges_align2(H(:, :, j + 1), V(:, :, j + 1), j);
@@ -78,7 +80,7 @@ function R = maximaOfPlane(X, J, threshold, outputClass)
     % the borders keep their maxima: a neighbour outside counts as lower
     idx = find(dyedges_nms2(MOD, GX, GY, threshold * max(MOD(:)), true));
     R.index{j + 1} = uint32(idx);
-    R.hor{j + 1} = cast(GX(idx), outputClass);
-    R.ver{j + 1} = cast(GY(idx), outputClass);
+    R.hor{j + 1} = cast(dy_times_pow2(GX(idx), k), outputClass);
+    R.ver{j + 1} = cast(dy_times_pow2(GY(idx), k), outputClass);
   end
 end

@@ -92,7 +92,7 @@ function test_dydenoise()
     @() dydenoise2(X, 0.1, 'Scales', 0), 'dydenoise2:badOption';
     @() dydenoise2(X, 0.1, 'Scales', 2.5), 'dydenoise2:badOption';
     @() dydenoise2(X, 0.1, 'Method', 'published'), 'dydenoise2:badOption';
-    @() dydenoise2(X, 0.1, 'Iterations', -1), 'dydenoise2:badOption';
+    @() dydenoise2(X, 0.1, 'Iterations', -1), 'dydenoise2:badIterations';
     @() dydenoise2(X, 0.1, 'Window', 4), 'dydenoise2:badOption';
     @() dydenoise2(X, 0.1, 'Strength', 2), 'dydenoise2:badOption';
     @() dydenoise1(), 'dydenoise1:badInput';

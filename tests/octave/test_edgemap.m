@@ -37,7 +37,7 @@ function test_edgemap()
   options = {
     {}, 'defaults';
     {'Scales', 1:3}, 'Scales 1:3';
-    {'Scales', [0 2 4], 'OutputScale', 2}, 'Scales [0 2 4], OutputScale 2';
+    {'Scales', 2:4, 'OutputScale', 3}, 'Scales 2:4, OutputScale 3';
     {'Threshold', [1 2], 'MinStrength', 0}, 'low thresholds';
     {'NoiseLevel', 0.05, 'Radius', 3.5, 'AngleTolerance', 0.3}, 'noise level, radius, tolerance';
     {'MinLength', 0, 'FollowThreshold', 0}, 'no length, no follow threshold';

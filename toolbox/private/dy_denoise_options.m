@@ -3,11 +3,20 @@ function options = dy_denoise_options(caller, shortest, args, largest)
 %   DYDENOISE2, parsed for CALLER from the cell ARGS, for an input whose
 %   shortest side (a signal: its length) is SHORTEST: Scales (default
 %   min(LARGEST, floor(log2(SHORTEST)) - 2), at least 1), Method ('exact'
-%   or 'lsq'), Iterations (whole, >= 0) and Window (odd, >= 1; [] leaves
-%   the default to the caller).
+%   or 'lsq'), Iterations (whole, >= 0, finite: CALLER:badIterations) and
+%   Window (odd, >= 1; [] leaves the default to the caller). A first
+%   argument that is text is the first option's name: SIGMA is then not
+%   given. Every refusal names the argument.
+  sigma = [];
+  before = 1;   % X
+  if ~isempty(args) && ~ischar(args{1})
+    sigma = args{1};
+    args = args(2:end);
+    before = 2;
+  end
+  dy_check_pairs(caller, args, before, 'badOption');
   parser = inputParser();
   parser.FunctionName = caller;
-  parser.addOptional('SIGMA', [], @(s) true);
   parser.addParameter('Scales', [], @(s) true);
   parser.addParameter('Method', 'exact', @(m) true);
   parser.addParameter('Iterations', 1, @(n) true);
@@ -18,31 +27,31 @@ function options = dy_denoise_options(caller, shortest, args, largest)
     error([caller ':badOption'], '%s', err.message);
   end
   options = parser.Results;
-  sigma = options.SIGMA;
-  if ~isempty(sigma) && ~(isnumeric(sigma) && isreal(sigma) && isscalar(sigma) && isfinite(sigma) && sigma >= 0)
-    error([caller ':badSigma'], '%s requires SIGMA to be a finite real scalar >= 0, or [] to estimate it', caller);
+  options.SIGMA = sigma;
+  if ~isempty(sigma) && ~(isnumeric(sigma) && isreal(sigma) && ~issparse(sigma) && isscalar(sigma) && ...
+                          isfinite(sigma) && sigma >= 0)
+    error([caller ':badSigma'], '%s requires SIGMA to be a finite real scalar >= 0, or [] to estimate it, not %s', ...
+          caller, describeValue(sigma));
   end
+  options.SIGMA = double(sigma);
   scales = options.Scales;
-  if isempty(scales)
+  if isempty(scales) && isnumeric(scales)
     scales = max(1, min(largest, floor(log2(max(shortest, 1))) - 2));
-  elseif ~(isnumeric(scales) && isreal(scales) && isscalar(scales) && scales >= 1 && scales <= 30 && ...
-           scales == fix(scales))
-    error([caller ':badOption'], '%s requires ''Scales'' to be a whole number from 1 to 30', caller);
+  else
+    scales = dy_check_option(caller, 'Scales', scales, 1, @(s) s >= 1 && s <= 30 && s == fix(s), ...
+                             'a whole number from 1 to 30');
   end
-  options.Scales = double(scales);
+  options.Scales = scales;
   method = options.Method;
   if ~(ischar(method) && isrow(method) && any(strcmpi(method, {'lsq', 'exact'})))
     error([caller ':badOption'], '%s requires ''Method'' to be ''exact'' or ''lsq''', caller);
   end
   options.Method = lower(method);
-  n = options.Iterations;
-  if ~(isnumeric(n) && isreal(n) && isscalar(n) && n >= 0 && n == fix(n))
-    error([caller ':badOption'], '%s requires ''Iterations'' to be a whole number >= 0', caller);
-  end
-  options.Iterations = double(n);
+  options.Iterations = dy_check_option(caller, 'Iterations', options.Iterations, 1, @(n) n >= 0 && n == fix(n), ...
+                                       'a finite whole number >= 0', 'badIterations');
   window = options.Window;
-  if ~isempty(window) && ~(isnumeric(window) && isreal(window) && isscalar(window) && window >= 1 && ...
-                           mod(window, 2) == 1)
-    error([caller ':badOption'], '%s requires ''Window'' to be an odd whole number >= 1', caller);
+  if ~(isempty(window) && isnumeric(window))
+    options.Window = dy_check_option(caller, 'Window', window, 1, @(n) n >= 1 && mod(n, 2) == 1, ...
+                                     'an odd whole number >= 1');
   end
 end
