@@ -239,6 +239,30 @@ if [ -n "$made_user" ]; then
 fi
 [ -z "$(find "$shared/out" -name '*.partial')" ] || fail "a .partial is left in the outputs"
 
+# Command lines refused before any job runs (exit status 2, the reason said).
+refused() {
+  local want=$1 status=0
+  shift
+  "$top/tools/dycascade2nc-ssh" "$@" 2>"$work/refused.err" >/dev/null || status=$?
+  [ "$status" -eq 2 ] && grep -qF -- "$want" "$work/refused.err" \
+    || { cat "$work/refused.err" >&2; fail "not refused with '$want' (exit status $status): $*"; }
+}
+first=${files[0]}
+with=(--toolbox "$toolbox" -S 1/dyloop)
+logins=$(accepted)
+refused "for two files" "${with[@]}" "$J" "$shared/refused" "$first" "$shared/in plain/${first##*/}"
+refused "for two files" "${with[@]}" "$J" "$shared/refused" "$shared/in plain/a.b.c" "$shared/in plain/a.b.d"
+refused "an empty file name" "${with[@]}" "$J" "$shared/refused" "$first" ''
+for bad in 0 32 3x ' 3' -1; do refused "requires J" "${with[@]}" -- "$bad" "$shared/refused" "$first"; done
+for bad in 0,5 5 5,5,5 a,b; do refused "--tile-size requires" "${with[@]}" --tile-size "$bad" "$J" "$shared/refused" "$first"; done
+refused "--jobs requires" "${with[@]}" --jobs 0 "$J" "$shared/refused" "$first"
+refused "no option -dash.png" "${with[@]}" "$J" "$shared/refused" -dash.png
+refused "requires --toolbox" -S 1/dyloop "$J" "$shared/refused" "$first"
+refused "requires the machines" --toolbox "$toolbox" "$J" "$shared/refused" "$first"
+refused "requires at least one file" "${with[@]}" "$J" "$shared/refused"
+[ "$(accepted)" -eq "$logins" ] || fail "a refused command line ran a job"
+[ -z "$(ls -A "$shared/refused")" ] || fail "a refused command line wrote $(ls -A "$shared/refused")"
+
 # A job that fails makes the exit status 1 and its file is named; the
 # other files are written.
 broken="$shared/in x\$(touch P)y/broken 'P'.png"
