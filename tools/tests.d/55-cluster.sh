@@ -123,6 +123,6 @@ export run_as_words="${run_as[*]}"
 # shellcheck disable=SC2016
 "${confine[@]}" bash -c 'read -r -a run_as <<<"$run_as_words"; inside' || fail "the cluster run failed"
 # The server still runs, in its namespace alone.
-[ -s "$work/server.pid" ] && kill -0 "$(cat "$work/server.pid")" 2>/dev/null || fail "the server is gone before its end"
+if ! kill -0 "$(cat "$work/server.pid")" 2>/dev/null; then fail "the server is gone before its end"; fi
 if listening; then fail "the server listens outside its namespace"; fi
 echo "$stage: passed: the server listened in its own network namespace only"

@@ -185,6 +185,7 @@ accepted() { grep -c "Accepted publickey for $user" "$work/sshd.log" || true; }
 # or Q where the shell that ran it was (here, or the user's home).
 shared=$work/shared
 mkdir -p "$shared/run"
+# shellcheck disable=SC2016
 hostile=(
   'x$(touch P)y' 'x`touch Q`y' "it's" 'say "hi"' '-lead' 'two  spaces' $'new\nline' 'naïve €'
   '; touch P &|<>*?[]{}~#!'
@@ -244,8 +245,10 @@ refused() {
   local want=$1 status=0
   shift
   "$top/tools/dycascade2nc-ssh" "$@" 2>"$work/refused.err" >/dev/null || status=$?
-  [ "$status" -eq 2 ] && grep -qF -- "$want" "$work/refused.err" \
-    || { cat "$work/refused.err" >&2; fail "not refused with '$want' (exit status $status): $*"; }
+  if [ "$status" -ne 2 ] || ! grep -qF -- "$want" "$work/refused.err"; then
+    cat "$work/refused.err" >&2
+    fail "not refused with '$want' (exit status $status): $*"
+  fi
 }
 first=${files[0]}
 with=(--toolbox "$toolbox" -S 1/dyloop)

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # What a stage may leave behind outside its own temporary folders, listed one
 # item a line: the users and groups, the listening TCP and UDP sockets, the
 # entries of /tmp (names quoted, so that any name is one line) and /run/sshd.

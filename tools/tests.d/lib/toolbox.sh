@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # A toolbox folder of its own for a stage: the plug-ins built with
 # build_plugins from this checkout, the M-files beside them (private/ holds
 # the compiled chains and the private M-files). About half a minute.
