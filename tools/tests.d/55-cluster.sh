@@ -12,7 +12,8 @@
 # stage fails if any user, listening socket or /tmp entry is left. Skips
 # when the parallel or netcdf package or unshare is missing, when no
 # network namespace can be had, or when a server (or its leftovers) is
-# already there. Half a minute, most of it the build.
+# already there. About 40 s, most of it the build. Where other programs
+# write to /tmp meanwhile, DY_SHARED_TMP=1 (tools/tests.d/lib/leftovers.sh).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 source "$top/tools/tests.d/lib/leftovers.sh"

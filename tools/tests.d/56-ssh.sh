@@ -10,7 +10,8 @@
 # sshd, the user, their processes and every file go at the end, whatever
 # happens, and the stage fails if any user, listening socket or /tmp entry
 # is left. Skips when sshd, ssh, GNU parallel, Octave or its netcdf package
-# is missing. About a minute.
+# is missing. About 40 s, most of it the build. Where other programs write
+# to /tmp meanwhile, DY_SHARED_TMP=1 (tools/tests.d/lib/leftovers.sh).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 source "$top/tools/tests.d/lib/leftovers.sh"
