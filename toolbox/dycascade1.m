@@ -1,4 +1,4 @@
-function [LOWPASS, DETAIL, LOWPASSES] = dycascade1(ARRAY_IN, J)
+function [LOWPASS, DETAIL, LOWPASSES] = dycascade1(ARRAY_IN, J, varargin)
 %DYCASCADE1  Forward dyadic wavelet cascade of a signal over the scales 0 .. J-1.
 %   [LOWPASS, DETAIL] = DYCASCADE1(ARRAY_IN, J)
 %   [LOWPASS, DETAIL, LOWPASSES] = DYCASCADE1(ARRAY_IN, J)

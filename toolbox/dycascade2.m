@@ -118,6 +118,7 @@ function [LOWPASS, HOR_DETAIL, VER_DETAIL, LOWPASSES] = dycascade2(ARRAY_IN, J, 
   % J first: a refused count reads, converts and allocates nothing.
   J = checkScaleCount('dycascade2', J);
   [X, form] = readImage('dycascade2', 'ARRAY_IN', ARRAY_IN);
+  dy_check_option_names('dycascade2', varargin, {'TileSize', 'Workers', 'Quiet'}, 'badInput');
   [tileSize, workers, quiet, tiled] = dy_tile_options('dycascade2', varargin);
   [M, N, C] = size(X);
   if tiled

@@ -1,4 +1,4 @@
-function results = dyedgesdemo(imageFile, outDir)
+function results = dyedgesdemo(imageFile, outDir, varargin)
 %DYEDGESDEMO  Multiscale edges of a photo, their Lipschitz exponents and the photo rebuilt from them.
 %   DYEDGESDEMO                    uses a test image made in code
 %   DYEDGESDEMO(IMAGEFILE)         uses an image file, any format IMREAD reads
@@ -21,8 +21,8 @@ function results = dyedgesdemo(imageFile, outDir)
 %
 %   See also DYEDGES2, DYMAXIMA2, DYFROMMAXIMA2, DYDEMO.
   if nargin < 1, imageFile = ''; end
-  if nargin < 2 || isempty(outDir), outDir = fullfile(pwd, 'out'); end
-  if ~exist(outDir, 'dir'), mkdir(outDir); end
+  if nargin < 2, outDir = ''; end
+  outDir = dy_demo_arguments('dyedgesdemo', imageFile, outDir, varargin);
   if isempty(imageFile)
     [c, r] = meshgrid(1:256);
     X = 90 + 0.2 * c + 60 * (hypot(r - 90.3, c - 100.6) < 50) - 50 * (abs(r - 190) < 30 & abs(c - 170) < 55);
@@ -33,7 +33,11 @@ function results = dyedgesdemo(imageFile, outDir)
     X = X + 2 * randn(256);
     source = 'test image made in code';
   else
-    X = double(imread(imageFile));
+    try
+      X = double(imread(imageFile));
+    catch err
+      error('dyedgesdemo:badFile', 'dyedgesdemo cannot read the IMAGEFILE %s as an image: %s', imageFile, err.message);
+    end
     if ndims(X) == 3, X = 0.299 * X(:, :, 1) + 0.587 * X(:, :, 2) + 0.114 * X(:, :, 3); end
     source = imageFile;
   end

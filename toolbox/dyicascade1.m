@@ -44,8 +44,11 @@ function [ARRAY_OUT, INFO] = dyicascade1(LOWPASS, DETAIL, varargin)
 %     'Tolerance'      for 'lsq': stop when the gradient of the normal
 %                      equations has fallen to this fraction of its value
 %                      at x = 0 (default 1e-10).
-%     'MaxIterations'  for 'lsq': at most this many iterations (default
-%                      1000).
+%     'MaxIterations'  for 'lsq': at most this many iterations, a finite
+%                      whole number (default 1000; 0 keeps the exact
+%                      inverse).
+%   A bad option is refused with dyicascade1:badOption
+%   (dyicascade1:badIterations for 'MaxIterations').
 %
 %   Outputs
 %     ARRAY_OUT 1-by-N.
@@ -74,6 +77,7 @@ function [ARRAY_OUT, INFO] = dyicascade1(LOWPASS, DETAIL, varargin)
   if nargin < 2
     error('dyicascade1:badInput', 'dyicascade1 requires two input arguments [LOWPASS DETAIL]');
   end
+  dy_check_option_names('dyicascade1', varargin, {'Method', 'Tolerance', 'MaxIterations'}, 'badOption');
   options = dy_inverse_options('dyicascade1', varargin);
   [LOWPASS, DETAIL, form] = readSignalPlanes('dyicascade1', LOWPASS, DETAIL);
   J = size(DETAIL, 1);
