@@ -1,4 +1,4 @@
-function built = build_plugins(varargin)
+function [built, varargout] = build_plugins(varargin)
 %BUILD_PLUGINS  Compile the plug-ins with the running host's own mex.
 %   BUILD_PLUGINS compiles the plug-ins (dyfwd1, dyfwd2, dyinv2, dyinv1)
 %   with the mex of the host it runs in, GNU Octave (mkoctfile --mex) or
@@ -92,6 +92,7 @@ function built = build_plugins(varargin)
     'core/simd_kernels_avx512.cpp', {'-mavx512f'}
   };
 
+  dy_check_output_count('build_plugins', nargout, {'BUILT'});
   toolboxDir = fileparts(mfilename('fullpath'));
   root = fileparts(toolboxDir);
   [outDir, verbose] = parseArguments(toolboxDir, varargin);

@@ -1,4 +1,4 @@
-function results = dydemo(imageFile, outDir, varargin)
+function [results, varargout] = dydemo(imageFile, outDir, varargin)
 %DYDEMO  The dyadic wavelet cascade on an image and on a signal, with figures.
 %   DYDEMO                    uses a test image made in code
 %   DYDEMO(IMAGEFILE)         uses an image file, any format IMREAD reads
@@ -35,6 +35,7 @@ function results = dydemo(imageFile, outDir, varargin)
 %   the gnuplot toolkit when it is there).
 %
 %   See also DYCASCADE2, DYICASCADE2, DYFWD2, DYINV2, DYREC2, DYFWD1, DYINV1, DYREC1.
+  dy_check_output_count('dydemo', nargout, {'RESULTS'});
   if nargin < 1, imageFile = ''; end
   if nargin < 2, outDir = ''; end
   outDir = dy_demo_arguments('dydemo', imageFile, outDir, varargin);

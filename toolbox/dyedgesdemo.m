@@ -1,4 +1,4 @@
-function results = dyedgesdemo(imageFile, outDir, varargin)
+function [results, varargout] = dyedgesdemo(imageFile, outDir, varargin)
 %DYEDGESDEMO  Multiscale edges of a photo, their Lipschitz exponents and the photo rebuilt from them.
 %   DYEDGESDEMO                    uses a test image made in code
 %   DYEDGESDEMO(IMAGEFILE)         uses an image file, any format IMREAD reads
@@ -20,6 +20,7 @@ function results = dyedgesdemo(imageFile, outDir, varargin)
 %     assert(r.psnr > 29 && r.edges > 0 && exist(r.file, 'file') == 2)
 %
 %   See also DYEDGES2, DYMAXIMA2, DYFROMMAXIMA2, DYDEMO.
+  dy_check_output_count('dyedgesdemo', nargout, {'RESULTS'});
   if nargin < 1, imageFile = ''; end
   if nargin < 2, outDir = ''; end
   outDir = dy_demo_arguments('dyedgesdemo', imageFile, outDir, varargin);

@@ -1,4 +1,4 @@
-function [ARRAY_OUT, INFO] = dyicascade1(LOWPASS, DETAIL, varargin)
+function [ARRAY_OUT, INFO, varargout] = dyicascade1(LOWPASS, DETAIL, varargin)
 %DYICASCADE1  Inverse dyadic wavelet cascade of a signal, undoing DYCASCADE1.
 %   ARRAY_OUT = DYICASCADE1(LOWPASS, DETAIL)
 %   ARRAY_OUT = DYICASCADE1(LOWPASS, DETAIL, 'Method', METHOD, ...)
@@ -74,6 +74,7 @@ function [ARRAY_OUT, INFO] = dyicascade1(LOWPASS, DETAIL, varargin)
 %     assert(info.RelativeResidual <= 1e-10)
 %
 %   See also DYCASCADE1, DYREC1, DYINV1, DYFWD1, DYICASCADE2.
+  dy_check_output_count('dyicascade1', nargout, {'ARRAY_OUT', 'INFO'});
   if nargin < 2
     error('dyicascade1:badInput', 'dyicascade1 requires two input arguments [LOWPASS DETAIL]');
   end

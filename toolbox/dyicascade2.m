@@ -1,4 +1,4 @@
-function [ARRAY_OUT, INFO] = dyicascade2(LOWPASS, HOR_DETAIL, VER_DETAIL, varargin)
+function [ARRAY_OUT, INFO, varargout] = dyicascade2(LOWPASS, HOR_DETAIL, VER_DETAIL, varargin)
 %DYICASCADE2  Inverse dyadic wavelet cascade of a matrix, undoing DYCASCADE2.
 %   ARRAY_OUT = DYICASCADE2(LOWPASS, HOR_DETAIL, VER_DETAIL)
 %   ARRAY_OUT = DYICASCADE2(LOWPASS, HOR_DETAIL, VER_DETAIL, 'Method', METHOD, ...)
@@ -106,6 +106,7 @@ function [ARRAY_OUT, INFO] = dyicascade2(LOWPASS, HOR_DETAIL, VER_DETAIL, vararg
 %     assert(isequal(T, dyicascade2(L, H, V, 'Method', 'published')))
 %
 %   See also DYCASCADE2, DYREC2, DYINV2, DYFWD2, DYDENOISE2, DYRECTILE2, DYITILE2.
+  dy_check_output_count('dyicascade2', nargout, {'ARRAY_OUT', 'INFO'});
   if nargin < 3
     error('dyicascade2:badInput', 'dyicascade2 requires three input arguments [LOWPASS HOR_DETAIL VER_DETAIL]');
   end

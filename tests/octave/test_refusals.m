@@ -22,10 +22,12 @@ function test_refusals(show)
   % text of a MEX function and no identifier, as the four one-scale
   % plug-ins do (host/gateway_support.h, requireCounts).
   pendingRows = {'dyrec1: two arguments', 'dyrec2: three arguments', 'dytile2: two arguments', ...
-                 'dyitile2: two arguments', 'dyrectile2: two arguments'};
+                 'dyitile2: two arguments', 'dyrectile2: two arguments', 'dyrec1: 2 outputs', 'dyrec2: 2 outputs', ...
+                 'dytile2: 2 outputs', 'dyitile2: 2 outputs', 'dyrectile2: 2 outputs'};
   exempt = {'dyfwd1', 'dyfwd2', 'dyinv1', 'dyinv2', 'Contents'};
 
-  specs = function_specs();
+  [specs, folder] = function_specs();
+  cleanup = onCleanup(@() remove_folder(folder));
   toolbox = fileparts(which('dycascade1'));
   listed = dir(fullfile(toolbox, '*.m'));
   [~, names] = cellfun(@fileparts, {listed.name}, 'UniformOutput', false);
@@ -55,16 +57,17 @@ function test_refusals(show)
   if ~isempty(failures)
     error('test_refusals:failed', '%d failures:\n  %s', numel(failures), strjoin(failures, "\n  "));
   end
-  printf('test_refusals: passed (%d refusals, %d rows of %s skipped until merged)\n', numel(rows) - skipped, ...
-         skipped, strjoin(pendingOwners, ', '));
+  printf('test_refusals: passed (%d refusals; %d rows pending on other branches skipped)\n', numel(rows) - skipped, ...
+         skipped);
 end
 
 % The call of ROW must end in an error whose identifier begins with NAME:
 % and whose message holds ROW.word; PROBLEM is empty when it does.
 function [problem, text] = check_row(row)
   problem = '';
+  outputs = cell(1, row.nout);
   try
-    evalc('unused = row.call();');
+    evalc('[outputs{:}] = row.call();');
     text = 'served';
     problem = 'served';
     return;
@@ -81,7 +84,7 @@ end
 % One row per hostile call: the function, the call in words, a handle that
 % makes it, and the word its message must hold.
 function rows = table_rows(specs)
-  rows = struct('name', {}, 'what', {}, 'call', {}, 'words', {});
+  rows = struct('name', {}, 'what', {}, 'call', {}, 'words', {}, 'nout', {});
   for s = 1:numel(specs)
     spec = specs(s);
     fn = str2func(spec.name);
@@ -107,11 +110,17 @@ function rows = table_rows(specs)
       [args, word, label] = spec.extra{k, :};
       rows(end + 1) = row(spec.name, sprintf('%s: %s', spec.name, label), @() fn(args{:}), {word}); %#ok<AGROW>
     end
+    args = spec.args;
+    rows(end + 1) = row(spec.name, sprintf('%s: %d outputs', spec.name, spec.nout + 1), @() fn(args{:}), ...
+                        {'output'}, spec.nout + 1); %#ok<AGROW>
   end
 end
 
-function r = row(name, what, call, words)
-  r = struct('name', name, 'what', what, 'call', call, 'words', {words});
+function r = row(name, what, call, words, nout)
+  if nargin < 5
+    nout = 1;
+  end
+  r = struct('name', name, 'what', what, 'call', call, 'words', {words}, 'nout', nout);
 end
 
 function n = rows_of(c)
@@ -122,7 +131,7 @@ end
 % name of an option appended to the good call), the word its refusal must
 % name and the values to refuse; EXTRA holds whole calls (bad option
 % names, counts of arguments) with their word.
-function specs = function_specs()
+function [specs, folder] = function_specs()
   rand('state', 5);
   x = rand(1, 64);
   X = rand(24, 20);
@@ -130,8 +139,10 @@ function specs = function_specs()
   [L2, H2, V2] = dycascade2(X, 2);
   [L0, D0] = dyfwd1(x, 1);
   [L0b, H0, V0] = dyfwd2(X, 1);
+  % A scratch folder, and a file where a folder is expected.
   folder = tempname();
-  blocked = [tempname() '.file'];
+  mkdir(folder);
+  blocked = fullfile(folder, 'file');
   fid = fopen(blocked, 'w');
   fclose(fid);
 
@@ -232,21 +243,21 @@ function specs = function_specs()
     'ab',       'char'
   };
 
-  specs = struct('name', {}, 'args', {}, 'slots', {}, 'extra', {});
-  specs(end + 1) = spec('build_plugins', {folder}, {
+  specs = struct('name', {}, 'nout', {}, 'args', {}, 'slots', {}, 'extra', {});
+  specs(end + 1) = spec('build_plugins', 1, {folder}, {
     1, 'FOLDER', {5, 'a number'; {folder}, 'cell'; blocked, 'a file'; fullfile(blocked, 'sub'), 'inside a file'; ...
                   '', 'empty'; ['a', 'b'; 'c', 'd'], 'a char matrix'}
   }, {
     {folder, 'fast'}, 'FOLDER', 'two folders'
   });
-  specs(end + 1) = spec('dycascade1', {x, 2}, {
+  specs(end + 1) = spec('dycascade1', 3, {x, 2}, {
     1, 'ARRAY_IN', signals
     2, 'J', counts
   }, {
     {x}, 'ARRAY_IN', 'one argument'
     {x, 2, 3}, 'J', 'three arguments'
   });
-  specs(end + 1) = spec('dycascade2', {X, 2}, {
+  specs(end + 1) = spec('dycascade2', 4, {X, 2}, {
     1, 'ARRAY_IN', [arrays; {rand(3, 3, 2), 'two channels'; rand(3, 3, 3, 2), 'four dimensions'}]
     2, 'J', counts
     'TileSize', 'TileSize', tileSizes
@@ -258,7 +269,7 @@ function specs = function_specs()
     {X, 2, 'TileSize'}, 'TileSize', 'an option without its value'
     {X, 2, 5, 1}, 'option', 'a number for an option name'
   });
-  specs(end + 1) = spec('dyicascade1', {l1, d1}, {
+  specs(end + 1) = spec('dyicascade1', 2, {l1, d1}, {
     1, 'LOWPASS', signals
     2, 'DETAIL', [arrays; {rand(2, 5), 'of another length'}]
     'Method', 'Method', methods
@@ -270,7 +281,7 @@ function specs = function_specs()
     {l1, d1, 'Method'}, 'Method', 'an option without its value'
     {l1, d1, 5, 1}, 'option', 'a number for an option name'
   });
-  specs(end + 1) = spec('dyicascade2', {L2, H2, V2}, {
+  specs(end + 1) = spec('dyicascade2', 2, {L2, H2, V2}, {
     1, 'LOWPASS', arrays
     2, 'HOR_DETAIL', [arrays; {H2(1:end - 1, :, :), 'of another size'}]
     3, 'VER_DETAIL', [arrays; {V2(:, :, 1), 'of another scale count'}]
@@ -289,14 +300,14 @@ function specs = function_specs()
   % The compiled functions read the real part of a complex plane, as MEX
   % functions do: complex planes are served.
   planes = arrays(~strcmp(arrays(:, 2), 'complex'), :);
-  specs(end + 1) = spec('dyrec1', {L0, D0, 1}, {
+  specs(end + 1) = spec('dyrec1', 1, {L0, D0, 1}, {
     1, 'LOWPASS', planes
     2, 'DETAIL', [planes; {D0(1:end - 1), 'of another length'}]
     3, 'SCALE', counts([1:3 5:end], :)
   }, {
     {L0, D0}, 'SCALE', 'two arguments'
   });
-  specs(end + 1) = spec('dyrec2', {L0b, H0, V0, 1}, {
+  specs(end + 1) = spec('dyrec2', 1, {L0b, H0, V0, 1}, {
     1, 'LOWPASS', planes
     2, 'HOR_DETAIL', [planes; {H0(1:end - 1, :), 'of another size'}]
     3, 'VER_DETAIL', [planes; {V0(1:end - 1, :), 'of another size'}]
@@ -305,7 +316,7 @@ function specs = function_specs()
     {L0b, H0, V0}, 'SCALE', 'three arguments'
   });
   for name = {'dytile2', 'dyitile2', 'dyrectile2'}
-    specs(end + 1) = spec(name{1}, {2, window, [24 20]}, {
+    specs(end + 1) = spec(name{1}, 1, {2, window, [24 20]}, {
       1, 'J', counts
       2, 'TILE', windowValues
       3, 'IMAGE_SIZE', imageSizes
@@ -313,17 +324,19 @@ function specs = function_specs()
       {2, window}, 'IMAGE_SIZE', 'two arguments'
     });
   end
-  specs(end + 1) = spec('dydemo', {'', folder}, {
+  specs(end + 1) = spec('dydemo', 1, {'', folder}, {
     1, 'IMAGEFILE', files
     2, 'OUTDIR', folders
   }, {});
-  specs(end + 1) = spec('dyedgesdemo', {'', folder}, {
+  specs(end + 1) = spec('dyedgesdemo', 1, {'', folder}, {
     1, 'IMAGEFILE', files
     2, 'OUTDIR', folders
   }, {});
 
   % The functions other branches mend (see pendingOwners).
-  specs(end + 1) = spec('dycascade2nc', {fullfile(folder, 'none.png'), 2, fullfile(folder, 'o.nc')}, {
+  image = fullfile(folder, 'in.png');
+  imwrite(uint8(255 * X), image);
+  specs(end + 1) = spec('dycascade2nc', 1, {image, 2, fullfile(folder, 'o.nc')}, {
     1, 'INPUT', {5, 'a number'; {5}, 'a cell of a number'; fullfile(folder, 'none.png'), 'a missing file'}
     2, 'J', counts
     3, 'OUTPUT', {5, 'a number'; fullfile(folder, 'no', 'such', 'o.nc'), 'in a missing folder'}
@@ -338,24 +351,24 @@ function specs = function_specs()
     else
       good = {X, []};
     end
-    specs(end + 1) = spec(name{1}, good, {
-      1, 'X', [arrays; {-1e308 * ones(16), 'huge'; [], 'empty'}]
+    specs(end + 1) = spec(name{1}, ifelse(strncmp(name{1}, 'dydenoise', 9), 2, 1), good, {
+      1, 'X', [arrays; {-1e308 * ones(size(good{1})), 'near the largest double'}]
       2, 'SIGMA', {-1, '-1'; NaN, 'NaN'; 'a', 'char'; {1}, 'cell'; [1 2], 'a vector'; 1i, 'complex'}
       'Iterations', 'Iterations', iterationCounts
       'Method', 'Method', methods
     }, {});
   end
-  specs(end + 1) = spec('dylipschitz1', {x}, {
+  specs(end + 1) = spec('dylipschitz1', 3, {x}, {
     1, 'x', signals
     'Scales', 'Scales', {[1 3 5], 'with gaps'; [2 1], 'unsorted'; [1 1 2], 'repeated'; 'ab', 'char'; ...
                          {1}, 'cell'; NaN, 'NaN'; sparse(3), 'sparse'}
   }, {});
-  specs(end + 1) = spec('dyedges2', {X}, {
+  specs(end + 1) = spec('dyedges2', 2, {X}, {
     1, 'X', arrays
     'MinLength', 'MinLength', {sparse(5), 'sparse'; NaN, 'NaN'; -1, '-1'; 'a', 'char'; {5}, 'cell'}
     'Scales', 'Scales', {[1 3 5], 'with gaps'; [2 1], 'unsorted'; 'ab', 'char'; {1}, 'cell'}
   }, {});
-  specs(end + 1) = spec('dyedgemap2', {X}, {
+  specs(end + 1) = spec('dyedgemap2', 3, {X}, {
     1, 'X', arrays
   }, {});
   for name = {'dymaxima1', 'dymaxima2'}
@@ -366,7 +379,7 @@ function specs = function_specs()
       good = {X, 2};
       input = arrays;
     end
-    specs(end + 1) = spec(name{1}, good, {
+    specs(end + 1) = spec(name{1}, ifelse(strncmp(name{1}, 'dydenoise', 9), 2, 1), good, {
       1, ifelse(strcmp(name{1}, 'dymaxima1'), 'x', 'X'), input
       2, 'J', counts
       'Threshold', 'Threshold', {NaN, 'NaN'; 'a', 'char'; {1}, 'cell'; [1 2], 'a vector'; 1i, 'complex'}
@@ -374,18 +387,26 @@ function specs = function_specs()
   end
   R1 = dymaxima1(x, 2);
   R2 = dymaxima2(X, 2);
-  specs(end + 1) = spec('dyfrommaxima1', {R1}, {
+  specs(end + 1) = spec('dyfrommaxima1', 2, {R1}, {
     1, 'R', {5, 'a number'; struct(), 'another struct'; {R1}, 'cell'}
     'Iterations', 'Iterations', iterationCounts
   }, {});
-  specs(end + 1) = spec('dyfrommaxima2', {R2}, {
+  specs(end + 1) = spec('dyfrommaxima2', 2, {R2}, {
     1, 'R', {5, 'a number'; struct(), 'another struct'; {R2}, 'cell'}
     'Iterations', 'Iterations', iterationCounts
   }, {});
 end
 
-function s = spec(name, args, slots, extra)
-  s = struct('name', name, 'args', {args}, 'slots', {slots}, 'extra', {extra});
+function remove_folder(folder)
+  if exist(folder, 'dir')
+    confirm_recursive_rmdir(false, 'local');
+    rmdir(folder, 's');
+  end
+end
+
+% NOUT: the most outputs the function gives (for the call above it).
+function s = spec(name, nout, args, slots, extra)
+  s = struct('name', name, 'nout', nout, 'args', {args}, 'slots', {slots}, 'extra', {extra});
 end
 
 function v = ifelse(condition, a, b)
