@@ -99,7 +99,8 @@ function(dy_add_toolbox_test name folder fixture label)
 endfunction()
 
 foreach(suite test_cascades test_toolbox_help test_dydemo test_input_classes test_help_examples test_icascades
-              test_dydenoise test_inverse_classes test_tiles test_dyrec test_edges test_edgemap test_refusals)
+              test_dydenoise test_inverse_classes test_tiles test_dyrec test_edges test_edgemap test_refusals
+              test_demo_names)
   dy_add_toolbox_test(${suite} ${DY_OCTAVE_TOOLBOX} dy_octave_toolbox octave)
 endforeach()
 

@@ -280,13 +280,8 @@ end
 
 function printPng(f, file, pixelsWide, pixelsHigh)
   set(f, 'paperunits', 'inches', 'paperposition', [0 0 pixelsWide pixelsHigh] / 100);
-  if exist('OCTAVE_VERSION', 'builtin') && strcmp(graphics_toolkit(), 'gnuplot')
-    device = '-dpngcairo';  % drawn by gnuplot itself, no Ghostscript needed
-  else
-    device = '-dpng';
-  end
-  print(f, device, '-r100', file);
-  close(f);
+  closeFigure = onCleanup(@() close(f));
+  dy_print_png('dydemo', f, file);
 end
 
 % Axes k (row by row) of a rows x cols grid, with room for a title above.

@@ -81,11 +81,7 @@ function [results, varargout] = dyedgesdemo(imageFile, outDir, varargin)
   title(sprintf('rebuilt from maxima: %.1f dB', results.psnr), 'fontsize', 8);
   file = fullfile(outDir, 'dyedgesdemo.png');
   set(f, 'paperunits', 'inches', 'paperposition', [0 0 12 12]);
-  if exist('OCTAVE_VERSION', 'builtin') && strcmp(graphics_toolkit(), 'gnuplot')
-    print(f, '-dpngcairo', '-r100', file);
-  else
-    print(f, '-dpng', '-r100', file);
-  end
+  dy_print_png('dyedgesdemo', f, file);
   close(f);
   results.file = file;
   printf('dyedgesdemo: %s, %d x %d: %d edge pixels, median exponent %.2f; %d maxima rebuild it at %.1f dB\n', ...

@@ -5,7 +5,7 @@ function outDir = dy_demo_arguments(caller, imageFile, outDir, extra)
 %   created; EXTRA, the arguments beyond these two, must be empty. Refusals
 %   name the argument or the file: CALLER:badInput (not text, too many
 %   arguments), CALLER:badFile (no such file), CALLER:badFolder (OUTDIR
-%   cannot be made).
+%   cannot be made, or a temporary folder whose name a shell would read).
   if ~isempty(extra)
     error([caller ':badInput'], '%s takes at most two input arguments [IMAGEFILE OUTDIR]', caller);
   end
@@ -16,6 +16,9 @@ function outDir = dy_demo_arguments(caller, imageFile, outDir, extra)
   if ~isempty(imageFile) && exist(imageFile, 'file') ~= 2
     error([caller ':badFile'], '%s cannot find the IMAGEFILE %s', caller, imageFile);
   end
+  % The figures go through a temporary file (DY_PRINT_PNG): a temporary
+  % folder that would be refused there is refused before any work.
+  dy_plain_temp_name(caller);
   if isempty(outDir)
     outDir = fullfile(pwd(), 'out');
   elseif ~isText(outDir)
