@@ -20,10 +20,14 @@ function test_refusals(show)
   % Rows of this branch's functions whose refusal lies outside it: the
   % compiled gateways refuse a wrong count of arguments with the fixed
   % text of a MEX function and no identifier, as the four one-scale
-  % plug-ins do (host/gateway_support.h, requireCounts).
+  % plug-ins do (host/gateway_support.h, requireCounts); a sparse
+  % 'TileSize' or 'Workers' goes through dy_check_tile_size and
+  % dy_check_workers, mended on another branch.
   pendingRows = {'dyrec1: two arguments', 'dyrec2: three arguments', 'dytile2: two arguments', ...
                  'dyitile2: two arguments', 'dyrectile2: two arguments', 'dyrec1: 2 outputs', 'dyrec2: 2 outputs', ...
-                 'dytile2: 2 outputs', 'dyitile2: 2 outputs', 'dyrectile2: 2 outputs'};
+                 'dytile2: 2 outputs', 'dyitile2: 2 outputs', 'dyrectile2: 2 outputs', ...
+                 'dycascade2: TileSize sparse', 'dyicascade2: TileSize sparse', ...
+                 'dycascade2: Workers sparse', 'dyicascade2: Workers sparse'};
   exempt = {'dyfwd1', 'dyfwd2', 'dyinv1', 'dyinv2', 'Contents'};
 
   [specs, folder] = function_specs();
@@ -207,8 +211,10 @@ function [specs, folder] = function_specs()
     'ab',       'char'
     {8 8},      'cell'
     [8 8] + 1i, 'complex'
+    sparse([8 8]), 'sparse'
   };
   workerCounts = {
+    sparse(1),  'sparse'
     -1,         '-1'
     NaN,        'NaN'
     Inf,        'Inf'
@@ -336,7 +342,8 @@ function [specs, folder] = function_specs()
   % The functions other branches mend (see pendingOwners).
   image = fullfile(folder, 'in.png');
   imwrite(uint8(255 * X), image);
-  specs(end + 1) = spec('dycascade2nc', 1, {image, 2, fullfile(folder, 'o.nc')}, {
+  % 'Overwrite' true: a served row leaves no output that refuses the next.
+  specs(end + 1) = spec('dycascade2nc', 1, {image, 2, fullfile(folder, 'o.nc'), 'Overwrite', true}, {
     1, 'INPUT', {5, 'a number'; {5}, 'a cell of a number'; fullfile(folder, 'none.png'), 'a missing file'}
     2, 'J', counts
     3, 'OUTPUT', {5, 'a number'; fullfile(folder, 'no', 'such', 'o.nc'), 'in a missing folder'}

@@ -19,11 +19,7 @@ function [tileSize, workers, quiet, tiled] = dy_tile_options(caller, args, reaso
   catch err
     error([caller ':' reason], '%s', err.message);
   end
-  tileSize = parser.Results.TileSize;
-  if issparse(tileSize)
-    tileSize = full(tileSize);
-  end
-  tileSize = dy_check_tile_size(caller, tileSize, reason);
+  tileSize = dy_check_tile_size(caller, parser.Results.TileSize, reason);
   workers = dy_check_workers(caller, parser.Results.Workers);
   quiet = parser.Results.Quiet;
   if ~((islogical(quiet) || isnumeric(quiet)) && isscalar(quiet) && isreal(quiet) && ~issparse(quiet) && ...
