@@ -435,6 +435,10 @@ function objects = compileResource(host, script, objDir)
     return;
   end
   [~, name] = fileparts(script);
+  % The resource compiler runs through the shell: its two paths hold only
+  % characters that the shell takes as they are.
+  checkShellSafe(fileparts(script), 'project folder', true);
+  checkShellSafe(objDir, 'temporary folder (TMPDIR)', false);
   if host.isMsvc
     object = fullfile(objDir, [name '.res']);
     command = sprintf('rc /nologo /fo "%s" "%s"', object, script);
