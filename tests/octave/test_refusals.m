@@ -15,8 +15,8 @@ function test_refusals(show)
   % Functions whose refusals are mended on other branches: their rows are
   % in the table, but skipped until those branches are merged. The
   % integrator empties this list after merging them.
-  pendingOwners = {'dycascade2nc', 'dydenoise1', 'dydenoise2', 'dylipschitz1', 'dyedges2', 'dyedgemap2', ...
-                   'dymaxima1', 'dymaxima2', 'dyfrommaxima1', 'dyfrommaxima2'};
+  pendingOwners = {'dycascade2nc', 'dydenoise1', 'dydenoise2', 'dylipschitz1', 'dyedges2', 'dymaxima1', ...
+                   'dymaxima2', 'dyfrommaxima1', 'dyfrommaxima2'};
   % Rows of this branch's functions whose refusal lies outside it: the
   % compiled gateways refuse a wrong count of arguments with the fixed
   % text of a MEX function and no identifier, as the four one-scale
@@ -375,9 +375,16 @@ function [specs, folder] = function_specs()
     'MinLength', 'MinLength', {sparse(5), 'sparse'; NaN, 'NaN'; -1, '-1'; 'a', 'char'; {5}, 'cell'}
     'Scales', 'Scales', {[1 3 5], 'with gaps'; [2 1], 'unsorted'; 'ab', 'char'; {1}, 'cell'}
   }, {});
-  specs(end + 1) = spec('dyedgemap2', 3, {X}, {
+  settings = [3 6 4.5 0.1 -1 2 pi / 4 5 0];
+  specs(end + 1) = spec('dyedgemap2', 3, {X, [], 0:2, [1 1 1], settings}, {
     1, 'X', arrays
-  }, {});
+    2, 'MISSING', {rand(3), 'of another size'; {[]}, 'cell'}
+    3, 'SCALES', {[2 1 0], 'unsorted'; [0 NaN], 'NaN'; 'ab', 'char'}
+    4, 'GAINS', {[1 NaN 1], 'NaN'; 'abc', 'char'}
+    5, 'SETTINGS', {settings(1:8), 'eight numbers'; [settings(1:7) NaN 0], 'NaN'; {settings}, 'cell'}
+  }, {
+    {X, [], 0:2, [1 1 1]}, 'SETTINGS', 'four arguments'
+  });
   for name = {'dymaxima1', 'dymaxima2'}
     if strcmp(name{1}, 'dymaxima1')
       good = {x, 2};
