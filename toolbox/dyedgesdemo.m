@@ -40,6 +40,11 @@ function [results, varargout] = dyedgesdemo(imageFile, outDir, varargin)
       error('dyedgesdemo:badFile', 'dyedgesdemo cannot read the IMAGEFILE %s as an image: %s', imageFile, err.message);
     end
     if ndims(X) == 3, X = 0.299 * X(:, :, 1) + 0.587 * X(:, :, 2) + 0.114 * X(:, :, 3); end
+    % The maxima at 5 scales need 2*2^4 rows and columns.
+    if min(size(X, 1), size(X, 2)) < 32
+      error('dyedgesdemo:badFile', 'dyedgesdemo requires an IMAGEFILE of at least 32 rows and columns, not %s: %s', ...
+            sizeText(size(X)), imageFile);
+    end
     source = imageFile;
   end
   [E, S] = dyedges2(X);

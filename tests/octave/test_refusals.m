@@ -149,6 +149,8 @@ function [specs, folder] = function_specs()
   blocked = fullfile(folder, 'file');
   fid = fopen(blocked, 'w');
   fclose(fid);
+  tiny = fullfile(folder, 'tiny.png');
+  imwrite(uint8(255 * X(1:8, 1:8)), tiny);
 
   % Hostile values by kind of argument.
   arrays = {
@@ -335,7 +337,7 @@ function [specs, folder] = function_specs()
     2, 'OUTDIR', folders
   }, {});
   specs(end + 1) = spec('dyedgesdemo', 1, {'', folder}, {
-    1, 'IMAGEFILE', files
+    1, 'IMAGEFILE', [files; {tiny, 'of 8-by-8'}]
     2, 'OUTDIR', folders
   }, {});
 
