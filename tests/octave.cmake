@@ -99,7 +99,8 @@ function(dy_add_toolbox_test name folder fixture label)
 endfunction()
 
 foreach(suite test_cascades test_toolbox_help test_dydemo test_input_classes test_help_examples test_icascades
-              test_dydenoise test_inverse_classes test_tiles test_dyrec test_edges test_edgemap test_numeric_safety)
+              test_dydenoise test_inverse_classes test_tiles test_dyrec test_edges test_edgemap test_numeric_safety
+              test_refusals test_demo_names)
   dy_add_toolbox_test(${suite} ${DY_OCTAVE_TOOLBOX} dy_octave_toolbox octave)
 endforeach()
 
@@ -107,6 +108,11 @@ endforeach()
 add_test(NAME toolbox_build_help
          COMMAND ${dy_octave} "addpath('${dy_octave_tests}'); addpath('${CMAKE_SOURCE_DIR}/toolbox'); test_build_help")
 set_tests_properties(toolbox_build_help PROPERTIES LABELS "octave;no-sanitize" TIMEOUT 300)
+# build_plugins takes folder names as data: a hostile output folder is
+# served, a hostile project or temporary folder refused, nothing executed.
+add_test(NAME toolbox_build_names
+         COMMAND ${dy_octave} "addpath('${dy_octave_tests}'); addpath('${CMAKE_SOURCE_DIR}/toolbox'); test_build_names")
+set_tests_properties(toolbox_build_names PROPERTIES LABELS "octave;no-sanitize" TIMEOUT 300)
 
 set(dy_prefix ${CMAKE_CURRENT_BINARY_DIR}/toolbox-install)
 add_test(NAME toolbox_install
@@ -115,7 +121,8 @@ set_tests_properties(toolbox_install PROPERTIES FIXTURES_SETUP dy_toolbox_instal
 # Relative to the prefix, as cmake/install.cmake lays it out.
 set(dy_installed_toolbox ${dy_prefix}/share/dywavelet/toolbox)
 foreach(suite test_cascades test_toolbox_help test_input_classes test_help_examples test_icascades test_dydenoise
-              test_inverse_classes test_tiles test_edges test_edgemap test_numeric_safety)
+              test_inverse_classes test_tiles test_edges test_edgemap test_numeric_safety
+              test_refusals)
   dy_add_toolbox_test(${suite} ${dy_installed_toolbox} dy_toolbox_installed installed)
 endforeach()
 add_test(NAME octave_suite_installed

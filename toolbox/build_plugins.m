@@ -1,4 +1,4 @@
-function built = build_plugins(varargin)
+function [built, varargout] = build_plugins(varargin)
 %BUILD_PLUGINS  Compile the plug-ins with the running host's own mex.
 %   BUILD_PLUGINS compiles the plug-ins (dyfwd1, dyfwd2, dyinv2, dyinv1)
 %   with the mex of the host it runs in, GNU Octave (mkoctfile --mex) or
@@ -11,6 +11,12 @@ function built = build_plugins(varargin)
 %   write_help_text.m), so that help NAME prints the same text.
 %   BUILD_PLUGINS(FOLDER) puts them into FOLDER instead, creating it, each
 %   with its help file (NAME.m) beside it, so that help NAME works there.
+%   FOLDER may hold any character: it reaches no shell. Under Octave the
+%   project folder and the temporary folder (TMPDIR) reach mkoctfile, which
+%   runs the compiler through a shell; there build_plugins refuses, before
+%   compiling, folders with a character a shell would read ($ ` " ' \ ; &
+%   | < > ( ) * ? [ ] # ! { } ~ %, a control character; a blank in the
+%   temporary folder; on Windows \ ~ ( ) pass), with build_plugins:badFolder.
 %   BUILD_PLUGINS(..., 'verbose') also prints every compiler and linker
 %   command as the host's build tool runs it.
 %   BUILT = BUILD_PLUGINS(...) returns the paths of the plug-ins built.
@@ -86,22 +92,28 @@ function built = build_plugins(varargin)
     'core/simd_kernels_avx512.cpp', {'-mavx512f'}
   };
 
+  dy_check_output_count('build_plugins', nargout, {'BUILT'});
   toolboxDir = fileparts(mfilename('fullpath'));
   root = fileparts(toolboxDir);
   [outDir, verbose] = parseArguments(toolboxDir, varargin);
+  host = describeHost(root);
+  objDir = tempname();
+  if host.isOctave
+    checkShellSafe(root, 'project folder', true);
+    checkShellSafe(objDir, 'temporary folder (TMPDIR)', false);
+  end
   if ~exist(outDir, 'dir') && ~mkdir(outDir)
     error('build_plugins:badFolder', 'build_plugins cannot create the folder %s', outDir);
   end
-
-  host = describeHost(root);
   coreList = dir(fullfile(root, 'core', '*.cpp'));
   coreSources = sort(strcat('core/', {coreList.name}));
   if isempty(coreSources)
     error('build_plugins:missingSource', 'build_plugins finds no core sources in %s', fullfile(root, 'core'));
   end
 
-  objDir = tempname();
-  mkdir(objDir);
+  if ~mkdir(objDir)
+    error('build_plugins:badFolder', 'build_plugins cannot create the temporary folder %s', objDir);
+  end
   removeObjects = onCleanup(@() rmdir(objDir, 's'));
 
   % The core and every numeric source are compiled once and linked into
@@ -167,7 +179,7 @@ function copyHelpFiles(toolboxDir, outDir, built)
     if exist(helpFile, 'file') ~= 2
       continue;
     end
-    [copied, message] = copyfile(helpFile, outDir, 'f');
+    [copied, message] = dy_copy_file(helpFile, fullfile(outDir, [name '.m']));
     if ~copied
       error('build_plugins:badFolder', 'build_plugins cannot copy %s to %s: %s', helpFile, outDir, message);
     end
@@ -183,19 +195,60 @@ function same = sameFolder(a, b)
 end
 
 function [outDir, verbose] = parseArguments(toolboxDir, args)
-  outDir = toolboxDir;
+  outDir = '';
   verbose = false;
   for k = 1:numel(args)
     arg = args{k};
-    if ~ischar(arg)
-      error('build_plugins:badInput', 'build_plugins takes a folder name and the option ''verbose''');
+    if ~ischar(arg) || ~(isrow(arg) || isempty(arg))
+      error('build_plugins:badInput', 'build_plugins takes a folder name FOLDER and the option ''verbose'', not %s', ...
+            describeValue(arg));
     elseif strcmpi(arg, 'verbose')
       verbose = true;
+    elseif ~isempty(outDir)
+      error('build_plugins:badInput', 'build_plugins takes one FOLDER, not both %s and %s', outDir, arg);
+    elseif isempty(arg)
+      error('build_plugins:badInput', 'build_plugins requires FOLDER as a folder name, not ''''');
     else
       outDir = arg;
     end
   end
+  if isempty(outDir)
+    outDir = toolboxDir;
+  end
   outDir = absolutePath(outDir);
+end
+
+% Octave's mkoctfile hands its arguments to a shell twice (mkoctfile.m as
+% one command line, the mkoctfile program again to run the compiler), each
+% in double quotes, in which a shell still reads $, `, \ and ". No quoting
+% survives both, so a folder whose paths go to mkoctfile (the project folder
+% and the object folder) must hold none of the characters a shell reads:
+% letters, digits, non-ASCII and _ . / + , : @ = - pass, a blank where
+% ALLOWBLANK (mkoctfile quotes those paths), and on Windows \ ~ ( ). The
+% output folder never reaches mkoctfile: the plug-ins are linked in the
+% object folder and renamed into it.
+function checkShellSafe(folder, what, allowBlank)
+  allowed = ['A':'Z', 'a':'z', '0':'9', '_./+,:@=-'];
+  if allowBlank
+    allowed = [allowed, ' '];
+  end
+  if ispc()
+    allowed = [allowed, '\~()'];
+  end
+  bad = folder(~ismember(folder, allowed) & double(folder) < 128);
+  if ~isempty(bad)
+    error('build_plugins:badFolder', ['build_plugins cannot build with the %s %s: mkoctfile hands its paths to a ' ...
+          'shell, which would read the character %s in it; use a folder without it'], what, folder, ...
+          describeCharacter(bad(1)));
+  end
+end
+
+function text = describeCharacter(c)
+  if c < 32 || c == 127
+    text = sprintf('of code %d', double(c));
+  else
+    text = sprintf('''%s''', c);
+  end
 end
 
 function path = absolutePath(path)
@@ -267,15 +320,35 @@ function linkNative(root, objects, target, objDir, verbose)
   elseif ~ispc()
     script = fullfile(root, 'host', 'octave_exports.map');
     if any(isspace(script))
-      copyfile(script, objDir);
-      script = fullfile(objDir, 'octave_exports.map');
+      script = copyToObjects(script, objDir);
     end
     flags = {['-Wl,--version-script=' script]};
   end
   runOctaveBuild([objects, flags, {'-o', linked}], verbose, ['linking ' target]);
-  [moved, message] = movefile(linked, target, 'f');
-  if ~moved
-    error('build_plugins:badFolder', 'build_plugins cannot write %s: %s', target, message);
+  moveFile(linked, target);
+end
+
+% A file of the object folder moved to TARGET by the rename builtin, or
+% copied byte by byte where TARGET lies on another file system: no name
+% reaches a shell.
+function moveFile(linked, target)
+  [status, message] = rename(linked, target);
+  if status ~= 0
+    [moved, message] = dy_copy_file(linked, target);
+    if ~moved
+      error('build_plugins:badFolder', 'build_plugins cannot write %s: %s', target, message);
+    end
+    unlink(linked);
+  end
+end
+
+% A file copied into the object folder, whose name holds no blank.
+function copied = copyToObjects(file, objDir)
+  [~, name, extension] = fileparts(file);
+  copied = fullfile(objDir, [name extension]);
+  [ok, message] = dy_copy_file(file, copied);
+  if ~ok
+    error('build_plugins:badFolder', 'build_plugins cannot copy %s: %s', file, message);
   end
 end
 
@@ -327,10 +400,7 @@ function link(host, root, objects, target, objDir, verbose)
     linked = fullfile(objDir, [name extension]);
     args = [{'--mex'}, objects, exportFlags(root, objDir), {'-o', linked}];
     runOctaveBuild(args, verbose, ['linking ' target]);
-    [moved, message] = movefile(linked, target, 'f');
-    if ~moved
-      error('build_plugins:badFolder', 'build_plugins cannot write %s: %s', target, message);
-    end
+    moveFile(linked, target);
   else
     [folder, name] = fileparts(target);
     args = [{'-R2017b'}, objects, {'-outdir', folder, '-output', name}];
@@ -351,8 +421,7 @@ function flags = exportFlags(root, objDir)
   else
     script = fullfile(root, 'host', 'exports.map');
     if any(isspace(script))
-      copyfile(script, objDir);
-      script = fullfile(objDir, 'exports.map');
+      script = copyToObjects(script, objDir);
     end
     flags = {['-Wl,--version-script=' script]};
   end
@@ -366,6 +435,10 @@ function objects = compileResource(host, script, objDir)
     return;
   end
   [~, name] = fileparts(script);
+  % The resource compiler runs through the shell: its two paths hold only
+  % characters that the shell takes as they are.
+  checkShellSafe(fileparts(script), 'project folder', true);
+  checkShellSafe(objDir, 'temporary folder (TMPDIR)', false);
   if host.isMsvc
     object = fullfile(objDir, [name '.res']);
     command = sprintf('rc /nologo /fo "%s" "%s"', object, script);

@@ -1,4 +1,4 @@
-function [LOWPASS, DETAIL, LOWPASSES] = dycascade1(ARRAY_IN, J)
+function [LOWPASS, DETAIL, LOWPASSES, varargout] = dycascade1(ARRAY_IN, J, varargin)
 %DYCASCADE1  Forward dyadic wavelet cascade of a signal over the scales 0 .. J-1.
 %   [LOWPASS, DETAIL] = DYCASCADE1(ARRAY_IN, J)
 %   [LOWPASS, DETAIL, LOWPASSES] = DYCASCADE1(ARRAY_IN, J)
@@ -44,6 +44,7 @@ function [LOWPASS, DETAIL, LOWPASSES] = dycascade1(ARRAY_IN, J)
 %     assert(k == 50 - (2^j - 1))
 %
 %   See also DYICASCADE1, DYFWD1, DYINV1, DYCASCADE2.
+  dy_check_output_count('dycascade1', nargout, {'LOWPASS', 'DETAIL', 'LOWPASSES'});
   if nargin ~= 2
     error('dycascade1:badInput', 'dycascade1 requires two input arguments [ARRAY_IN J]');
   end

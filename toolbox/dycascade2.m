@@ -1,4 +1,4 @@
-function [LOWPASS, HOR_DETAIL, VER_DETAIL, LOWPASSES] = dycascade2(ARRAY_IN, J, varargin)
+function [LOWPASS, HOR_DETAIL, VER_DETAIL, LOWPASSES, varargout] = dycascade2(ARRAY_IN, J, varargin)
 %DYCASCADE2  Forward dyadic wavelet cascade of a matrix over the scales 0 .. J-1.
 %   [LOWPASS, HOR_DETAIL, VER_DETAIL] = DYCASCADE2(ARRAY_IN, J)
 %   [LOWPASS, HOR_DETAIL, VER_DETAIL, LOWPASSES] = DYCASCADE2(ARRAY_IN, J)
@@ -112,12 +112,14 @@ function [LOWPASS, HOR_DETAIL, VER_DETAIL, LOWPASSES] = dycascade2(ARRAY_IN, J, 
 %     assert(isequal(L, L1) && isequal(H, H1) && isequal(V, V1))
 %
 %   See also DYICASCADE2, DYFWD2, DYINV2, DYCASCADE1, DYTILE2, DYCASCADE2NC.
+  dy_check_output_count('dycascade2', nargout, {'LOWPASS', 'HOR_DETAIL', 'VER_DETAIL', 'LOWPASSES'});
   if nargin < 2
     error('dycascade2:badInput', 'dycascade2 requires two input arguments [ARRAY_IN J]');
   end
   % J first: a refused count reads, converts and allocates nothing.
   J = checkScaleCount('dycascade2', J);
   [X, form] = readImage('dycascade2', 'ARRAY_IN', ARRAY_IN);
+  dy_check_option_names('dycascade2', varargin, {'TileSize', 'Workers', 'Quiet'}, 'badInput');
   [tileSize, workers, quiet, tiled] = dy_tile_options('dycascade2', varargin);
   [M, N, C] = size(X);
   if tiled

@@ -1,4 +1,4 @@
-function results = dydemo(imageFile, outDir)
+function [results, varargout] = dydemo(imageFile, outDir, varargin)
 %DYDEMO  The dyadic wavelet cascade on an image and on a signal, with figures.
 %   DYDEMO                    uses a test image made in code
 %   DYDEMO(IMAGEFILE)         uses an image file, any format IMREAD reads
@@ -35,9 +35,10 @@ function results = dydemo(imageFile, outDir)
 %   the gnuplot toolkit when it is there).
 %
 %   See also DYCASCADE2, DYICASCADE2, DYFWD2, DYINV2, DYREC2, DYFWD1, DYINV1, DYREC1.
+  dy_check_output_count('dydemo', nargout, {'RESULTS'});
   if nargin < 1, imageFile = ''; end
-  if nargin < 2 || isempty(outDir), outDir = fullfile(pwd, 'out'); end
-  if ~exist(outDir, 'dir'), mkdir(outDir); end
+  if nargin < 2, outDir = ''; end
+  outDir = dy_demo_arguments('dydemo', imageFile, outDir, varargin);
   J = 5;  % scales 0 .. 4
 
   setUpOffscreenGraphics();
@@ -52,7 +53,11 @@ function results = dydemo(imageFile, outDir)
     X = testImage(256, 256);
     source = 'test image made in code (edges, corners, smooth shading, noise)';
   else
-    X = readGrey(imageFile);
+    try
+      X = readGrey(imageFile);
+    catch err
+      error('dydemo:badFile', 'dydemo cannot read the IMAGEFILE %s as an image: %s', imageFile, err.message);
+    end
     source = imageFile;
   end
   [M, N] = size(X);
@@ -275,13 +280,8 @@ end
 
 function printPng(f, file, pixelsWide, pixelsHigh)
   set(f, 'paperunits', 'inches', 'paperposition', [0 0 pixelsWide pixelsHigh] / 100);
-  if exist('OCTAVE_VERSION', 'builtin') && strcmp(graphics_toolkit(), 'gnuplot')
-    device = '-dpngcairo';  % drawn by gnuplot itself, no Ghostscript needed
-  else
-    device = '-dpng';
-  end
-  print(f, device, '-r100', file);
-  close(f);
+  closeFigure = onCleanup(@() close(f));
+  dy_print_png('dydemo', f, file);
 end
 
 % Axes k (row by row) of a rows x cols grid, with room for a title above.

@@ -1,4 +1,4 @@
-function results = dyedgesdemo(imageFile, outDir)
+function [results, varargout] = dyedgesdemo(imageFile, outDir, varargin)
 %DYEDGESDEMO  Multiscale edges of a photo, their Lipschitz exponents and the photo rebuilt from them.
 %   DYEDGESDEMO                    uses a test image made in code
 %   DYEDGESDEMO(IMAGEFILE)         uses an image file, any format IMREAD reads
@@ -20,9 +20,10 @@ function results = dyedgesdemo(imageFile, outDir)
 %     assert(r.psnr > 29 && r.edges > 0 && exist(r.file, 'file') == 2)
 %
 %   See also DYEDGES2, DYMAXIMA2, DYFROMMAXIMA2, DYDEMO.
+  dy_check_output_count('dyedgesdemo', nargout, {'RESULTS'});
   if nargin < 1, imageFile = ''; end
-  if nargin < 2 || isempty(outDir), outDir = fullfile(pwd, 'out'); end
-  if ~exist(outDir, 'dir'), mkdir(outDir); end
+  if nargin < 2, outDir = ''; end
+  outDir = dy_demo_arguments('dyedgesdemo', imageFile, outDir, varargin);
   if isempty(imageFile)
     [c, r] = meshgrid(1:256);
     X = 90 + 0.2 * c + 60 * (hypot(r - 90.3, c - 100.6) < 50) - 50 * (abs(r - 190) < 30 & abs(c - 170) < 55);
@@ -33,8 +34,17 @@ function results = dyedgesdemo(imageFile, outDir)
     X = X + 2 * randn(256);
     source = 'test image made in code';
   else
-    X = double(imread(imageFile));
+    try
+      X = double(imread(imageFile));
+    catch err
+      error('dyedgesdemo:badFile', 'dyedgesdemo cannot read the IMAGEFILE %s as an image: %s', imageFile, err.message);
+    end
     if ndims(X) == 3, X = 0.299 * X(:, :, 1) + 0.587 * X(:, :, 2) + 0.114 * X(:, :, 3); end
+    % The maxima at 5 scales need 2*2^4 rows and columns.
+    if min(size(X, 1), size(X, 2)) < 32
+      error('dyedgesdemo:badFile', 'dyedgesdemo requires an IMAGEFILE of at least 32 rows and columns, not %s: %s', ...
+            sizeText(size(X)), imageFile);
+    end
     source = imageFile;
   end
   [E, S] = dyedges2(X);
@@ -76,11 +86,7 @@ function results = dyedgesdemo(imageFile, outDir)
   title(sprintf('rebuilt from maxima: %.1f dB', results.psnr), 'fontsize', 8);
   file = fullfile(outDir, 'dyedgesdemo.png');
   set(f, 'paperunits', 'inches', 'paperposition', [0 0 12 12]);
-  if exist('OCTAVE_VERSION', 'builtin') && strcmp(graphics_toolkit(), 'gnuplot')
-    print(f, '-dpngcairo', '-r100', file);
-  else
-    print(f, '-dpng', '-r100', file);
-  end
+  dy_print_png('dyedgesdemo', f, file);
   close(f);
   results.file = file;
   printf('dyedgesdemo: %s, %d x %d: %d edge pixels, median exponent %.2f; %d maxima rebuild it at %.1f dB\n', ...

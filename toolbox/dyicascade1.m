@@ -1,4 +1,4 @@
-function [ARRAY_OUT, INFO] = dyicascade1(LOWPASS, DETAIL, varargin)
+function [ARRAY_OUT, INFO, varargout] = dyicascade1(LOWPASS, DETAIL, varargin)
 %DYICASCADE1  Inverse dyadic wavelet cascade of a signal, undoing DYCASCADE1.
 %   ARRAY_OUT = DYICASCADE1(LOWPASS, DETAIL)
 %   ARRAY_OUT = DYICASCADE1(LOWPASS, DETAIL, 'Method', METHOD, ...)
@@ -44,8 +44,11 @@ function [ARRAY_OUT, INFO] = dyicascade1(LOWPASS, DETAIL, varargin)
 %     'Tolerance'      for 'lsq': stop when the gradient of the normal
 %                      equations has fallen to this fraction of its value
 %                      at x = 0 (default 1e-10).
-%     'MaxIterations'  for 'lsq': at most this many iterations (default
-%                      1000).
+%     'MaxIterations'  for 'lsq': at most this many iterations, a finite
+%                      whole number (default 1000; 0 keeps the exact
+%                      inverse).
+%   A bad option is refused with dyicascade1:badOption
+%   (dyicascade1:badIterations for 'MaxIterations').
 %
 %   Outputs
 %     ARRAY_OUT 1-by-N.
@@ -71,9 +74,11 @@ function [ARRAY_OUT, INFO] = dyicascade1(LOWPASS, DETAIL, varargin)
 %     assert(info.RelativeResidual <= 1e-10)
 %
 %   See also DYCASCADE1, DYREC1, DYINV1, DYFWD1, DYICASCADE2.
+  dy_check_output_count('dyicascade1', nargout, {'ARRAY_OUT', 'INFO'});
   if nargin < 2
     error('dyicascade1:badInput', 'dyicascade1 requires two input arguments [LOWPASS DETAIL]');
   end
+  dy_check_option_names('dyicascade1', varargin, {'Method', 'Tolerance', 'MaxIterations'}, 'badOption');
   options = dy_inverse_options('dyicascade1', varargin);
   [LOWPASS, DETAIL, form] = readSignalPlanes('dyicascade1', LOWPASS, DETAIL);
   J = size(DETAIL, 1);

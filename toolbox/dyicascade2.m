@@ -1,4 +1,4 @@
-function [ARRAY_OUT, INFO] = dyicascade2(LOWPASS, HOR_DETAIL, VER_DETAIL, varargin)
+function [ARRAY_OUT, INFO, varargout] = dyicascade2(LOWPASS, HOR_DETAIL, VER_DETAIL, varargin)
 %DYICASCADE2  Inverse dyadic wavelet cascade of a matrix, undoing DYCASCADE2.
 %   ARRAY_OUT = DYICASCADE2(LOWPASS, HOR_DETAIL, VER_DETAIL)
 %   ARRAY_OUT = DYICASCADE2(LOWPASS, HOR_DETAIL, VER_DETAIL, 'Method', METHOD, ...)
@@ -51,8 +51,9 @@ function [ARRAY_OUT, INFO] = dyicascade2(LOWPASS, HOR_DETAIL, VER_DETAIL, vararg
 %     'Tolerance'      for 'lsq': stop when the gradient of the normal
 %                      equations has fallen to this fraction of its value
 %                      at X = 0 (default 1e-10).
-%     'MaxIterations'  for 'lsq': at most this many iterations (default
-%                      1000).
+%     'MaxIterations'  for 'lsq': at most this many iterations, a finite
+%                      whole number (default 1000; 0 keeps the exact
+%                      inverse).
 %     'TileSize'       [TM TN]: compute tile by tile, each tile of at most
 %                      TM rows and TN columns from the window of the planes
 %                      it depends on, with the bits of the single call for
@@ -75,7 +76,7 @@ function [ARRAY_OUT, INFO] = dyicascade2(LOWPASS, HOR_DETAIL, VER_DETAIL, vararg
 %                      matrix is inverted whole it is inverted here.
 %     'Quiet'          true turns off the progress line of a tiled run.
 %   A bad option is refused with dyicascade2:badOption (dyicascade2:badWorkers
-%   for 'Workers').
+%   for 'Workers', dyicascade2:badIterations for 'MaxIterations').
 %
 %   Outputs
 %     ARRAY_OUT   M-by-N.
@@ -105,9 +106,12 @@ function [ARRAY_OUT, INFO] = dyicascade2(LOWPASS, HOR_DETAIL, VER_DETAIL, vararg
 %     assert(isequal(T, dyicascade2(L, H, V, 'Method', 'published')))
 %
 %   See also DYCASCADE2, DYREC2, DYINV2, DYFWD2, DYDENOISE2, DYRECTILE2, DYITILE2.
+  dy_check_output_count('dyicascade2', nargout, {'ARRAY_OUT', 'INFO'});
   if nargin < 3
     error('dyicascade2:badInput', 'dyicascade2 requires three input arguments [LOWPASS HOR_DETAIL VER_DETAIL]');
   end
+  dy_check_option_names('dyicascade2', varargin, {'Method', 'Tolerance', 'MaxIterations', 'TileSize', 'Workers', ...
+                                                  'Quiet'}, 'badOption');
   [tileArgs, inverseArgs] = dy_split_options(varargin, {'TileSize', 'Workers', 'Quiet'});
   options = dy_inverse_options('dyicascade2', inverseArgs);
   [tileSize, workers, quiet, tiled] = dy_tile_options('dyicascade2', tileArgs, 'badOption');

@@ -167,7 +167,7 @@ function failures = check_refusals()
     @() dycascade1([x; x].', 2), 'dycascade1:badShape', {'ARRAY_IN', '16-by-2', 'X(:, k)', 'mean(X, 2)'}
     @() dycascade1(zeros(4, 4, 3), 2), 'dycascade1:badShape', {'ARRAY_IN', '4-by-4-by-3'}
     @() dycascade1(zeros(0, 5), 2), 'dycascade1:badShape', {'ARRAY_IN', '0-by-5'}
-    @() dycascade1(x, 2, 3), 'Octave:invalid-fun-call', {}
+    @() dycascade1(x, 2, 3), 'dycascade1:badInput', {'two input arguments'}
   };
   % Every refused J, for both cascades.
   badJ = {-1, 1.5, NaN, Inf, -Inf, 32, 40, 2^53, [1 2], [], '3', 2 + 1i, true, int8(32), sparse(2), {2}};

@@ -1,14 +1,17 @@
 function options = dy_inverse_options(caller, args)
 %DY_INVERSE_OPTIONS  The name-value options of the inverse cascades, parsed
-%   for CALLER ('dyicascade1' or 'dyicascade2') from the cell ARGS:
-%   Method ('exact', 'published' or 'lsq', any case), Tolerance (relative
-%   residual of the normal equations, > 0) and MaxIterations (whole, >= 0).
+%   for CALLER ('dyicascade1' or 'dyicascade2') from the cell ARGS, whose
+%   names the caller has checked (DY_CHECK_OPTION_NAMES): Method ('exact',
+%   'published' or 'lsq', any case), Tolerance (relative residual of the
+%   normal equations, > 0) and MaxIterations (a finite whole number >= 0;
+%   0 leaves the exact inverse as it is). A bad value is refused with
+%   CALLER:badOption, a bad MaxIterations with CALLER:badIterations, each
+%   naming the option and the value given.
   parser = inputParser();
   parser.FunctionName = caller;
-  parser.addParameter('Method', 'exact', @(m) ischar(m) && isrow(m));
-  parser.addParameter('Tolerance', 1e-10, @(t) isnumeric(t) && isreal(t) && isscalar(t) && t > 0);
-  parser.addParameter('MaxIterations', 1000, ...
-                      @(n) isnumeric(n) && isreal(n) && isscalar(n) && n >= 0 && n == fix(n));
+  parser.addParameter('Method', 'exact');
+  parser.addParameter('Tolerance', 1e-10);
+  parser.addParameter('MaxIterations', 1000);
   try
     parser.parse(args{:});
   catch err
@@ -16,10 +19,32 @@ function options = dy_inverse_options(caller, args)
   end
   options = parser.Results;
   methods = {'exact', 'published', 'lsq'};
-  match = find(strcmpi(options.Method, methods), 1);
+  match = [];
+  if ischar(options.Method) && isrow(options.Method)
+    match = find(strcmpi(options.Method, methods), 1);
+  end
   if isempty(match)
-    error([caller ':badOption'], '%s: ''Method'' must be ''exact'', ''published'' or ''lsq'', not ''%s''', ...
-          caller, options.Method);
+    if ischar(options.Method)
+      given = ['''' options.Method ''''];
+    else
+      given = describeValue(options.Method);
+    end
+    error([caller ':badOption'], '%s: ''Method'' must be ''exact'', ''published'' or ''lsq'', not %s', caller, given);
   end
   options.Method = methods{match};
+  t = options.Tolerance;
+  if ~(isRealScalar(t) && t > 0)
+    error([caller ':badOption'], '%s: ''Tolerance'' must be a real number > 0, not %s', caller, describeValue(t));
+  end
+  options.Tolerance = double(t);
+  n = options.MaxIterations;
+  if ~(isRealScalar(n) && isfinite(n) && n >= 0 && n == fix(n))
+    error([caller ':badIterations'], '%s: ''MaxIterations'' must be a finite whole number >= 0, not %s', caller, ...
+          describeValue(n));
+  end
+  options.MaxIterations = double(n);
+end
+
+function ok = isRealScalar(v)
+  ok = isnumeric(v) && isscalar(v) && isreal(v) && ~issparse(v);
 end

@@ -1,10 +1,11 @@
 function [tileSize, workers, quiet, tiled] = dy_tile_options(caller, args, reason)
 %DY_TILE_OPTIONS  The options of the tiled cascades: 'TileSize' [TM TN]
 %   (default [1024 1024] when only 'Workers' is given), 'Workers' (see
-%   DY_CHECK_WORKERS) and 'Quiet' (no progress line). TILED is true when
-%   'TileSize' or 'Workers' was given: the caller then works tile by tile.
-%   Errors in ARGS and in 'TileSize' carry CALLER:REASON (default
-%   'badInput').
+%   DY_CHECK_WORKERS) and 'Quiet' (no progress line: true or false, or a
+%   real number other than NaN). TILED is true when 'TileSize' or 'Workers'
+%   was given: the caller then works tile by tile. The caller has checked
+%   the names in ARGS (DY_CHECK_OPTION_NAMES). Errors in ARGS, in
+%   'TileSize' and in 'Quiet' carry CALLER:REASON (default 'badInput').
   if nargin < 3
     reason = 'badInput';
   end
@@ -12,7 +13,7 @@ function [tileSize, workers, quiet, tiled] = dy_tile_options(caller, args, reaso
   parser.FunctionName = caller;
   parser.addParameter('TileSize', [1024 1024]);
   parser.addParameter('Workers', 0);
-  parser.addParameter('Quiet', false, @(v) (islogical(v) || isnumeric(v)) && isscalar(v));
+  parser.addParameter('Quiet', false);
   try
     parser.parse(args{:});
   catch err
@@ -20,6 +21,11 @@ function [tileSize, workers, quiet, tiled] = dy_tile_options(caller, args, reaso
   end
   tileSize = dy_check_tile_size(caller, parser.Results.TileSize, reason);
   workers = dy_check_workers(caller, parser.Results.Workers);
-  quiet = logical(parser.Results.Quiet);
+  quiet = parser.Results.Quiet;
+  if ~((islogical(quiet) || isnumeric(quiet)) && isscalar(quiet) && isreal(quiet) && ~issparse(quiet) && ...
+       ~isnan(quiet))
+    error([caller ':' reason], '%s: ''Quiet'' must be true or false, not %s', caller, describeValue(quiet));
+  end
+  quiet = logical(quiet);
   tiled = ~all(ismember({'TileSize', 'Workers'}, parser.UsingDefaults));
 end

@@ -1,7 +1,8 @@
-function [LOWPASS, DETAIL, LOWPASSES] = dycascade1(ARRAY_IN, J)
+function [LOWPASS, DETAIL, LOWPASSES, varargout] = dycascade1(ARRAY_IN, J, varargin)
 % DYCASCADE1 as it was written before the compiled chains: one plug-in call per
 % scale, every page copied into place. The Octave suite holds the cascades
 % against it (plugins_cascades.m), run with the toolbox's private/ beside it.
+  dy_check_output_count('dycascade1', nargout, {'LOWPASS', 'DETAIL', 'LOWPASSES'});
   if nargin ~= 2
     error('dycascade1:badInput', 'dycascade1 requires two input arguments [ARRAY_IN J]');
   end

@@ -1,7 +1,8 @@
-function [LOWPASS, HOR_DETAIL, VER_DETAIL, LOWPASSES] = dycascade2(ARRAY_IN, J)
+function [LOWPASS, HOR_DETAIL, VER_DETAIL, LOWPASSES, varargout] = dycascade2(ARRAY_IN, J)
 % DYCASCADE2 as it was written before the compiled chains: one plug-in call per
 % scale, every page copied into place. The Octave suite holds the cascades
 % against it (plugins_cascades.m), run with the toolbox's private/ beside it.
+  dy_check_output_count('dycascade2', nargout, {'LOWPASS', 'HOR_DETAIL', 'VER_DETAIL', 'LOWPASSES'});
   if nargin ~= 2
     error('dycascade2:badInput', 'dycascade2 requires two input arguments [ARRAY_IN J]');
   end

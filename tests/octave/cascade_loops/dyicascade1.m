@@ -1,10 +1,12 @@
-function [ARRAY_OUT, INFO] = dyicascade1(LOWPASS, DETAIL, varargin)
+function [ARRAY_OUT, INFO, varargout] = dyicascade1(LOWPASS, DETAIL, varargin)
 % DYICASCADE1 as it was written before the compiled chains: one plug-in call per
 % scale, every page copied into place. The Octave suite holds the cascades
 % against it (plugins_cascades.m), run with the toolbox's private/ beside it.
+  dy_check_output_count('dyicascade1', nargout, {'ARRAY_OUT', 'INFO'});
   if nargin < 2
     error('dyicascade1:badInput', 'dyicascade1 requires two input arguments [LOWPASS DETAIL]');
   end
+  dy_check_option_names('dyicascade1', varargin, {'Method', 'Tolerance', 'MaxIterations'}, 'badOption');
   options = dy_inverse_options('dyicascade1', varargin);
   [LOWPASS, DETAIL, form] = readSignalPlanes('dyicascade1', LOWPASS, DETAIL);
   J = size(DETAIL, 1);

@@ -1,10 +1,13 @@
-function [ARRAY_OUT, INFO] = dyicascade2(LOWPASS, HOR_DETAIL, VER_DETAIL, varargin)
+function [ARRAY_OUT, INFO, varargout] = dyicascade2(LOWPASS, HOR_DETAIL, VER_DETAIL, varargin)
 % DYICASCADE2 as it was written before the compiled chains: one plug-in call per
 % scale, every page copied into place. The Octave suite holds the cascades
 % against it (plugins_cascades.m), run with the toolbox's private/ beside it.
+  dy_check_output_count('dyicascade2', nargout, {'ARRAY_OUT', 'INFO'});
   if nargin < 3
     error('dyicascade2:badInput', 'dyicascade2 requires three input arguments [LOWPASS HOR_DETAIL VER_DETAIL]');
   end
+  dy_check_option_names('dyicascade2', varargin, {'Method', 'Tolerance', 'MaxIterations', 'TileSize', 'Workers', ...
+                                                  'Quiet'}, 'badOption');
   options = dy_inverse_options('dyicascade2', varargin);
   [LOWPASS, HOR_DETAIL, VER_DETAIL, form, J] = readImagePlanes('dyicascade2', LOWPASS, HOR_DETAIL, VER_DETAIL);
   [M, N, C] = size(LOWPASS);
