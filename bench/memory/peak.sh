@@ -4,9 +4,10 @@
 # octave-cli (VmHWM is process-wide). Usage:
 #   bench/memory/peak.sh TOOLBOX [SIZE ...]
 # TOOLBOX is a built toolbox folder (e.g. build/octave-toolbox); sizes
-# default to 1024 2048. Not run by ctest.
+# default to 1024 2048. The measurement is tests/octave/peak_case.m; ctest
+# runs it at one size only (toolbox_memory_peaks, tests/octave/check_peaks.cmake).
 set -eu
-here=$(cd "$(dirname "$0")" && pwd)
+tests=$(cd "$(dirname "$0")/../../tests/octave" && pwd)
 toolbox=$(cd "$1" && pwd)
 shift
 sizes=${*:-1024 2048}
@@ -14,7 +15,7 @@ for n in $sizes; do
   for kind in rand photo; do
     for what in denoise lsq edges; do
       octave-cli --no-gui --norc --quiet --eval \
-        "addpath('$toolbox'); addpath('$here'); peak_case('$what', $n, '$kind')"
+        "addpath('$toolbox'); addpath('$tests'); peak_case('$what', $n, '$kind');"
     done
   done
 done

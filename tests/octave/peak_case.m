@@ -1,4 +1,4 @@
-function peak_case(what, n, kind)
+function ratio = peak_case(what, n, kind)
 %PEAK_CASE  Peak resident memory of one call of the toolbox, over an idle
 %   Octave that already holds the input: PEAK_CASE(WHAT, N, KIND) makes an
 %   N-by-N double input of KIND ('rand': uniform on [0, 1); 'photo': a grey
@@ -8,8 +8,9 @@ function peak_case(what, n, kind)
 %   VmHWM. WHAT is 'denoise' (dydenoise2(X)), 'lsq' (dydenoise2(X, [],
 %   'Method', 'lsq')) or 'edges' (E = dyedges2(X), one output). Prints one
 %   line: what, N, kind, VmRSS before (MiB), peak over it (MiB) and that
-%   peak in units of the input's bytes. VmHWM covers the whole process, so
-%   each case needs its own process: bench/memory/peak.sh runs them. Linux
+%   peak in units of the input's bytes (RATIO, also returned). VmHWM covers
+%   the whole process, so each case needs its own process:
+%   bench/memory/peak.sh and tests/octave/check_peaks.cmake run them. Linux
 %   only (/proc/self/status, /proc/self/clear_refs).
   X = make_input(kind, n);
   tiny = make_input(kind, 64);
@@ -19,8 +20,9 @@ function peak_case(what, n, kind)
   before = status_field('VmRSS');
   run_case(what, X);
   peak = status_field('VmHWM') - before;
+  ratio = peak * 1024 / (8 * numel(X));
   printf('%-8s %5d %-6s rss %8.1f MiB  peak %8.1f MiB  %6.2f x input\n', what, n, kind, before / 1024, ...
-         peak / 1024, peak * 1024 / (8 * numel(X)));
+         peak / 1024, ratio);
 end
 
 function run_case(what, X)
