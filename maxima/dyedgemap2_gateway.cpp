@@ -92,32 +92,23 @@ void dyedgemap2Gateway(HostCall& call) {
   const double* missingValues = call.elementCount(missing) == 0 ? nullptr : call.realData(missing);
   const double* xValues = call.realData(x);
   const double* gainValues = call.realData(gains);
+  double* E = call.createOutput(OUT_E, M, N);
   double noise = 0.0, thresholds[2] = {0.0, 0.0};
-  // E is made once the step is done and its working memory given back.
-  std::vector<std::uint8_t> edges;
   runStep(
       call,
       [&] {
-        try {
-          edges.resize(count);
-          std::vector<int> scaleList(K);
-          for (std::size_t i = 0; i < K; ++i) scaleList[i] = static_cast<int>(scales[i]);
-          std::vector<std::uint8_t> mask;
-          if (missingValues) {
-            mask.resize(count);
-            for (std::size_t p = 0; p < count; ++p) mask[p] = missingValues[p] != 0.0;
-          }
-          detectEdges2d(xValues, missingValues ? mask.data() : nullptr, edges.data(), &noise, thresholds,
-                        scaleList.data(), static_cast<int>(K), gainValues, settings, m, n);
-        } catch (...) {
-          std::vector<std::uint8_t>().swap(edges);  // a step that fails holds nothing
-          throw;
+        std::vector<int> scaleList(K);
+        for (std::size_t i = 0; i < K; ++i) scaleList[i] = static_cast<int>(scales[i]);
+        std::vector<std::uint8_t> mask, edges(count);
+        if (missingValues) {
+          mask.resize(count);
+          for (std::size_t p = 0; p < count; ++p) mask[p] = missingValues[p] != 0.0;
         }
+        detectEdges2d(xValues, missingValues ? mask.data() : nullptr, edges.data(), &noise, thresholds,
+                      scaleList.data(), static_cast<int>(K), gainValues, settings, m, n);
+        for (std::size_t p = 0; p < count; ++p) E[p] = edges[p];
       },
       "dyedgemap2:outOfMemory", "dyedgemap2 could not obtain working memory.");
-  double* E = call.createOutput(OUT_E, M, N);
-  for (std::size_t p = 0; p < count; ++p) E[p] = edges[p];
-  std::vector<std::uint8_t>().swap(edges);
   if (nlhs > OUT_NOISE) *call.createOutput(OUT_NOISE, 1, 1) = noise;
   if (nlhs > OUT_THRESHOLDS) {
     double* out = call.createOutput(OUT_THRESHOLDS, 1, 2);
