@@ -42,9 +42,9 @@ function shrunk = dy_bishrink(child, parent, childNoise, parentNoise, window, co
   columnBlock = max(1, floor(2^18 / M));
   for first = 1:columnBlock:N
     c = first:min(first + columnBlock - 1, N);
-    mean = box_sum(shrunk(:, c), half, 1) ./ (countDown * countAlong(c));
-    threshold = constant ./ sqrt(max(mean - 1, 1e-6));
-    mean = [];
+    average = box_sum(shrunk(:, c), half, 1) ./ (countDown * countAlong(c));
+    threshold = constant ./ sqrt(max(average - 1, 1e-6));
+    average = [];
     if isscalar(parent)
       p = parent;
     else

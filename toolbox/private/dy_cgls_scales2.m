@@ -1,15 +1,16 @@
 function x = dy_cgls_scales2(X, J, gains, window, iterations)
 %DY_CGLS_SCALES2  DYDENOISE2's 'lsq': the exact inverse of the shrunk
 %   coefficients c of X (DY_SHRUNK_SCALES2 with GAINS and WINDOW), then
-%   ITERATIONS steps of conjugate gradients from there towards the matrix whose cascade (DYCASCADE2, J scales) is
-%   nearest, in the sum of squares, to c. The same steps, to the bit,
-%   as DY_CGLS with the forward cascade, its transpose, TOLERANCE 0 and no
-%   INFO, with fewer arrays: the cascades are taken scale by scale, the
-%   image of each direction W p is formed again where it is needed rather
-%   than held, and for one step c and the residual are never held whole
-%   (the gradient W'(c - W x) comes scale by scale from DY_SHRUNK_SCALES2).
-%   Sums of squares over the planes of all the scales run on as one sum,
-%   as over the stacked planes.
+%   ITERATIONS steps of conjugate gradients from there towards the matrix
+%   whose cascade (DYCASCADE2, J scales) is nearest to c in the sum of
+%   squares. The same steps, to the bit, as DY_CGLS with the forward
+%   cascade, its transpose, TOLERANCE 0 and no INFO, with fewer arrays: the
+%   cascades are taken scale by scale, the image W p of each direction is
+%   formed again where it is needed rather than held, and for one step
+%   neither c nor the residual is ever held whole (the gradient
+%   W'(c - W x) comes scale by scale from DY_SHRUNK_SCALES2, which shrinks
+%   the scales a second time for it). Sums of squares over the planes of
+%   all the scales run on as one sum, as over the stacked planes.
   if iterations == 1
     x = dy_shrunk_scales2(X, J, gains, window);
     gradient = dy_shrunk_scales2(X, J, gains, window, x);
@@ -22,9 +23,8 @@ function x = dy_cgls_scales2(X, J, gains, window, iterations)
     end
     return;
   end
-  % The residual c - W x, in place of the coefficients.
-  % Each plane is taken out of its cell so that the difference is formed
-  % in place.
+  % The residual c - W x in place of the coefficients, each plane taken
+  % out of its cell so that the difference is formed in place.
   [x, low, hor, ver] = dy_shrunk_scales2(X, J, gains, window);
   L = x;
   for j = 0:J-1
