@@ -96,7 +96,7 @@ add_test(NAME toolbox_memory_peaks
          COMMAND ${CMAKE_COMMAND} -DOCTAVE=${DY_OCTAVE} -DTESTS=${dy_octave_tests} -DTOOLBOX=${DY_OCTAVE_TOOLBOX} -DN=1024
                  -DDENOISE=12 -DLSQ=2 -DEDGES=8 -P ${CMAKE_CURRENT_SOURCE_DIR}/octave/check_peaks.cmake)
 set_tests_properties(toolbox_memory_peaks PROPERTIES LABELS "octave;no-sanitize" FIXTURES_REQUIRED dy_octave_toolbox
-                                                     TIMEOUT 300)
+                                                     TIMEOUT 300 SKIP_REGULAR_EXPRESSION "skipped: resident memory")
 
 # The toolbox suites: each a function of tests/octave that raises an error
 # on failure, run in a toolbox folder.

@@ -59,15 +59,22 @@ function X = make_input(kind, n)
 end
 
 function reset_high_water_mark()
+% Where the kernel does not let the mark be reset, it stays where the input
+% and the warm-up left it, which only ever raises the figure: the warm-up
+% is tiny and the input is made in place.
   fid = fopen('/proc/self/clear_refs', 'w');
   if fid < 0
-    error('peak_case:noClearRefs', 'peak_case: cannot reset the high-water mark (/proc/self/clear_refs)');
+    printf('peak_case: the high-water mark cannot be reset here (/proc/self/clear_refs)\n');
+    return;
   end
   fprintf(fid, '5');
   fclose(fid);
 end
 
 function kib = status_field(name)
+  if ~exist('/proc/self/status', 'file')
+    error('peak_case:noProc', 'peak_case: no /proc/self/status here: resident memory cannot be read');
+  end
   text = fileread('/proc/self/status');
   token = regexp(text, [name ':\s*(\d+) kB'], 'tokens', 'once');
   kib = str2double(token{1});
