@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -57,8 +58,10 @@ double sampleBilinear(const double* P, double r, double c, int M, int N) {
   return (1.0 - fr) * ((1.0 - fc) * at(r0, c0) + fc * at(r0, c1)) + fr * ((1.0 - fc) * at(r1, c0) + fc * at(r1, c1));
 }
 
-// Union-find over pixel indices; roots are the smallest index of a set.
-Index findRoot(Index* up, Index p) {
+// Union-find over pixel indices, held as Label (an integer type that holds
+// every index of the image); roots are the smallest index of a set.
+template <class Label>
+Label findRoot(Label* up, Label p) {
   while (up[p] != p) {
     up[p] = up[up[p]];
     p = up[p];
@@ -66,7 +69,8 @@ Index findRoot(Index* up, Index p) {
   return p;
 }
 
-void unite(Index* up, Index a, Index b) {
+template <class Label>
+void unite(Label* up, Label a, Label b) {
   a = findRoot(up, a);
   b = findRoot(up, b);
   if (a == b) return;
@@ -75,12 +79,13 @@ void unite(Index* up, Index a, Index b) {
 }
 
 // label[p] = root of p's 8-connected component of mask (read only on it).
-void labelComponents(const std::uint8_t* mask, Index* label, int M, int N) {
+template <class Label>
+void labelComponents(const std::uint8_t* mask, Label* label, int M, int N) {
   for (int c = 0; c < N; ++c) {
     for (int r = 0; r < M; ++r) {
       const Index p = r + static_cast<Index>(c) * M;
       if (!mask[p]) continue;
-      label[p] = p;
+      label[p] = static_cast<Label>(p);
       // the neighbours visited before p: above, and the column before
       static const int dr[4] = {-1, -1, 0, 1};
       static const int dc[4] = {0, -1, -1, -1};
@@ -88,18 +93,19 @@ void labelComponents(const std::uint8_t* mask, Index* label, int M, int N) {
         const int rr = r + dr[k], cc = c + dc[k];
         if (rr < 0 || rr >= M || cc < 0) continue;
         const Index q = rr + static_cast<Index>(cc) * M;
-        if (mask[q]) unite(label, p, q);
+        if (mask[q]) unite(label, static_cast<Label>(p), static_cast<Label>(q));
       }
     }
   }
   const Index count = static_cast<Index>(M) * N;
   for (Index p = 0; p < count; ++p)
-    if (mask[p]) label[p] = findRoot(label, p);
+    if (mask[p]) label[p] = findRoot(label, static_cast<Label>(p));
 }
 
 // kept = the 8-connected components of candidate that hold a pixel of seed;
 // label and flag are scratch of one element per pixel.
-void keepSeededComponents(const std::uint8_t* candidate, const std::uint8_t* seed, std::uint8_t* kept, Index* label,
+template <class Label>
+void keepSeededComponents(const std::uint8_t* candidate, const std::uint8_t* seed, std::uint8_t* kept, Label* label,
                           std::uint8_t* flag, int M, int N) {
   const Index count = static_cast<Index>(M) * N;
   labelComponents(candidate, label, M, N);
@@ -171,20 +177,39 @@ void suppressAbove(const double* strength, const double* gx, const double* gy, d
   }
 }
 
-// angle[p] = atan2(gy[p], gx[p]) where mask is set; elsewhere left as it is
-// (never read there).
-void anglesWhere(const std::uint8_t* mask, const double* gx, const double* gy, double* angle, Index count) {
-  for (Index p = 0; p < count; ++p)
-    if (mask[p]) angle[p] = std::atan2(gy[p], gx[p]);
+// The gradient angle atan2(d/drow, d/dcol) at p.
+double angleAt(const double* gx, const double* gy, Index p) { return std::atan2(gy[p], gx[p]); }
+
+// The pixels set in mask, in increasing order, and the gradient angle at
+// each (the kept maxima of a scale, all that the next finer scale and the
+// composition read of it); resolved, one flag per pixel, is cleared.
+struct KeptPixels {
+  std::vector<Index> at;
+  std::vector<double> angle;
+  std::vector<std::uint8_t> resolved;
+};
+
+void listKept(const std::uint8_t* mask, const double* gx, const double* gy, Index count, KeptPixels& list) {
+  Index n = 0;
+  for (Index p = 0; p < count; ++p) n += mask[p] != 0;
+  list.at.reserve(static_cast<std::size_t>(n));
+  list.angle.reserve(static_cast<std::size_t>(n));
+  for (Index p = 0; p < count; ++p) {
+    if (!mask[p]) continue;
+    list.at.push_back(p);
+    list.angle.push_back(angleAt(gx, gy, p));
+  }
+  list.resolved.assign(static_cast<std::size_t>(n), 0);
 }
 
 // A candidate continues a coarser kept pixel within `radius` pixels whose
 // gradient angle differs by at most `tolerance` radians: followed[p] = 1,
-// and resolved[q] = 1 for the nearest such q (the first in the order of the
-// offsets, rows outermost), which that candidate continues.
-void followCoarser(const std::uint8_t* candidate, const double* angle, const std::uint8_t* coarseKept,
-                   const double* coarseAngle, std::uint8_t* followed, std::uint8_t* resolved, double radius,
-                   double tolerance, int M, int N) {
+// and the nearest such q (the first in the order of the offsets, rows
+// outermost), which that candidate continues, is marked resolved in coarse.
+// The candidate's angle comes from its gradient (gx, gy), the coarser one's
+// from the list.
+void followCoarser(const std::uint8_t* candidate, const double* gx, const double* gy, const std::uint8_t* coarseKept,
+                   KeptPixels& coarse, std::uint8_t* followed, double radius, double tolerance, int M, int N) {
   const int reach = static_cast<int>(std::floor(radius));
   const double pi = 3.141592653589793;
   for (int c = 0; c < N; ++c) {
@@ -192,8 +217,10 @@ void followCoarser(const std::uint8_t* candidate, const double* angle, const std
       const Index p = r + static_cast<Index>(c) * M;
       followed[p] = 0;
       if (!candidate[p]) continue;
+      const double angle = angleAt(gx, gy, p);
       double best = INFINITY;
-      Index parent = -1;
+      std::size_t parent = 0;
+      bool found = false;
       for (int dr = -reach; dr <= reach; ++dr) {
         const int rr = r + dr;
         if (rr < 0 || rr >= M) continue;
@@ -203,15 +230,18 @@ void followCoarser(const std::uint8_t* candidate, const double* angle, const std
           if (cc < 0 || cc >= N || dist > radius * radius || !(dist < best)) continue;
           const Index q = rr + static_cast<Index>(cc) * M;
           if (!coarseKept[q]) continue;
-          const double diff = std::abs(octaveMod(angle[p] - coarseAngle[q] + pi, 2.0 * pi) - pi);
+          const std::size_t i =
+              static_cast<std::size_t>(std::lower_bound(coarse.at.begin(), coarse.at.end(), q) - coarse.at.begin());
+          const double diff = std::abs(octaveMod(angle - coarse.angle[i] + pi, 2.0 * pi) - pi);
           if (!(diff <= tolerance)) continue;
-          parent = q;
+          parent = i;
+          found = true;
           best = dist;
         }
       }
-      if (parent >= 0) {
+      if (found) {
         followed[p] = 1;
-        resolved[parent] = 1;
+        coarse.resolved[parent] = 1;
       }
     }
   }
@@ -245,68 +275,87 @@ void detectEdges2d(const double* X, const std::uint8_t* missing, std::uint8_t* E
   const int pad = std::min(static_cast<int>(std::ldexp(1.0, J - 1)) + 1, std::min(M, N));
   const int Mp = M + pad, Np = N + pad;
   const Index paddedCount = static_cast<Index>(Mp) * Np;
-  // Four planes of the padded size: the cascade's, then the strengths.
+  // Four planes of the padded size: the cascade's, then the two aligned
+  // planes of the scale at hand, its modulus and a copy for the percentile.
   auto lowpass = scratch<double>(paddedCount), next = scratch<double>(paddedCount);
   auto hor = scratch<double>(paddedCount), ver = scratch<double>(paddedCount);
-  for (int c = 0; c < Np; ++c) {
-    const int sc = c < pad ? pad - 1 - c : c - pad;
-    for (int r = 0; r < Mp; ++r) {
-      const int sr = r < pad ? pad - 1 - r : r - pad;
-      lowpass[r + static_cast<Index>(c) * Mp] = X[sr + static_cast<Index>(sc) * M];
-    }
-  }
-  std::vector<std::unique_ptr<double[]>> gx(K), gy(K);
-  int k = 0;
-  for (int j = 0; j < J; ++j) {
-    decompose2d(lowpass.get(), next.get(), hor.get(), ver.get(), j, Mp, Np);
-    if (j == 0 && settings.noiseLevel < 0.0) {
-      // finest details: 2 (x(k+1) - x(k)), a standard deviation of 2 sqrt(2) sigma
-      const Index n = static_cast<Index>(M) * (N - 1) + static_cast<Index>(M - 1) * N;
-      auto fine = scratch<double>(n);
-      Index at = 0;
-      for (int c = pad; c < Np - 1; ++c)
-        for (int r = pad; r < Mp; ++r) fine[at++] = std::abs(hor[r + static_cast<Index>(c) * Mp]);
-      for (int c = pad; c < Np; ++c)
-        for (int r = pad; r < Mp - 1; ++r) fine[at++] = std::abs(ver[r + static_cast<Index>(c) * Mp]);
-      *noise = medianOf(fine.get(), at) / 0.6745 / (2.0 * std::sqrt(2.0));
-    }
-    if (k < K && scales[k] == j) {
-      gx[k] = scratch<double>(count);
-      gy[k] = scratch<double>(count);
-      alignDetails(hor.get(), ver.get(), gx[k].get(), gy[k].get(), j, Mp, Np, pad);
-      ++k;
-    }
-    std::swap(lowpass, next);
-  }
-  if (settings.noiseLevel >= 0.0) *noise = settings.noiseLevel;
-  const double sigma = *noise;
 
-  // From the coarsest scale down: modulus, maxima, chains. The padded
-  // planes now hold the modulus of this scale and the one above, the
-  // strength compared, and a copy for the percentile.
-  double* modulus = lowpass.get();
-  double* coarseModulus = next.get();
-  double* strength = hor.get();
-  double* sorted = ver.get();
-  auto angle = scratch<double>(count), coarseAngle = scratch<double>(count);
-  auto label = scratch<Index>(count);
-  auto flag = scratch<std::uint8_t>(count), candidate = scratch<std::uint8_t>(count);
-  auto seed = scratch<std::uint8_t>(count);
-  // kept[k]: the maxima kept at scale k; resolved[k]: those of them that a
-  // kept maximum one scale finer continues.
-  std::vector<std::unique_ptr<std::uint8_t[]>> kept(K), resolved(K);
-  // the kept maxima of each scale with their angles, in the order of the pixels
-  std::vector<std::vector<Index>> keptAt(K);
-  std::vector<std::vector<double>> keptAngle(K);
-  for (k = K - 1; k >= 0; --k) {
-    const double* GX = gx[k].get();
-    const double* GY = gy[k].get();
+  // The planes of scale `top` moved onto the pixels, into lowpass (GX) and
+  // next (GY): the cascade of the padded image runs again from scale 0 for
+  // every scale used, so that only the planes of one scale are held beside
+  // what the scale above leaves. With estimate set, the noise level comes
+  // from the finest details on the way.
+  auto detailsOf = [&](int top, bool estimate) {
+    for (int c = 0; c < Np; ++c) {
+      const int sc = c < pad ? pad - 1 - c : c - pad;
+      for (int r = 0; r < Mp; ++r) {
+        const int sr = r < pad ? pad - 1 - r : r - pad;
+        lowpass[r + static_cast<Index>(c) * Mp] = X[sr + static_cast<Index>(sc) * M];
+      }
+    }
+    for (int j = 0; j <= top; ++j) {
+      decompose2d(lowpass.get(), next.get(), hor.get(), ver.get(), j, Mp, Np);
+      if (j == 0 && estimate) {
+        // finest details: 2 (x(k+1) - x(k)), a standard deviation of 2 sqrt(2) sigma
+        const Index n = static_cast<Index>(M) * (N - 1) + static_cast<Index>(M - 1) * N;
+        auto fine = scratch<double>(n);
+        Index at = 0;
+        for (int c = pad; c < Np - 1; ++c)
+          for (int r = pad; r < Mp; ++r) fine[at++] = std::abs(hor[r + static_cast<Index>(c) * Mp]);
+        for (int c = pad; c < Np; ++c)
+          for (int r = pad; r < Mp - 1; ++r) fine[at++] = std::abs(ver[r + static_cast<Index>(c) * Mp]);
+        *noise = medianOf(fine.get(), at) / 0.6745 / (2.0 * std::sqrt(2.0));
+      }
+      std::swap(lowpass, next);
+    }
+    alignDetails(hor.get(), ver.get(), lowpass.get(), next.get(), top, Mp, Np, pad);
+  };
+
+  // From the coarsest scale down: modulus, maxima, chains. Held from one
+  // scale to the next: the modulus of the scale above (in a fifth plane of
+  // the padded size, which becomes the strength compared), the mask of its
+  // kept maxima and the list of them with their angles.
+  std::unique_ptr<double[]> coarseModulus;
+  std::unique_ptr<std::int32_t[]> label32;  // component labels, in 4 bytes where they fit
+  std::unique_ptr<Index[]> label64;
+  std::unique_ptr<std::uint8_t[]> flag, candidate, seed;
+  // kept[k]: the maxima kept at scale k, as a mask (while the scale below
+  // needs it, and for the output scale) and as a list.
+  std::vector<std::unique_ptr<std::uint8_t[]>> kept(K);
+  std::vector<KeptPixels> keptList(K);
+  const int out = settings.outputIndex;
+  double sigma = 0.0;
+  for (int k = K - 1; k >= 0; --k) {
+    if (k == K - 1) {
+      detailsOf(J - 1, settings.noiseLevel < 0.0);
+      if (settings.noiseLevel >= 0.0) *noise = settings.noiseLevel;
+      sigma = *noise;
+      // after the estimate, which needed room of its own
+      coarseModulus = scratch<double>(paddedCount);
+      if (count <= INT32_MAX)
+        label32 = scratch<std::int32_t>(count);
+      else
+        label64 = scratch<Index>(count);
+      flag = scratch<std::uint8_t>(count);
+      candidate = scratch<std::uint8_t>(count);
+      seed = scratch<std::uint8_t>(count);
+    } else {
+      detailsOf(scales[k], false);
+    }
+    const double* GX = lowpass.get();
+    const double* GY = next.get();
+    double* modulus = hor.get();
     for (Index p = 0; p < count; ++p) modulus[p] = std::sqrt(GX[p] * GX[p] + GY[p] * GY[p]);
     const double noiseK = sigma * gains[scales[k]];
     kept[k] = scratch<std::uint8_t>(count);
-    resolved[k] = scratch<std::uint8_t>(count);
-    std::fill(resolved[k].get(), resolved[k].get() + count, std::uint8_t{0});
+    auto keepSeeded = [&] {
+      if (label32)
+        keepSeededComponents(candidate.get(), seed.get(), kept[k].get(), label32.get(), flag.get(), M, N);
+      else
+        keepSeededComponents(candidate.get(), seed.get(), kept[k].get(), label64.get(), flag.get(), M, N);
+    };
     if (k == K - 1) {
+      double* sorted = ver.get();
       std::copy(modulus, modulus + count, sorted);
       const double top = quantileOf(sorted, count, 0.995);
       const double low =
@@ -317,44 +366,45 @@ void detectEdges2d(const double* X, const std::uint8_t* missing, std::uint8_t* E
       thresholds[1] = high;
       suppressAbove(modulus, GX, GY, low, candidate.get(), M, N);
       for (Index p = 0; p < count; ++p) seed[p] = candidate[p] && modulus[p] > high;
-      keepSeededComponents(candidate.get(), seed.get(), kept[k].get(), label.get(), flag.get(), M, N);
-      anglesWhere(kept[k].get(), GX, GY, angle.get(), count);
+      keepSeeded();
     } else {
-      // maxima of the geometric mean of this modulus and the coarser one
+      // maxima of the geometric mean of this modulus and the coarser one,
+      // formed over the coarser one, which is not needed after
       const double coarseNoise = sigma * gains[scales[k + 1]];
       const double floorValue = settings.followThreshold * std::sqrt(noiseK * coarseNoise);
-      for (Index p = 0; p < count; ++p) strength[p] = std::sqrt(modulus[p] * coarseModulus[p]);
+      double* strength = coarseModulus.get();
+      for (Index p = 0; p < count; ++p) strength[p] = std::sqrt(modulus[p] * strength[p]);
       suppressAbove(strength, GX, GY, floorValue, candidate.get(), M, N);
-      anglesWhere(candidate.get(), GX, GY, angle.get(), count);
-      followCoarser(candidate.get(), angle.get(), kept[k + 1].get(), coarseAngle.get(), seed.get(),
-                    resolved[k + 1].get(), settings.radius, settings.angleTolerance, M, N);
-      keepSeededComponents(candidate.get(), seed.get(), kept[k].get(), label.get(), flag.get(), M, N);
+      followCoarser(candidate.get(), GX, GY, kept[k + 1].get(), keptList[k + 1], seed.get(), settings.radius,
+                    settings.angleTolerance, M, N);
+      keepSeeded();
+      if (k + 1 != out) kept[k + 1].reset();
     }
-    for (Index p = 0; p < count; ++p) {
-      if (!kept[k][p]) continue;
-      keptAt[k].push_back(p);
-      keptAngle[k].push_back(angle[p]);
-    }
-    std::swap(modulus, coarseModulus);
-    std::swap(angle, coarseAngle);
-    gx[k].reset();
-    gy[k].reset();
+    listKept(kept[k].get(), GX, GY, count, keptList[k]);
+    std::swap(coarseModulus, hor);
   }
+  for (auto* plane : {&lowpass, &next, &hor, &ver, &coarseModulus}) plane->reset();
+  label32.reset();
+  label64.reset();
+  flag.reset();
+  candidate.reset();
+  seed.reset();
 
   // Each edge at the position of its finest kept maximum down to outputIndex:
   // a kept maximum that no finer one continues is added, unless an edge
   // already placed lies one step across it (along the gradient, either way).
-  const int out = settings.outputIndex;
   std::copy(kept[out].get(), kept[out].get() + count, E);
+  kept[out].reset();
   std::vector<Index> add;
-  for (k = out + 1; k < K; ++k) {
+  for (int k = out + 1; k < K; ++k) {
+    const KeptPixels& list = keptList[k];
     add.clear();
-    for (std::size_t i = 0; i < keptAt[k].size(); ++i) {
-      const Index p = keptAt[k][i];
-      if (resolved[k][p]) continue;
+    for (std::size_t i = 0; i < list.at.size(); ++i) {
+      const Index p = list.at[i];
+      if (list.resolved[i]) continue;
       const int r = static_cast<int>(p % M), c = static_cast<int>(p / M);
-      const int dr = static_cast<int>(std::round(std::sin(keptAngle[k][i])));
-      const int dc = static_cast<int>(std::round(std::cos(keptAngle[k][i])));
+      const int dr = static_cast<int>(std::round(std::sin(list.angle[i])));
+      const int dc = static_cast<int>(std::round(std::cos(list.angle[i])));
       bool beside = false;
       for (int sgn = -1; sgn <= 1; sgn += 2) {
         const int rr = clampIndex(r + sgn * dr, M), cc = clampIndex(c + sgn * dc, N);
@@ -364,10 +414,12 @@ void detectEdges2d(const double* X, const std::uint8_t* missing, std::uint8_t* E
     }
     for (Index p : add) E[p] = 1;
   }
+  keptList.clear();
   if (missing)
     for (Index p = 0; p < count; ++p)
       if (missing[p]) E[p] = 0;
   if (settings.minLength > 1.0) {
+    auto label = scratch<Index>(count);
     labelComponents(E, label.get(), M, N);
     // the pixel count of each component at its root
     auto size = scratch<Index>(count);

@@ -89,6 +89,15 @@ add_test(NAME octave_failing_calls_memory
 set_tests_properties(octave_failing_calls_memory PROPERTIES LABELS "octave;no-sanitize"
                                                              FIXTURES_REQUIRED dy_octave_toolbox TIMEOUT 300)
 
+# Peak memory over an idle Octave holding a 1024-by-1024 input, each call in
+# an Octave of its own: dydenoise2 at most 12 times the input, its 'lsq' at
+# most twice the default's peak, dyedges2 with E alone at most 8 times.
+add_test(NAME toolbox_memory_peaks
+         COMMAND ${CMAKE_COMMAND} -DOCTAVE=${DY_OCTAVE} -DTESTS=${dy_octave_tests} -DTOOLBOX=${DY_OCTAVE_TOOLBOX} -DN=1024
+                 -DDENOISE=12 -DLSQ=2 -DEDGES=8 -P ${CMAKE_CURRENT_SOURCE_DIR}/octave/check_peaks.cmake)
+set_tests_properties(toolbox_memory_peaks PROPERTIES LABELS "octave;no-sanitize" FIXTURES_REQUIRED dy_octave_toolbox
+                                                     TIMEOUT 300 SKIP_REGULAR_EXPRESSION "skipped: resident memory")
+
 # The toolbox suites: each a function of tests/octave that raises an error
 # on failure, run in a toolbox folder.
 function(dy_add_toolbox_test name folder fixture label)

@@ -101,55 +101,25 @@ function [Y, SIGMA] = denoise(X, options, window)
     SIGMA = max([SIGMA, 0]);
     return;
   end
-  % The planes of each scale in cells: no copies in and out of pages.
-  H = cell(1, J);
-  V = cell(1, J);
-  L = X;
-  for j = 0:J-1
-    [L, H{j+1}, V{j+1}] = dyfwd2(L, j);
-  end
   if isempty(SIGMA)
-    SIGMA = noise_level(H, V);
+    SIGMA = noise_level(X, J);
   end
   if SIGMA == 0
     Y = X;
     return;
   end
+  % The scales are taken one at a time, from the coarsest (each shrinkage
+  % reads the unshrunk parent, one scale coarser), so that only a few
+  % planes are held at once.
   gains = SIGMA * dy_noise_gains(J, 2);
-  for j = 0:J-1
-    if j < J-1
-      % The parent's response is centred 2^j samples further along its
-      % difference and 2^(j-1) further along its smoothing (1 at scale 0).
-      along = 2^j;
-      across = 2^max(j-1, 0);
-      parentH = shifted(H{j+2}, across, along);
-      parentV = shifted(V{j+2}, along, across);
-      parentNoise = gains(j+2);
-      % A little below sqrt(3), the MAP value of the bivariate Laplacian
-      % model: on photographs at every noise level it keeps more texture
-      % for 0.05 to 0.1 dB.
-      constant = 1.6;
-    else
-      parentH = 0;
-      parentV = 0;
-      parentNoise = 1;
-      constant = sqrt(2);
-    end
-    % Coarse to fine would overwrite a parent before its child reads it.
-    H{j+1} = dy_bishrink(H{j+1}, parentH, gains(j+1), parentNoise, window, constant);
-    V{j+1} = dy_bishrink(V{j+1}, parentV, gains(j+1), parentNoise, window, constant);
-  end
-  Y = L;
-  for j = J-1:-1:0
-    Y = dyrec2(Y, H{j+1}, V{j+1}, j);
-  end
   if strcmp(options.Method, 'lsq') && options.Iterations > 0
-    Y = dy_cgls(@(Z) dy_forward_cascade2(Z, J), @dy_cascade_adjoint2, {L, cat(3, H{:}), cat(3, V{:})}, Y, 0, ...
-                options.Iterations);
+    Y = dy_cgls_scales2(X, J, gains, window, options.Iterations);
+  else
+    Y = dy_shrunk_scales2(X, J, gains, window);
   end
 end
 
-function sigma = noise_level(H, V)
+function sigma = noise_level(X, J)
 % The difference down the columns of HOR_DETAIL of scale 0 (taps (2, -2)
 % along both axes, noise gain 8; the VER_DETAIL that DYFWD2 would give it,
 % less its last row, which the mirror makes zero) holds little of a smooth
@@ -157,19 +127,22 @@ function sigma = noise_level(H, V)
 % It is taken where the gradient modulus of scale 2 (or the coarsest scale
 % below it) is in its lowest quarter: away from edges, with a choice that
 % the noise of the finest scale hardly sways.
-  mixed = 2 * diff(H{1}, 1, 1);
-  k = min(3, numel(H));
-  modulus = H{k}(1:end-1, :) .^ 2 + V{k}(1:end-1, :) .^ 2;
+  [L, H, V] = dyfwd2(X, 0);
+  mixed = diff(H, 1, 1);
+  mixed *= 2;
+  for j = 1:min(3, J)-1
+    [H, V] = deal([]);
+    [L, H, V] = dyfwd2(L, j);
+  end
+  L = [];
+  modulus = H(1:end-1, :) .^ 2;
+  H = [];
+  modulus += V(1:end-1, :) .^ 2;
+  V = [];
   if isempty(modulus)
     sigma = 0;  % a single row: nothing to estimate from
     return;
   end
   quarter = nth_element(modulus(:), max(1, ceil(numel(modulus) / 4)));
   sigma = median(abs(mixed(modulus <= quarter))) / 0.6745 / 8;
-end
-
-function B = shifted(A, rows, columns)
-% B(r, c) = A(r - rows, c - columns), the edge rows and columns repeated.
-  [M, N] = size(A);
-  B = A(min(max((1:M) - rows, 1), M), min(max((1:N) - columns, 1), N));
 end

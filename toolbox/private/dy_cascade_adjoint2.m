@@ -4,12 +4,10 @@ function X = dy_cascade_adjoint2(LOWPASS, HOR_DETAIL, VER_DETAIL)
 %   smoothed along both axes, HOR_DETAIL differenced along the rows only and
 %   VER_DETAIL down the columns only, so each takes its own transposes. The
 %   terms along the columns are summed transposed, where the filtering runs
-%   over contiguous columns, and transposed back once per scale.
-  [h, g] = dy_filter_taps();
+%   over contiguous columns, and transposed back once per scale (see
+%   DY_CASCADE_ADJOINT_STEP2).
   X = LOWPASS;
   for j = size(HOR_DETAIL, 3)-1:-1:0
-    down = dy_atrous_adjoint(dy_atrous_adjoint(X, h, j, 2).', h, j, 2) + ...
-           dy_atrous_adjoint(VER_DETAIL(:, :, j+1).', g, j, 2);
-    X = down.' + dy_atrous_adjoint(HOR_DETAIL(:, :, j+1), g, j, 2);
+    X = dy_cascade_adjoint_step2(X, HOR_DETAIL(:, :, j+1), VER_DETAIL(:, :, j+1), j);
   end
 end
