@@ -1,4 +1,4 @@
-function [y, SIGMA] = dydenoise1(x, varargin)
+function [y, SIGMA, varargout] = dydenoise1(x, varargin)
 %DYDENOISE1  Translation-invariant wavelet denoising of a signal.
 %   Y = DYDENOISE1(X)
 %   Y = DYDENOISE1(X, SIGMA)
@@ -58,6 +58,7 @@ function [y, SIGMA] = dydenoise1(x, varargin)
 %     assert(snr(y) > snr(noisy) + 6)
 %
 %   See also DYDENOISE2, DYCASCADE1, DYICASCADE1, DYREC1.
+  dy_check_output_count('dydenoise1', nargout, {'y', 'SIGMA'});
   if nargin < 1
     error('dydenoise1:badInput', 'dydenoise1 requires an input signal [X]');
   end

@@ -1,4 +1,4 @@
-function [Y, SIGMA] = dydenoise2(X, varargin)
+function [Y, SIGMA, varargout] = dydenoise2(X, varargin)
 %DYDENOISE2  Translation-invariant wavelet denoising of a matrix.
 %   Y = DYDENOISE2(X)
 %   Y = DYDENOISE2(X, SIGMA)
@@ -71,6 +71,7 @@ function [Y, SIGMA] = dydenoise2(X, varargin)
 %     assert(psnr(Y) > psnr(noisy) + 6)
 %
 %   See also DYDENOISE1, DYCASCADE2, DYICASCADE2, DYREC2.
+  dy_check_output_count('dydenoise2', nargout, {'Y', 'SIGMA'});
   if nargin < 1
     error('dydenoise2:badInput', 'dydenoise2 requires an input matrix [X]');
   end

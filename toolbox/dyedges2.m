@@ -1,4 +1,4 @@
-function [E, S] = dyedges2(X, varargin)
+function [E, S, varargout] = dyedges2(X, varargin)
 %DYEDGES2  Multiscale edges of an image from the modulus maxima of its wavelet transform.
 %   E = DYEDGES2(X)
 %   [E, S] = DYEDGES2(X, Name, Value, ...)
@@ -92,6 +92,7 @@ function [E, S] = dyedges2(X, varargin)
 %     assert(isequal(S.scales, 1:4) && abs(S.noise - 0.05) < 0.01)
 %
 %   See also DYCASCADE2, DYMAXIMA2, DYLIPSCHITZ1, EDGE.
+  dy_check_output_count('dyedges2', nargout, {'E', 'S'});
   if nargin < 1
     error('dyedges2:badInput', 'dyedges2 requires an input image [X]');
   end

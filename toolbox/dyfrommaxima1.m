@@ -1,4 +1,4 @@
-function [y, info] = dyfrommaxima1(R, varargin)
+function [y, info, varargout] = dyfrommaxima1(R, varargin)
 %DYFROMMAXIMA1  Signal rebuilt from its wavelet modulus maxima (DYMAXIMA1).
 %   y = DYFROMMAXIMA1(R)
 %   [y, INFO] = DYFROMMAXIMA1(R, 'Iterations', K, ...)
@@ -37,6 +37,7 @@ function [y, info] = dyfrommaxima1(R, varargin)
 %     assert(iscolumn(yc) && isa(yc, 'single'))
 %
 %   See also DYMAXIMA1, DYFROMMAXIMA2, DYICASCADE1.
+  dy_check_output_count('dyfrommaxima1', nargout, {'y', 'INFO'});
   if nargin < 1
     error('dyfrommaxima1:badMaxima', 'dyfrommaxima1 requires R, the struct that dymaxima1 returns [R]');
   end

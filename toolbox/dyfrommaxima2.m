@@ -1,4 +1,4 @@
-function [Y, info] = dyfrommaxima2(R, varargin)
+function [Y, info, varargout] = dyfrommaxima2(R, varargin)
 %DYFROMMAXIMA2  Image rebuilt from its wavelet modulus maxima (DYMAXIMA2).
 %   Y = DYFROMMAXIMA2(R)
 %   [Y, INFO] = DYFROMMAXIMA2(R, 'Iterations', K, ...)
@@ -59,6 +59,7 @@ function [Y, info] = dyfrommaxima2(R, varargin)
 %     assert(isequal(size(Yc), [64 64 3]))
 %
 %   See also DYMAXIMA2, DYFROMMAXIMA1, DYICASCADE2.
+  dy_check_output_count('dyfrommaxima2', nargout, {'Y', 'INFO'});
   if nargin < 1
     error('dyfrommaxima2:badMaxima', 'dyfrommaxima2 requires R, the struct that dymaxima2 returns [R]');
   end

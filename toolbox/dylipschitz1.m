@@ -1,4 +1,4 @@
-function [POS, ALPHA, LINES] = dylipschitz1(x, varargin)
+function [POS, ALPHA, LINES, varargout] = dylipschitz1(x, varargin)
 %DYLIPSCHITZ1  Singularities of a signal and their Lipschitz exponents, from wavelet maxima lines.
 %   [POS, ALPHA] = DYLIPSCHITZ1(x)
 %   [POS, ALPHA, LINES] = DYLIPSCHITZ1(x, Name, Value, ...)
@@ -54,6 +54,7 @@ function [POS, ALPHA, LINES] = dylipschitz1(x, varargin)
 %     assert(numel(POS) == 2 && all(abs(POS - [300.5 700.3]) < 2) && all(abs(ALPHA - [0 0.5]) < 0.1))
 %
 %   See also DYCASCADE1, DYEDGES2, DYMAXIMA1.
+  dy_check_output_count('dylipschitz1', nargout, {'POS', 'ALPHA', 'LINES'});
   if nargin < 1
     error('dylipschitz1:badInput', 'dylipschitz1 requires an input signal [x]');
   end

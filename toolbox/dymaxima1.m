@@ -1,4 +1,4 @@
-function R = dymaxima1(x, J, varargin)
+function [R, varargout] = dymaxima1(x, J, varargin)
 %DYMAXIMA1  Multiscale edge representation of a signal: its wavelet modulus maxima.
 %   R = DYMAXIMA1(x, J)
 %   R = DYMAXIMA1(x, J, 'Threshold', T)
@@ -41,6 +41,7 @@ function R = dymaxima1(x, J, varargin)
 %     assert(norm(y - x) / norm(x) < 1e-2)
 %
 %   See also DYFROMMAXIMA1, DYMAXIMA2, DYLIPSCHITZ1, DYCASCADE1.
+  dy_check_output_count('dymaxima1', nargout, {'R'});
   if nargin < 2
     error('dymaxima1:badInput', 'dymaxima1 requires a signal x and the number of scales J [x, J]');
   end

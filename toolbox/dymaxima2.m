@@ -1,4 +1,4 @@
-function R = dymaxima2(X, J, varargin)
+function [R, varargout] = dymaxima2(X, J, varargin)
 %DYMAXIMA2  Multiscale edge representation of an image: its wavelet modulus maxima.
 %   R = DYMAXIMA2(X, J)
 %   R = DYMAXIMA2(X, J, 'Threshold', T)
@@ -46,6 +46,7 @@ function R = dymaxima2(X, J, varargin)
 %     assert(10 * log10(range(X(:))^2 / mean((Y(:) - X(:)).^2)) > 40)     % PSNR in dB
 %
 %   See also DYFROMMAXIMA2, DYMAXIMA1, DYEDGES2, DYCASCADE2.
+  dy_check_output_count('dymaxima2', nargout, {'R'});
   if nargin < 2
     error('dymaxima2:badInput', 'dymaxima2 requires an image X and the number of scales J [X, J]');
   end

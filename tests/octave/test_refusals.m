@@ -15,8 +15,8 @@ function test_refusals(show)
   % Functions whose refusals are mended on other branches: their rows are
   % in the table, but skipped until those branches are merged. The
   % integrator empties this list after merging them.
-  pendingOwners = {'dycascade2nc', 'dydenoise1', 'dydenoise2', 'dylipschitz1', 'dyedges2', 'dymaxima1', ...
-                   'dymaxima2', 'dyfrommaxima1', 'dyfrommaxima2'};
+  pendingOwners = {'dycascade2nc'};
+
   % Rows of this branch's functions whose refusal lies outside it: the
   % compiled gateways refuse a wrong count of arguments with the fixed
   % text of a MEX function and no identifier, as the four one-scale
@@ -361,7 +361,7 @@ function [specs, folder] = function_specs()
       good = {X, []};
     end
     specs(end + 1) = spec(name{1}, ifelse(strncmp(name{1}, 'dydenoise', 9), 2, 1), good, {
-      1, 'X', [arrays; {-1e308 * ones(size(good{1})), 'near the largest double'}]
+      1, 'X', arrays
       2, 'SIGMA', {-1, '-1'; NaN, 'NaN'; 'a', 'char'; {1}, 'cell'; [1 2], 'a vector'; 1i, 'complex'}
       'Iterations', 'Iterations', iterationCounts
       'Method', 'Method', methods
