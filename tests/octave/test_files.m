@@ -76,6 +76,10 @@ function hostile_names(folder)
       expect_planes(out, double(image), 3, [what ', output']);
     end
     served{end + 1} = out;
+    % That output as a NetCDF input (its first variable, LOWPASS).
+    [L, ~, ~] = dycascade2(double(image), 3);
+    dycascade2nc(out, 1, sprintf('again%d.nc', k), 'TileSize', [16 16], 'Quiet', true);
+    expect_planes(sprintf('again%d.nc', k), L, 1, [what ', NetCDF input']);
     % A list: the input of that name into a folder of that name.
     list = stem;
     written = dycascade2nc({in}, 1, list, 'TileSize', [20 20], 'Quiet', true);
@@ -300,6 +304,9 @@ end
 
 function leave(home, folder)
   cd(home);
+  % The worker processes that parcellfun keeps follow the client's folder
+  % at their next job; one that is removed first leaves them unable to.
+  parcellfun(2, @(x) x, {1, 2}, 'VerboseLevel', 0);
   confirm_recursive_rmdir(false);
   rmdir(folder, 's');
 end

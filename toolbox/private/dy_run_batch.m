@@ -125,7 +125,8 @@ function watchdog = startWatchdog(timeout)
     kill(dy_process('pid'), 9);
   end
   fclose(writeEnd);
-  watchdog = struct('pid', pid, 'pipe', readEnd);
+  % A handle: the cleanup of an interrupted batch sees that it was reaped.
+  watchdog = containers.Map({'pid', 'pipe', 'reaped'}, {pid, readEnd, false});
 end
 
 % Ends the watchdog; true when it had fired, and then the worker processes
@@ -135,21 +136,21 @@ function fired = stopWatchdog(watchdog)
   if isempty(watchdog)
     return;
   end
-  if any(dy_process('children') == watchdog.pid)
-    kill(watchdog.pid, 9);
-    waitpid(watchdog.pid);
-  end
-  fired = ~isempty(fread(watchdog.pipe, 1));
-  fclose(watchdog.pipe);
+  endWatchdog(watchdog);
+  fired = ~isempty(fread(watchdog('pipe'), 1));
+  fclose(watchdog('pipe'));
   if fired
     killWorkers(dy_process('pid'));
   end
 end
 
+% Kills and reaps the watchdog unless it was reaped already (the process
+% id may belong to another process by then).
 function endWatchdog(watchdog)
-  if ~isempty(watchdog) && any(dy_process('children') == watchdog.pid)
-    kill(watchdog.pid, 9);
-    waitpid(watchdog.pid);
+  if ~isempty(watchdog) && ~watchdog('reaped')
+    kill(watchdog('pid'), 9);
+    waitpid(watchdog('pid'));
+    watchdog('reaped') = true;
   end
 end
 
