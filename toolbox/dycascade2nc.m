@@ -39,7 +39,8 @@ function WRITTEN = dycascade2nc(INPUT, J, OUTPUT, varargin)
 %                  may take (default 3600; Inf for no bound): a batch is
 %                  2 files a worker for a list, 4 tiles a worker for one
 %                  file. When it is exceeded the workers are stopped and the
-%                  run ends with dycascade2nc:workerTimeout.
+%                  run ends with dycascade2nc:workerTimeout. (The servers of
+%                  a cluster, and MATLAB's workers, are not bounded.)
 %     'ImageBudget'  bytes that decoding an image input may take (default
 %                  2^31). IMREAD decodes an image whole, about 8 bytes a
 %                  pixel: an image whose header gives more pixels than

@@ -59,7 +59,7 @@ function pixels = imagePixels(file)
   pixels = 0;
   try
     if dy_is_octave() && exist('__magick_ping__') > 0
-      info = __magick_ping__(file, 1);
+      info = feval('__magick_ping__', file, 1);
       pixels = double(info.rows) * double(info.columns);
     else
       info = imfinfo(file);

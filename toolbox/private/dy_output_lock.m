@@ -192,7 +192,7 @@ function [made, message] = makeFolder(folder)
     % The builtin behind mkdir: it says 'directory exists' (with success)
     % for a folder that is there, and fails when another process made it
     % between its check and its mkdir. Neither is ours.
-    [made, message] = __mkdir__(folder);
+    [made, message] = feval('__mkdir__', folder);   % feval: MATLAB parses no name that starts with _
     made = logical(made) && ~strcmp(message, 'directory exists');
   else
     [made, message, id] = mkdir(folder);
