@@ -19,7 +19,7 @@ function test_files()
   % command would leave its marker P here.
   cd(folder);
 
-  hostile_names(folder);
+  hostile_names(folder, home);
   refusals(folder);
   stale_and_live_locks(folder);
   two_writers(folder);
@@ -49,7 +49,7 @@ function names = hostile_stems()
   };
 end
 
-function hostile_names(folder)
+function hostile_names(folder, home)
   image = uint8(randi([0 255], 37, 29));
   imwrite(image, 'plain.png');
   stems = hostile_stems();
@@ -92,7 +92,7 @@ function hostile_names(folder)
   for k = 1:numel(served)
     assert(exist(served{k}, 'file') == 2, 'finished output %s is gone', served{k});
   end
-  assert(~exist(fullfile(folder, 'P'), 'file'), 'a name ran as a command');
+  assert(~exist(fullfile(folder, 'P'), 'file') && ~exist(fullfile(home, 'P'), 'file'), 'a name ran as a command');
   assert(isempty(glob(fullfile(folder, '*.partial'))), 'a .partial was left');
   % An output name of more than 255 bytes is refused before any work.
   expect_error(@() dycascade2nc('plain.png', 2, [repmat('m', 1, 253) '.nc'], 'Quiet', true), ...
@@ -104,6 +104,7 @@ function refusals(folder)
   nccreate('good.nc', 'X', 'Dimensions', {'row', 30, 'column', 20}, 'Datatype', 'double');
   ncwrite('good.nc', 'X', X);
   mkdir('a folder.nc');
+  fclose(fopen('blocked.nc.partial', 'w'));
   imwrite(uint8(randi([0 255], 100, 60)), 'hundred.png');
   cases = {
     {'good.nc', 2, 'no/such/dir/o.nc'}, 'dycascade2nc:missingFolder', 'no/such/dir'
@@ -115,6 +116,8 @@ function refusals(folder)
     {'good.nc', 2, 'o.nc', 'ImageBudget', -1}, 'dycascade2nc:badInput', 'ImageBudget'
     {'good.nc', 2, 'a folder.nc', 'Overwrite', true}, 'dycascade2nc:badOutput', 'a folder.nc'
     {'good.nc', 2, 'list/'}, 'dycascade2nc:badOutput', 'list/'
+    % A file where the output's folder goes: nobody's lock, perhaps a user's file.
+    {'good.nc', 2, 'blocked.nc'}, 'dycascade2nc:badOutput', 'blocked.nc.partial'
     % 6000 pixels decode to 48 kB: over a budget of 40 kB, refused by name.
     {'hundred.png', 2, 'o.nc', 'ImageBudget', 40000}, 'dycascade2nc:imageTooLarge', 'hundred.png'
     {{'hundred.png'}, 2, 'tight', 'ImageBudget', 40000}, 'dycascade2nc:jobFailed', 'hundred.png'
@@ -125,6 +128,7 @@ function refusals(folder)
     assert(~exist('o.nc', 'file') && ~exist('o.nc.partial', 'file'), 'refusal %d left an output', k);
   end
   assert(~exist('no', 'file'), 'a refused output created its folder');
+  assert(exist('blocked.nc.partial', 'file') == 2, 'a file in the way was removed');
   % A budget it fits in: served.
   dycascade2nc('hundred.png', 2, 'fits.nc', 'ImageBudget', 48000, 'Quiet', true);
   expect_planes('fits.nc', double(imread('hundred.png')), 2, 'an image within the budget');

@@ -51,8 +51,12 @@ function lock = acquire(caller, output)
       writeOwner(caller, folder);
       return;
     end
-    if ~strcmp(dy_file_kind(folder), 'dir')
-      error([caller ':badOutput'], '%s cannot create %s for %s: %s', caller, folder, output, message);
+    switch dy_file_kind(folder)
+      case 'file'
+        error([caller ':badOutput'], ['%s cannot write %s: a file %s is in the way (left by an earlier ' ...
+                                      'version of %s?); remove it'], caller, output, folder, caller);
+      case 'none'
+        error([caller ':badOutput'], '%s cannot create %s for %s: %s', caller, folder, output, message);
     end
     owner = readOwner(folder);
     if ownerAlive(owner, folder)
