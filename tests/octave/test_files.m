@@ -19,12 +19,36 @@ function test_files()
   % command would leave its marker P here.
   cd(folder);
 
+  no_shell_in_the_sources();
   hostile_names(folder, home);
   refusals(folder);
   stale_and_live_locks(folder);
   two_writers(folder);
   workers_capped_at_the_cores(folder);
   worker_that_hangs(folder);
+end
+
+% dycascade2nc and the private helpers it runs call none of the functions
+% that hand a name to a shell (Octave 7.3's movefile and copyfile run mv
+% and cp through system) or expand it as a pattern (delete globs).
+function no_shell_in_the_sources()
+  toolbox = fileparts(which('dycascade2nc'));
+  files = [{fullfile(toolbox, 'dycascade2nc.m')}, ...
+           cellfun(@(f) fullfile(toolbox, 'private', [f '.m']), ...
+                   {'dy_open_source', 'dy_read_rows', 'dy_check_source', 'dy_run_batch', 'dy_check_workers', ...
+                    'dy_batch_size', 'dy_progress', 'dy_load_netcdf', 'dy_tile_grid', 'dy_check_tile_size', ...
+                    'dy_tiled_cascade2', 'dy_tiled_icascade2', 'dy_output_lock', 'dy_process', 'dy_file_kind', ...
+                    'dy_abs_name', 'dy_join_name'}, 'UniformOutput', false)];
+  for k = 1:numel(files)
+    lines = strsplit(fileread(files{k}), "\n");
+    for n = 1:numel(lines)
+      code = regexprep(lines{n}, '%.*$', '');
+      call = regexp(code, '(?<![\w.])(system|unix|dos|popen|movefile|copyfile|delete)\s*\(', 'tokens', 'once');
+      if ~isempty(call)
+        error('test_files:shell', '%s line %d calls %s: %s', files{k}, n, call{1}, strtrim(lines{n}));
+      end
+    end
+  end
 end
 
 % The names: each a stem, to which the cases add '.png', '.nc' or nothing
@@ -211,8 +235,8 @@ function two_writers(folder)
     out = sprintf('pair%d.nc', trial);
     code = sprintf(['addpath(''%s''); pkg load netcdf; while ~exist(''%s'', ''file''), pause(0.005); end; ' ...
                     'try, dycascade2nc(''pair.nc'', 3, ''%s'', ''TileSize'', [10 10], ''Quiet'', true, ' ...
-                    '''Overwrite'', true); printf(''served\\n''); catch err, printf(''%%s\\n'', err.identifier); end'], ...
-                   toolbox, go, out);
+                    '''Overwrite'', true); printf(''served\\n''); ' ...
+                    'catch err, printf(''%%s\\n'', err.identifier); end'], toolbox, go, out);
     pids = zeros(1, 2);
     pipes = zeros(1, 2);
     for w = 1:2
