@@ -258,6 +258,26 @@ function two_writers(folder)
     assert(~exist([out '.partial'], 'file'), 'trial %d left a lock', trial);
   end
   printf('two writers: %d trials, %d both served in turn, %d one refused as busy\n', trials, outcomes);
+
+  % A run killed while it writes leaves its folder; the next run takes it over.
+  code = sprintf(['addpath(''%s''); pkg load netcdf; dycascade2nc(''pair.nc'', 3, ''killed.nc'', ' ...
+                  '''TileSize'', [5 5], ''Quiet'', true);'], toolbox);
+  [input, output, pid] = popen2('octave-cli', {'--no-gui', '--norc', '--quiet', '--eval', code});
+  fclose(input);
+  owner = fullfile('killed.nc.partial', 'owner');
+  for wait = 1:400
+    if exist(owner, 'file') && ~isempty(fileread(owner))
+      break;
+    end
+    pause(0.05);
+  end
+  kill(pid, 9);
+  waitpid(pid);
+  fclose(output);
+  assert(exist(owner, 'file') == 2, 'the killed run left no folder with its owner');
+  dycascade2nc('pair.nc', 3, 'killed.nc', 'TileSize', [50 50], 'Quiet', true);
+  expect_planes('killed.nc', X, 3, 'after a killed run');
+  assert(~exist('killed.nc.partial', 'file'), 'the killed run''s folder was left');
 end
 
 % 'Workers', 1e9 on more tiles than cores: at most a process a core.

@@ -138,15 +138,20 @@ function text = md5(name)
   end
 end
 
+% Written beside and renamed: a reader finds the owner file whole or not at all.
 function writeOwner(caller, folder)
   file = dy_join_name(folder, 'owner');
-  fid = fopen(file, 'w');
+  fid = fopen([file '.new'], 'w');
   if fid < 0
     removeFolder(folder);
     error([caller ':badOutput'], '%s cannot write %s', caller, file);
   end
   fprintf(fid, '%s\n%d\n%s\n', dy_process('host'), dy_process('pid'), dy_process('start', dy_process('pid')));
   fclose(fid);
+  if ~renameName([file '.new'], file)
+    removeFolder(folder);
+    error([caller ':badOutput'], '%s cannot write %s', caller, file);
+  end
 end
 
 function owner = readOwner(folder)
