@@ -172,12 +172,15 @@ function refusals(folder)
 end
 
 % A lock folder as a run leaves it: the owner file (host, process id, the
-% process's start time) and an unfinished file.
-function make_lock(output, pid, start)
+% process's start time, process-id namespace) and an unfinished file.
+function make_lock(output, pid, start, host)
+  if nargin < 4
+    host = gethostname();
+  end
   lock = [output '.partial'];
   mkdir(lock);
   fid = fopen(fullfile(lock, 'owner'), 'w');
-  fprintf(fid, '%s\n%d\n%s\n', gethostname(), pid, start);
+  fprintf(fid, '%s\n%d\n%s\n%s\n', host, pid, start, readlink('/proc/self/ns/pid'));
   fclose(fid);
   fid = fopen(fullfile(lock, 'output.nc'), 'w');
   fprintf(fid, 'unfinished');
@@ -213,6 +216,11 @@ function stale_and_live_locks(folder)
   assert(toc() < 5, 'a busy output was not refused at once');
   assert(strcmp(fileread(fullfile('live.nc.partial', 'output.nc')), 'unfinished'), 'a live run''s file was touched');
   assert(~exist('live.nc', 'file'), 'a busy output was written');
+  % A lock of another host: its processes cannot be seen from here, busy
+  % even for a process id that is free here.
+  make_lock('remote.nc', dead, '1', 'elsewhere.example');
+  expect_error(@() dycascade2nc('good.nc', 2, 'remote.nc', 'Quiet', true), 'dycascade2nc:outputBusy', ...
+               'elsewhere.example', 'a lock of another host');
   % A lock folder without its owner file yet (a run between its mkdir and
   % its owner file): busy as well.
   mkdir('starting.nc.partial');

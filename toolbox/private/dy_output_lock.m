@@ -3,20 +3,22 @@ function varargout = dy_output_lock(action, varargin)
 %   output, and which marks that output busy while the run lives.
 %   LOCK = DY_OUTPUT_LOCK('acquire', CALLER, OUTPUT) creates the folder
 %   (mkdir is atomic and fails when it exists: of two runs, one gets it) and
-%   records in it the run's host, process id and the process's start time.
-%   LOCK.file is the file to write inside it. A folder left by a run whose
-%   process is gone (on this host: no such process, a process of another
-%   start time, a zombie, or this very process, whose calls run in turn) is
-%   taken over and its contents removed; a folder of a live run, or of
-%   another host, refuses with CALLER:outputBusy naming OUTPUT and its owner.
+%   records in it the run's host, process id, the process's start time and
+%   its process-id namespace. LOCK.file is the file to write inside it.
+%   A folder left by a run whose
+%   process is gone (on this host and namespace: no such process, a process
+%   of another start time, a zombie, or this very process, whose calls run
+%   in turn) is taken over and its contents removed; a folder of a live run,
+%   or of another host or namespace, refuses with CALLER:outputBusy naming
+%   OUTPUT and its owner.
 %   DY_OUTPUT_LOCK('finish', CALLER, LOCK, OVERWRITE) moves LOCK.file to
 %   OUTPUT (without OVERWRITE, never over a file that appeared meanwhile:
 %   CALLER:outputExists) and removes the folder; where the move fails, the
 %   finished file stays in the folder as finished.nc and the error names it.
 %   DY_OUTPUT_LOCK('discard', LOCK) removes the unfinished file, the owner
 %   and the folder, but never finished.nc (the cleanup of a run that failed
-%   or was interrupted). DY_OUTPUT_LOCK('removeStale', OUTPUT) removes the folder of
-%   OUTPUT when its owner is gone, and leaves a live run's folder alone.
+%   or was interrupted). DY_OUTPUT_LOCK('removeStale', OUTPUT) removes the
+%   folder of OUTPUT when its owner is gone, and leaves a live run's alone.
 %   NAME = DY_OUTPUT_LOCK('folder', OUTPUT) is the folder's name: OUTPUT's
 %   name and '.partial', shortened (a prefix and an MD5 of the name) where
 %   the name is too long for a suffix.
@@ -146,7 +148,8 @@ function writeOwner(caller, folder)
     removeFolder(folder);
     error([caller ':badOutput'], '%s cannot write %s', caller, file);
   end
-  fprintf(fid, '%s\n%d\n%s\n', dy_process('host'), dy_process('pid'), dy_process('start', dy_process('pid')));
+  fprintf(fid, '%s\n%d\n%s\n%s\n', dy_process('host'), dy_process('pid'), dy_process('start', dy_process('pid')), ...
+          dy_process('space'));
   fclose(fid);
   if ~renameName([file '.new'], file)
     removeFolder(folder);
@@ -155,15 +158,18 @@ function writeOwner(caller, folder)
 end
 
 function owner = readOwner(folder)
-  owner = struct('host', '', 'pid', 0, 'start', '');
+  owner = struct('host', '', 'pid', 0, 'start', '', 'space', '');
   fid = fopen(dy_join_name(folder, 'owner'), 'r');
   if fid < 0
     return;
   end
-  lines = {fgetl(fid), fgetl(fid), fgetl(fid)};
+  lines = {fgetl(fid), fgetl(fid), fgetl(fid), fgetl(fid)};
   fclose(fid);
-  if all(cellfun(@ischar, lines)) && ~isnan(str2double(lines{2}))
-    owner = struct('host', lines{1}, 'pid', str2double(lines{2}), 'start', lines{3});
+  if all(cellfun(@ischar, lines(1:3))) && ~isnan(str2double(lines{2}))
+    owner = struct('host', lines{1}, 'pid', str2double(lines{2}), 'start', lines{3}, 'space', '');
+    if ischar(lines{4})
+      owner.space = lines{4};
+    end
   end
 end
 
@@ -172,7 +178,8 @@ function alive = ownerAlive(owner, folder)
     % No owner yet: a run between its mkdir and its owner file, unless that
     % has lasted a minute.
     alive = ageSeconds(folder) < 60;
-  elseif ~strcmp(owner.host, dy_process('host'))
+  elseif ~strcmp(owner.host, dy_process('host')) || ~strcmp(owner.space, dy_process('space'))
+    % Another machine, or another container: its processes cannot be seen.
     alive = true;
   elseif owner.pid == dy_process('pid')
     alive = false;

@@ -1,7 +1,7 @@
 function value = dy_process(what, pid, start)
 %DY_PROCESS  This process and others, for the locks of DYCASCADE2NC.
 %   DY_PROCESS('pid') and DY_PROCESS('host'): this process's id and host
-%   name. DY_PROCESS('start', PID): the start time of process PID as the
+%   name; DY_PROCESS('space'): its process-id namespace ('' where unknown). DY_PROCESS('start', PID): the start time of process PID as the
 %   kernel counts it (Linux /proc; '' where unknown), which tells it from a
 %   later process that got the same id. DY_PROCESS('alive', PID, START):
 %   true when process PID runs (not a zombie) and, with START given, started
@@ -21,6 +21,16 @@ function value = dy_process(what, pid, start)
         value = gethostname();
       else
         value = char(java.net.InetAddress.getLocalHost().getHostName());
+      end
+    case 'space'
+      % The process-id namespace (Linux): containers that share a host name
+      % and a folder have their own ids.
+      value = '';
+      if dy_is_octave()
+        [target, err] = readlink('/proc/self/ns/pid');
+        if ~err
+          value = target;
+        end
       end
     case 'start'
       [~, fields] = procStat(pid);
