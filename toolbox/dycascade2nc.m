@@ -16,9 +16,11 @@ function WRITTEN = dycascade2nc(INPUT, J, OUTPUT, varargin)
 %     INPUT   a NetCDF file; an image file that IMREAD reads (one channel:
 %             use rgb2gray first for colour); or a cell array of such files.
 %     J       the number of scales, a whole number from 1 to 31.
-%     OUTPUT  the NetCDF file to write for one INPUT; for a cell array, a
-%             folder (created when missing) that receives one file per
-%             input, named after it: photo.png gives photo.nc.
+%     OUTPUT  the NetCDF file to write for one INPUT, in a folder that
+%             exists (dycascade2nc:missingFolder names one that does not);
+%             for a cell array, a folder (created when missing) that
+%             receives one file per input, named after it: photo.png gives
+%             photo.nc.
 %
 %   Options
 %     'Variable'   the NetCDF variable to read; default: the file's first
@@ -29,10 +31,23 @@ function WRITTEN = dycascade2nc(INPUT, J, OUTPUT, varargin)
 %     'Workers'    0 (default) computes in this process; P > 0 runs the
 %                  files of a list (or the tiles of one file) on P local
 %                  worker processes of Octave's parallel package
-%                  (parcellfun); the connections that pconnect returns run
-%                  them on the servers of its cluster (see the README).
-%                  For a list, each worker reads its input and writes its
-%                  output itself.
+%                  (parcellfun), at most one a core (nproc) and one a job;
+%                  the connections that pconnect returns run them on the
+%                  servers of its cluster (see the README). For a list,
+%                  each worker reads its input and writes its output itself.
+%     'Timeout'    seconds that one batch of jobs on local worker processes
+%                  may take (default 3600; Inf for no bound): a batch is
+%                  2 files a worker for a list, 4 tiles a worker for one
+%                  file. When it is exceeded the workers are stopped and the
+%                  run ends with dycascade2nc:workerTimeout. (The servers of
+%                  a cluster, and MATLAB's workers, are not bounded.)
+%     'ImageBudget'  bytes that decoding an image input may take (default
+%                  2^31). IMREAD decodes an image whole, about 8 bytes a
+%                  pixel: an image whose header gives more pixels than
+%                  ImageBudget/8 (the default: 268 million, 16384x16384)
+%                  is refused with dycascade2nc:imageTooLarge before it is
+%                  decoded. A decoded image is held in its class (uint8: a
+%                  byte a pixel) and read into doubles a strip at a time.
 %     'Overwrite'  false (default) refuses an OUTPUT file that exists.
 %     'Quiet'      true turns off the progress line (files or tiles done,
 %                  elapsed time, estimate) that a run longer than a second
@@ -41,9 +56,16 @@ function WRITTEN = dycascade2nc(INPUT, J, OUTPUT, varargin)
 %   WRITTEN is the name of the file written, or for a list a cell array of
 %   the names, in the order of INPUT.
 %
-%   Each output is written under a temporary name (OUTPUT.partial) and
-%   renamed when complete: a run that fails leaves no file under the name
-%   OUTPUT. Errors name the file, or the tile, that failed.
+%   Each output is written in a folder OUTPUT.partial (a shorter name for
+%   a very long OUTPUT) and renamed to OUTPUT when complete: a run that
+%   fails leaves no file under the name OUTPUT, and removes the folder. The
+%   folder also marks OUTPUT busy: a second run on the same OUTPUT while the
+%   first lives is refused at once with dycascade2nc:outputBusy, naming the
+%   process and host that write it; the folder of a run that died (its
+%   process is gone) is taken over. Without 'Overwrite', the finished file
+%   never replaces an OUTPUT that appeared meanwhile. Any file name is
+%   taken as data (no shell sees it). Errors carry dycascade2nc:reason and
+%   name the file, the tile or the option that failed.
 %
 %   Example
 %     X = uint8(255 * rand(300, 200));
@@ -62,8 +84,10 @@ function WRITTEN = dycascade2nc(INPUT, J, OUTPUT, varargin)
   parser.addParameter('Variable', '', @(v) ischar(v));
   parser.addParameter('TileSize', [1024 1024]);
   parser.addParameter('Workers', 0);
-  parser.addParameter('Overwrite', false, @(v) (islogical(v) || isnumeric(v)) && isscalar(v));
-  parser.addParameter('Quiet', false, @(v) (islogical(v) || isnumeric(v)) && isscalar(v));
+  parser.addParameter('Overwrite', false);
+  parser.addParameter('Quiet', false);
+  parser.addParameter('Timeout', 3600);
+  parser.addParameter('ImageBudget', 2^31);
   try
     parser.parse(varargin{:});
   catch err
@@ -71,38 +95,59 @@ function WRITTEN = dycascade2nc(INPUT, J, OUTPUT, varargin)
   end
   opts = parser.Results;
   opts.TileSize = dy_check_tile_size(caller, opts.TileSize);
-  opts.Overwrite = logical(opts.Overwrite);
-  opts.Quiet = logical(opts.Quiet);
+  opts.Overwrite = flagOption('Overwrite', opts.Overwrite);
+  opts.Quiet = flagOption('Quiet', opts.Quiet);
+  opts.Timeout = positiveOption('Timeout', opts.Timeout, 'seconds, Inf for no bound');
+  opts.ImageBudget = positiveOption('ImageBudget', opts.ImageBudget, 'bytes');
   opts.Workers = dy_check_workers(caller, opts.Workers);
   if ~isnumeric(J) || ~isscalar(J) || ~isreal(J) || ~isfinite(J) || J < 1 || J > 31 || J ~= fix(J)
     error('dycascade2nc:badScale', ['dycascade2nc requires a whole number of scales J from 1 to 31 ' ...
                                     '(the files hold J pages per detail plane)']);
   end
   J = double(J);
-  if ~ischar(OUTPUT) || isempty(OUTPUT)
+  if ~ischar(OUTPUT) || isempty(OUTPUT) || size(OUTPUT, 1) ~= 1
     error('dycascade2nc:badInput', 'dycascade2nc requires OUTPUT as a file name, or a folder for a list');
   end
   dy_load_netcdf(caller);
 
-  if ischar(INPUT)
+  if ischar(INPUT) && size(INPUT, 1) == 1
     WRITTEN = oneFile(INPUT, J, OUTPUT, opts);
-  elseif iscellstr(INPUT)
+  elseif iscellstr(INPUT) && all(cellfun(@(f) size(f, 1) == 1, INPUT(:)))
     WRITTEN = fileList(INPUT(:)', J, OUTPUT, opts);
   else
     error('dycascade2nc:badInput', 'dycascade2nc requires INPUT as a file name or a cell array of file names');
   end
 end
 
+function value = flagOption(name, value)
+  if ~(islogical(value) || isnumeric(value)) || ~isscalar(value) || ~isreal(value) || isnan(value)
+    error('dycascade2nc:badInput', 'dycascade2nc requires ''%s'' as true or false, not %s', name, ...
+          describeValue(value));
+  end
+  value = logical(value);
+end
+
+function value = positiveOption(name, value, unit)
+  if ~isnumeric(value) || ~isscalar(value) || ~isreal(value) || isnan(value) || value <= 0
+    error('dycascade2nc:badInput', 'dycascade2nc requires ''%s'' as a number > 0 (%s), not %s', name, unit, ...
+          describeValue(value));
+  end
+  value = double(value);
+end
+
 function outputs = fileList(inputs, J, folder, opts)
   caller = 'dycascade2nc';
-  if exist(folder, 'file') && ~exist(folder, 'dir')
-    error('dycascade2nc:badInput', 'dycascade2nc requires OUTPUT to be a folder for a list of inputs: %s is a file', ...
-          folder);
+  switch dy_file_kind(folder)
+    case 'file'
+      error('dycascade2nc:badInput', ['dycascade2nc requires OUTPUT to be a folder for a list of inputs: ' ...
+                                      '%s is a file'], folder);
+    case 'none'
+      % Created below, once the inputs and outputs have been checked.
   end
   outputs = cell(size(inputs));
   for k = 1:numel(inputs)
     [~, stem] = fileparts(inputs{k});
-    outputs{k} = fullfile(folder, [stem '.nc']);
+    outputs{k} = dy_join_name(folder, [stem '.nc']);
     dy_check_source(inputs{k});
   end
   [unique_, first] = unique(outputs);
@@ -111,10 +156,14 @@ function outputs = fileList(inputs, J, folder, opts)
     error('dycascade2nc:badInput', 'dycascade2nc would write %s for two inputs of the list', outputs{twice(1)});
   end
   for k = 1:numel(inputs)
+    checkName(outputs{k});
     checkOutput(inputs{k}, outputs{k}, opts.Overwrite);
   end
-  if ~exist(folder, 'dir') && ~mkdir(folder)
-    error('dycascade2nc:badOutput', 'dycascade2nc cannot create the folder %s', folder);
+  if strcmp(dy_file_kind(folder), 'none')
+    [made, message] = mkdir(dy_abs_name(folder));
+    if ~made
+      error('dycascade2nc:badOutput', 'dycascade2nc cannot create the folder %s: %s', folder, message);
+    end
   end
 
   count = numel(inputs);
@@ -122,24 +171,25 @@ function outputs = fileList(inputs, J, folder, opts)
   if isa(workers, 'pconnections')
     batch = 2 * numel(workers);
   else
+    workers = min(workers, count);
     batch = max(1, 2 * workers);
   end
   progress = dy_progress(caller, count, 'files', opts.Quiet);
   % The job carries only what it needs: the connections are no value a
   % worker can receive.
-  options = {'Variable', opts.Variable, 'TileSize', opts.TileSize, 'Overwrite', opts.Overwrite, 'Quiet', true};
+  options = {'Variable', opts.Variable, 'TileSize', opts.TileSize, 'Overwrite', opts.Overwrite, 'Quiet', true, ...
+             'ImageBudget', opts.ImageBudget};
   run = @(in, out) dycascade2nc(in, J, out, options{:});
   for first = 1:batch:count
     jobs = first:min(first + batch - 1, count);
     labels = cellfun(@(f) ['file ' f], inputs(jobs), 'UniformOutput', false);
     try
-      dy_run_batch(caller, run, 1, {inputs(jobs), outputs(jobs)}, labels, workers);
+      dy_run_batch(caller, run, 1, {inputs(jobs), outputs(jobs)}, labels, workers, opts.Timeout);
     catch err
-      % A worker that died leaves its output under the temporary name.
+      % A worker that died or was stopped leaves its output's folder; a
+      % live run's folder (a job refused as busy) stays.
       for k = jobs
-        if exist([outputs{k} '.partial'], 'file')
-          delete([outputs{k} '.partial']);
-        end
+        dy_output_lock('removeStale', dy_abs_name(outputs{k}));
       end
       rethrow(err);
     end
@@ -150,24 +200,35 @@ end
 
 function output = oneFile(input, J, output, opts)
   caller = 'dycascade2nc';
-  source = dy_open_source(input, opts.Variable);
+  checkName(output);
+  [parent, ~] = fileparts(output);
+  if ~isempty(parent) && ~strcmp(dy_file_kind(parent), 'dir')
+    error('dycascade2nc:missingFolder', 'dycascade2nc cannot write %s: there is no folder %s', output, parent);
+  end
+  source = dy_open_source(input, opts.Variable, opts.ImageBudget);
   checkOutput(input, output, opts.Overwrite);
   M = source.size(1);
   N = source.size(2);
-  partial = [output '.partial'];
-  if exist(partial, 'file')
-    delete(partial);
-  end
-  removePartial = onCleanup(@() deleteIfPresent(partial));
+  target = dy_abs_name(output);
+  lock = dy_output_lock('acquire', caller, target);
+  % Whatever ends this call before the finished file has its name (an error,
+  % an interrupt) removes the unfinished file and the folder; once it has,
+  % nothing (a later run may own a folder of that name by then). The map is
+  % a handle: the cleanup sees the flag set after it was made.
+  state = containers.Map({'finished'}, {false});
+  discard = onCleanup(@() discardUnfinished(lock, state));
+  % Another run may have finished OUTPUT between the check and the lock.
+  checkOutput(input, output, opts.Overwrite);
+  partial = lock.file;
   chunk = [min(opts.TileSize(1), M), min(opts.TileSize(2), N)];
-  nccreate(partial, 'LOWPASS', 'Dimensions', {'row', M, 'column', N}, 'Datatype', 'double', ...
-           'Format', 'netcdf4', 'ChunkSize', chunk);
+  writing(output, @() nccreate(partial, 'LOWPASS', 'Dimensions', {'row', M, 'column', N}, 'Datatype', 'double', ...
+                               'Format', 'netcdf4', 'ChunkSize', chunk));
   for name = {'HOR_DETAIL', 'VER_DETAIL'}
-    nccreate(partial, name{1}, 'Dimensions', {'row', M, 'column', N, 'scale', J}, 'Datatype', 'double', ...
-             'Format', 'netcdf4', 'ChunkSize', [chunk 1]);
+    writing(output, @() nccreate(partial, name{1}, 'Dimensions', {'row', M, 'column', N, 'scale', J}, ...
+                                 'Datatype', 'double', 'Format', 'netcdf4', 'ChunkSize', [chunk 1]));
   end
-  ncwriteatt(partial, '/', 'source', input);
-  ncwriteatt(partial, '/', 'scales', J);
+  writing(output, @() ncwriteatt(partial, '/', 'source', input));
+  writing(output, @() ncwriteatt(partial, '/', 'scales', J));
 
   tiles = dy_tile_grid([M N], opts.TileSize);
   workers = opts.Workers;
@@ -196,27 +257,57 @@ function output = oneFile(input, J, output, opts)
       end
       args = {data, repmat({J}, 1, n), num2cell(tiles(jobs, :), 2)', repmat({[M N]}, 1, n), origins};
       labels = arrayfun(@(k) [dy_tile_label(tiles, k) ' of ' input], jobs, 'UniformOutput', false);
-      outputs = dy_run_batch(caller, @(d, j, t, s, o) dytile2(d, j, t, s, o), 3, args, labels, workers);
+      outputs = dy_run_batch(caller, @(d, j, t, s, o) dytile2(d, j, t, s, o), 3, args, labels, workers, ...
+                             opts.Timeout);
       for i = 1:n
         t = tiles(jobs(i), :);
         shape = [t(2) - t(1) + 1, t(4) - t(3) + 1, J];
-        ncwrite(partial, 'LOWPASS', outputs{i, 1}, t([1 3]));
-        ncwrite(partial, 'HOR_DETAIL', reshape(outputs{i, 2}, shape), [t([1 3]) 1]);
-        ncwrite(partial, 'VER_DETAIL', reshape(outputs{i, 3}, shape), [t([1 3]) 1]);
+        writing(output, @() ncwrite(partial, 'LOWPASS', outputs{i, 1}, t([1 3])));
+        writing(output, @() ncwrite(partial, 'HOR_DETAIL', reshape(outputs{i, 2}, shape), [t([1 3]) 1]));
+        writing(output, @() ncwrite(partial, 'VER_DETAIL', reshape(outputs{i, 3}, shape), [t([1 3]) 1]));
       end
       done = done + n;
       progress = dy_progress(progress, done);
     end
   end
   dy_progress(progress, 'finish');
-  [moved, message] = movefile(partial, output, 'f');
-  if ~moved
-    error('dycascade2nc:badOutput', 'dycascade2nc cannot write %s: %s', output, message);
+  dy_output_lock('finish', caller, lock, opts.Overwrite);
+  state('finished') = true;
+end
+
+function discardUnfinished(lock, state)
+  if ~state('finished')
+    dy_output_lock('discard', lock);
+  end
+end
+
+% A NetCDF call on the unfinished output; its failure names OUTPUT.
+function writing(output, call)
+  try
+    call();
+  catch err
+    error('dycascade2nc:writeFailed', 'dycascade2nc cannot write %s: %s', output, err.message);
+  end
+end
+
+% A name the file system can hold: a last part of at most 255 bytes (the
+% limit of Linux and of most file systems), not a folder.
+function checkName(output)
+  [~, name, ext] = fileparts(output);
+  if isempty([name ext])
+    error('dycascade2nc:badOutput', 'dycascade2nc requires OUTPUT as a file name, not the folder %s', output);
+  end
+  if numel([name ext]) > 255
+    error('dycascade2nc:badOutput', 'dycascade2nc cannot write %s: its name has %d bytes, more than 255', ...
+          output, numel([name ext]));
+  end
+  if strcmp(dy_file_kind(output), 'dir')
+    error('dycascade2nc:badOutput', 'dycascade2nc cannot write %s: it is a folder', output);
   end
 end
 
 function checkOutput(input, output, overwrite)
-  if exist(output, 'file') && ~overwrite
+  if ~strcmp(dy_file_kind(output), 'none') && ~overwrite
     error('dycascade2nc:outputExists', ...
           'dycascade2nc will not overwrite %s: it exists (give ''Overwrite'', true to replace it)', output);
   end
@@ -225,17 +316,16 @@ function checkOutput(input, output, overwrite)
   end
 end
 
+% The same file under two names (links included): the same device and inode.
 function same = sameFile(a, b)
   same = false;
-  if exist(a, 'file') && exist(b, 'file')
+  if dy_is_octave()
+    [ia, ea] = stat(a);
+    [ib, eb] = stat(b);
+    same = ~ea && ~eb && ia.dev == ib.dev && ia.ino == ib.ino;
+  elseif isfile(a) && isfile(b)
     [~, ia] = fileattrib(a);
     [~, ib] = fileattrib(b);
-    same = isstruct(ia) && isstruct(ib) && strcmp(ia.Name, ib.Name);
-  end
-end
-
-function deleteIfPresent(file)
-  if exist(file, 'file')
-    delete(file);
+    same = strcmp(ia.Name, ib.Name);
   end
 end

@@ -1,6 +1,12 @@
 function dy_check_source(file)
-%DY_CHECK_SOURCE  Refuses an input file that is not there.
-  if ~ischar(file) || ~exist(file, 'file') || exist(file, 'dir')
-    error('dycascade2nc:missingFile', 'dycascade2nc cannot find the input file %s', file);
+%DY_CHECK_SOURCE  Refuses an input file that is not there (a file of that
+%   name, not a folder; not looked up on the load path).
+  if ~ischar(file) || ~strcmp(dy_file_kind(file), 'file')
+    if ischar(file)
+      name = file;
+    else
+      name = ['of class ' class(file)];
+    end
+    error('dycascade2nc:missingFile', 'dycascade2nc cannot find the input file %s', name);
   end
 end

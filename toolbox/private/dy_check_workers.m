@@ -1,7 +1,9 @@
 function workers = dy_check_workers(caller, workers)
 %DY_CHECK_WORKERS  The 'Workers' option: 0 (this process), a number of local
 %   worker processes (Octave's parallel package, parcellfun), or the
-%   connections that pconnect returns (its cluster mode, netcellfun).
+%   connections that pconnect returns (its cluster mode, netcellfun). A
+%   number of local processes above the cores of this machine (nproc) is
+%   cut to that number: more processes than cores only share them.
   if isa(workers, 'pconnections')
     return;
   end
@@ -11,6 +13,14 @@ function workers = dy_check_workers(caller, workers)
                                    'that pconnect returns'], caller);
   end
   workers = double(workers);
+  if workers > 0
+    if dy_is_octave()
+      cores = nproc();
+    else
+      cores = feature('numcores');
+    end
+    workers = min(workers, max(1, cores));
+  end
   if workers > 0 && dy_is_octave() && isempty(which('parcellfun'))
     try
       pkg('load', 'parallel');

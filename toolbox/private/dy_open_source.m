@@ -1,17 +1,26 @@
-function source = dy_open_source(file, variable)
+function source = dy_open_source(file, variable, imageBudget)
 %DY_OPEN_SOURCE  An input of DYCASCADE2NC: a NetCDF variable, read later
-%   strip by strip (DY_READ_ROWS), or an image that IMREAD reads, held.
-%   SOURCE.size is [M N].
+%   strip by strip (DY_READ_ROWS), or an image that IMREAD reads, held in
+%   the class it is stored in (uint8: a byte a pixel). SOURCE.size is [M N].
+%   IMREAD decodes an image whole, even for a region of it (Octave 7.3:
+%   GraphicsMagick, at 8 bytes a pixel for its pixel cache, and the image in
+%   its class beside): an image whose header gives M*N*8 bytes above
+%   IMAGEBUDGET (default 2^31) is refused with dycascade2nc:imageTooLarge
+%   before it is decoded.
+  if nargin < 3
+    imageBudget = 2^31;
+  end
   dy_check_source(file);
+  where = dy_abs_name(file);
   netcdfError = '';
   try
-    info = ncinfo(file);
+    info = ncinfo(where);
   catch err
     info = [];
     netcdfError = err.message;
   end
   if ~isempty(info)
-    source = struct('kind', 'netcdf', 'file', file, 'variable', pickVariable(info, file, variable), ...
+    source = struct('kind', 'netcdf', 'file', file, 'path', where, 'variable', pickVariable(info, file, variable), ...
                     'size', [], 'data', []);
     v = info.Variables(strcmp({info.Variables.Name}, source.variable));
     source.size = v.Size;
@@ -21,8 +30,17 @@ function source = dy_open_source(file, variable)
     error('dycascade2nc:unreadableFile', 'dycascade2nc cannot read %s as NetCDF (for ''Variable'' %s): %s', ...
           file, variable, netcdfError);
   end
+  % An absolute name: imread's search of the image path and its tilde
+  % expansion then find this very file, and no name is taken for a URL.
+  pixels = imagePixels(where);
+  if pixels * 8 > imageBudget
+    error('dycascade2nc:imageTooLarge', ['dycascade2nc will not decode %s: its %d pixels take about %.3g GB ' ...
+                                         'to decode (8 bytes a pixel), over the ''ImageBudget'' of %.3g GB ' ...
+                                         '(give a larger one, or convert the image to NetCDF, which is read ' ...
+                                         'a strip at a time)'], file, pixels, pixels * 8 / 1e9, imageBudget / 1e9);
+  end
   try
-    X = imread(file);
+    X = imread(where);
   catch err
     error('dycascade2nc:unreadableFile', 'dycascade2nc cannot read %s as NetCDF or as an image: %s', ...
           file, err.message);
@@ -31,7 +49,24 @@ function source = dy_open_source(file, variable)
     error('dycascade2nc:badVariable', ['dycascade2nc requires one channel: %s holds a %s image ' ...
                                        '(use rgb2gray, or one page of it, first)'], file, mat2str(size(X)));
   end
-  source = struct('kind', 'image', 'file', file, 'variable', '', 'size', size(X), 'data', double(X));
+  source = struct('kind', 'image', 'file', file, 'path', where, 'variable', '', 'size', size(X), 'data', X);
+end
+
+% The pixels of an image from its header, without decoding it (Octave's
+% imfinfo decodes the whole image; the ping of GraphicsMagick reads the
+% header). 0 where the header cannot be read: imread then says why.
+function pixels = imagePixels(file)
+  pixels = 0;
+  try
+    if dy_is_octave() && exist('__magick_ping__') > 0
+      info = feval('__magick_ping__', file, 1);
+      pixels = double(info.rows) * double(info.columns);
+    else
+      info = imfinfo(file);
+      pixels = double(info(1).Width) * double(info(1).Height);
+    end
+  catch
+  end
 end
 
 function name = pickVariable(info, file, variable)

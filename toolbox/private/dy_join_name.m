@@ -1,0 +1,12 @@
+function name = dy_join_name(folder, name)
+%DY_JOIN_NAME  FOLDER/NAME, or NAME for an empty FOLDER: FULLFILE without
+%   its regular expressions, which refuse a name that is not UTF-8 (a file
+%   system takes any bytes but '/' and NUL).
+  if ~isempty(folder)
+    if folder(end) == '/' || (ispc() && folder(end) == '\')
+      name = [folder name];
+    else
+      name = [folder filesep() name];
+    end
+  end
+end
