@@ -1,4 +1,4 @@
-function WRITTEN = dycascade2nc(INPUT, J, OUTPUT, varargin)
+function [WRITTEN, varargout] = dycascade2nc(INPUT, J, OUTPUT, varargin)
 %DYCASCADE2NC  Forward cascade of images in files, out of core, into NetCDF files.
 %   DYCASCADE2NC(INPUT, J, OUTPUT)
 %   DYCASCADE2NC(INPUT, J, OUTPUT, Name, Value, ...)
@@ -76,6 +76,7 @@ function WRITTEN = dycascade2nc(INPUT, J, OUTPUT, varargin)
 %
 %   See also DYCASCADE2, DYTILE2, NCREAD, NCWRITE, PARCELLFUN.
   caller = 'dycascade2nc';
+  dy_check_output_count(caller, nargout, {'WRITTEN'});
   if nargin < 3
     error('dycascade2nc:badInput', 'dycascade2nc requires three input arguments [INPUT J OUTPUT] and options');
   end
@@ -100,7 +101,7 @@ function WRITTEN = dycascade2nc(INPUT, J, OUTPUT, varargin)
   opts.Timeout = positiveOption('Timeout', opts.Timeout, 'seconds, Inf for no bound');
   opts.ImageBudget = positiveOption('ImageBudget', opts.ImageBudget, 'bytes');
   opts.Workers = dy_check_workers(caller, opts.Workers);
-  if ~isnumeric(J) || ~isscalar(J) || ~isreal(J) || ~isfinite(J) || J < 1 || J > 31 || J ~= fix(J)
+  if ~isnumeric(J) || issparse(J) || ~isscalar(J) || ~isreal(J) || ~isfinite(J) || J < 1 || J > 31 || J ~= fix(J)
     error('dycascade2nc:badScale', ['dycascade2nc requires a whole number of scales J from 1 to 31 ' ...
                                     '(the files hold J pages per detail plane)']);
   end

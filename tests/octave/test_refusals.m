@@ -12,22 +12,13 @@ function test_refusals(show)
   if nargin < 1
     show = false;
   end
-  % Functions whose refusals are mended on other branches: their rows are
-  % in the table, but skipped until those branches are merged. The
-  % integrator empties this list after merging them.
-  pendingOwners = {'dycascade2nc'};
-
   % Rows of this branch's functions whose refusal lies outside it: the
   % compiled gateways refuse a wrong count of arguments with the fixed
   % text of a MEX function and no identifier, as the four one-scale
-  % plug-ins do (host/gateway_support.h, requireCounts); a sparse
-  % 'TileSize' or 'Workers' goes through dy_check_tile_size and
-  % dy_check_workers, mended on another branch.
+  % plug-ins do (host/gateway_support.h, requireCounts).
   pendingRows = {'dyrec1: two arguments', 'dyrec2: three arguments', 'dytile2: two arguments', ...
                  'dyitile2: two arguments', 'dyrectile2: two arguments', 'dyrec1: 2 outputs', 'dyrec2: 2 outputs', ...
-                 'dytile2: 2 outputs', 'dyitile2: 2 outputs', 'dyrectile2: 2 outputs', ...
-                 'dycascade2: TileSize sparse', 'dyicascade2: TileSize sparse', ...
-                 'dycascade2: Workers sparse', 'dyicascade2: Workers sparse'};
+                 'dytile2: 2 outputs', 'dyitile2: 2 outputs', 'dyrectile2: 2 outputs'};
   exempt = {'dyfwd1', 'dyfwd2', 'dyinv1', 'dyinv2', 'Contents'};
 
   [specs, folder] = function_specs();
@@ -46,7 +37,7 @@ function test_refusals(show)
   skipped = 0;
   for r = 1:numel(rows)
     row = rows(r);
-    if any(strcmp(row.name, pendingOwners)) || any(strcmp(row.what, pendingRows))
+    if any(strcmp(row.what, pendingRows))
       skipped = skipped + 1;
       continue;
     end
@@ -341,7 +332,7 @@ function [specs, folder] = function_specs()
     2, 'OUTDIR', folders
   }, {});
 
-  % The functions other branches mend (see pendingOwners).
+  % The file tools and the numeric tools.
   image = fullfile(folder, 'in.png');
   imwrite(uint8(255 * X), image);
   % 'Overwrite' true: a served row leaves no output that refuses the next.
