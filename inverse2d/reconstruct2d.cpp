@@ -5,9 +5,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/atrous_convolve.h"
 #include "core/atrous_engine.h"
-#include "core/filters.h"
+#include "core/scheme.h"
+
+static_assert(kInverse2d.horDetail.alongRows.filters() && kInverse2d.horDetail.alongColumns.filters() &&
+                  kInverse2d.verDetail.alongRows.filters() && kInverse2d.verDetail.alongColumns.filters() &&
+                  kInverse2d.lowpass.alongRows.filters() && kInverse2d.lowpass.alongColumns.filters(),
+              "reconstruct2d filters every plane along both axes");
 
 void reconstruct2d(double* ARRAY_OUT, const double* LOWPASS, const double* HOR_DETAIL, const double* VER_DETAIL, int j,
                    int M, int N) {
@@ -22,11 +26,11 @@ void reconstruct2d(double* ARRAY_OUT, const double* LOWPASS, const double* HOR_D
     NonFiniteColumns nonFinite;
   };
   PlanePass passes[3] = {
-      {HOR_DETAIL, tapSetOf(filterK7, j, kSlots7), tapSetOf(filterL7, j, kSlots7),
+      {HOR_DETAIL, tapSetOf(kInverse2d.horDetail.alongRows, j), tapSetOf(kInverse2d.horDetail.alongColumns, j),
        NonFiniteColumns(path, HOR_DETAIL, rows, columns)},
-      {VER_DETAIL, tapSetOf(filterL7, j, kSlots7), tapSetOf(filterK7, j, kSlots7),
+      {VER_DETAIL, tapSetOf(kInverse2d.verDetail.alongRows, j), tapSetOf(kInverse2d.verDetail.alongColumns, j),
        NonFiniteColumns(path, VER_DETAIL, rows, columns)},
-      {LOWPASS, tapSetOf(filterH7, j, kSlots7), tapSetOf(filterH7, j, kSlots7),
+      {LOWPASS, tapSetOf(kInverse2d.lowpass.alongRows, j), tapSetOf(kInverse2d.lowpass.alongColumns, j),
        NonFiniteColumns(path, LOWPASS, rows, columns)},
   };
   std::vector<double> scratchColumns(4 * static_cast<std::size_t>(rows));

@@ -5,13 +5,15 @@
 #include <utility>
 #include <vector>
 
+#include "core/scheme.h"
 #include "exact/reconstruct_exact.h"
 
 namespace {
 
 // Samples either side that one output of scale j reads along an axis: the
-// synthesis frames span -3 ... +3 tap spacings.
-std::int64_t exactReach(int j) { return std::int64_t{3} << j; }
+// exact inverse's synthesis frames span as many slots as the published
+// inverse's.
+constexpr std::int64_t exactReach(int j) { return stepReach(kInverse2d, j); }
 
 AxisPlan planExactAxis(std::int64_t length, AxisRange tile, int J, bool local) {
   AxisPlan plan;
@@ -23,7 +25,7 @@ AxisPlan planExactAxis(std::int64_t length, AxisRange tile, int J, bool local) {
       continue;
     }
     const int j = J - 1 - k;
-    const std::int64_t reach = exactReach(j), spacing = std::int64_t{1} << j;
+    const std::int64_t reach = exactReach(j), spacing = tapSpacing(j);
     const AxisRange out = plan.window[k + 1];
     AxisRange in{std::max<std::int64_t>(0, out.first - reach), std::min(length, out.last + reach)};
     // Past the end the planes continue as p -> 2 length - 1 - spacing - p:

@@ -9,6 +9,7 @@
 #include "core/atrous_engine.h"
 #include "core/filters.h"
 #include "core/kernel_path.h"
+#include "core/scheme.h"
 
 namespace {
 
@@ -146,13 +147,13 @@ AxisPlan planAxis(std::int64_t length, AxisRange tile, const std::vector<std::in
 
 std::vector<std::int64_t> forwardReach(int J) {
   std::vector<std::int64_t> reach;
-  for (int j = 0; j < J; ++j) reach.push_back(std::int64_t{2} << j);
+  for (int j = 0; j < J; ++j) reach.push_back(stepReach(kForward2d, j));
   return reach;
 }
 
 std::vector<std::int64_t> inverseReach(int J) {
   std::vector<std::int64_t> reach;
-  for (int j = J - 1; j >= 0; --j) reach.push_back(std::int64_t{3} << j);
+  for (int j = J - 1; j >= 0; --j) reach.push_back(stepReach(kInverse2d, j));
   return reach;
 }
 

@@ -37,9 +37,9 @@ struct AxisPlan {
 
 AxisPlan planAxis(std::int64_t length, AxisRange tile, const std::vector<std::int64_t>& reach);
 
-// Reach of each step, in the order the steps run: 2 * 2^j for the forward
-// scales j = 0 ... J-1 (5-slot frames), 3 * 2^j for the inverse scales
-// j = J-1 ... 0 (7-slot frames). J <= kMaxScale + 1.
+// Reach of each step, in the order the steps run (stepReach of
+// core/scheme.h): the forward scales j = 0 ... J-1, the inverse scales
+// j = J-1 ... 0. J <= kMaxScaleCount.
 std::vector<std::int64_t> forwardReach(int J);
 std::vector<std::int64_t> inverseReach(int J);
 
