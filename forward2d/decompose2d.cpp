@@ -13,6 +13,11 @@ static_assert(!kForward2d.horDetail.alongColumns.filters() && !kForward2d.verDet
               "decompose2d filters each detail plane along one axis");
 
 void decompose2d(const double* X, double* LOWPASS, double* HOR_DETAIL, double* VER_DETAIL, int j, int M, int N) {
+  decompose2dDetailColumns(X, LOWPASS, HOR_DETAIL, VER_DETAIL, j, M, N, 0, N);
+}
+
+void decompose2dDetailColumns(const double* X, double* LOWPASS, double* HOR_DETAIL, double* VER_DETAIL, int j, int M,
+                              int N, int detailFirst, int detailLast) {
   if (M <= 0 || N <= 0) return;
   const KernelPath path = activeKernelPath();
   const std::int64_t rows = M, columns = N;
@@ -35,19 +40,26 @@ void decompose2d(const double* X, double* LOWPASS, double* HOR_DETAIL, double* V
   for (std::int64_t first = 0; first < std::min(spacing, columns); ++first)
     for (std::int64_t c = first; c < columns; c += spacing) {
       const std::int64_t at = c * rows;
-      for (int t = 0; t < horRows.count; ++t) sources[t] = X + mirroredIndex(c + horRows.offset[t], columns) * rows;
+      const bool keepsDetail = c >= detailFirst && c < detailLast;
+      const std::int64_t detailAt = (c - detailFirst) * rows;
       // Meanwhile the newest column of X that the next column's taps reach
       // is fetched: among the reads of the others it would come a line at a
       // time.
       const std::int64_t next = c + spacing + std::max(horRows.offset[0], lowRows.offset[0]);
       const double* ahead = next >= 0 && next < columns ? X + next * rows : nullptr;
-      weightedSum(path, sources, horRows.coefficient, horRows.count, HOR_DETAIL + at, rows, ahead);
+      if (keepsDetail) {
+        for (int t = 0; t < horRows.count; ++t) sources[t] = X + mirroredIndex(c + horRows.offset[t], columns) * rows;
+        weightedSum(path, sources, horRows.coefficient, horRows.count, HOR_DETAIL + detailAt, rows, ahead);
+        ahead = nullptr;
+      }
       for (int t = 0; t < lowRows.count; ++t) sources[t] = X + mirroredIndex(c + lowRows.offset[t], columns) * rows;
-      weightedSum(path, sources, lowRows.coefficient, lowRows.count, rowSmoothed.data(), rows);
+      weightedSum(path, sources, lowRows.coefficient, lowRows.count, rowSmoothed.data(), rows, ahead);
       // Along the columns: VER_DETAIL from X itself, LOWPASS from the
       // row-smoothed column; each convolution restores its own NaNs.
-      double* verColumn = VER_DETAIL + at;
-      convolveSignal(path, X + at, rows, &verColumns, &verColumn, 1, scratch);
+      if (keepsDetail) {
+        double* verColumn = VER_DETAIL + detailAt;
+        convolveSignal(path, X + at, rows, &verColumns, &verColumn, 1, scratch);
+      }
       double* lowpassColumn = LOWPASS + at;
       convolveSignal(path, rowSmoothed.data(), rows, &lowColumns, &lowpassColumn, 1, scratch);
       nonFinite.check(c);
@@ -62,7 +74,7 @@ void decompose2d(const double* X, double* LOWPASS, double* HOR_DETAIL, double* V
   RowNaNMarks marks[2];
   RowNaNMarks::find(X, rows, columns, nonFinite, alongRows, 2, marks);
   for (std::int64_t c = 0; c < columns; ++c) {
-    marks[0].apply(c, HOR_DETAIL + c * rows);
+    if (c >= detailFirst && c < detailLast) marks[0].apply(c, HOR_DETAIL + (c - detailFirst) * rows);
     marks[1].spread(c, lowColumns.reach, LOWPASS + c * rows, rowSmoothed.data());
   }
 }

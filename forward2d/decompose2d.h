@@ -12,3 +12,11 @@
 // for bit, NaNs included.
 // Contract: j <= kMaxScale. Throws std::bad_alloc, holding nothing afterwards.
 void decompose2d(const double* X, double* LOWPASS, double* HOR_DETAIL, double* VER_DETAIL, int j, int M, int N);
+
+// decompose2d with the detail planes formed in the columns detailFirst ...
+// detailLast - 1 alone (0 <= detailFirst <= detailLast <= N), into
+// HOR_DETAIL and VER_DETAIL of M x (detailLast - detailFirst): the columns
+// decompose2d gives there, bit for bit. For a tile's window, of which only
+// the tile's details are kept.
+void decompose2dDetailColumns(const double* X, double* LOWPASS, double* HOR_DETAIL, double* VER_DETAIL, int j, int M,
+                              int N, int detailFirst, int detailLast);
