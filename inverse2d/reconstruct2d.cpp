@@ -69,8 +69,9 @@ class PaddedColumns {
 // scratch columns, with one function per phase.
 class Reconstruction {
  public:
+  // ARRAY_OUT holds the output columns outFirst ... outLast - 1.
   Reconstruction(double* ARRAY_OUT, const double* LOWPASS, const double* HOR_DETAIL, const double* VER_DETAIL, int j,
-                 std::int64_t rows, std::int64_t columns);
+                 std::int64_t rows, std::int64_t columns, std::int64_t outFirst, std::int64_t outLast);
 
   // Every output column from the row filterings of the planes, then their
   // column filterings and sum.
@@ -86,7 +87,7 @@ class Reconstruction {
 
   KernelPath path_;
   double* out_;
-  std::int64_t rows_, columns_, spacing_;
+  std::int64_t rows_, columns_, outFirst_, outLast_, spacing_;
   PlanePass passes_[kPlanes];
   std::vector<double> scratchColumns_;
   double* rowFiltered_;
@@ -100,11 +101,14 @@ class Reconstruction {
 };
 
 Reconstruction::Reconstruction(double* ARRAY_OUT, const double* LOWPASS, const double* HOR_DETAIL,
-                               const double* VER_DETAIL, int j, std::int64_t rows, std::int64_t columns)
+                               const double* VER_DETAIL, int j, std::int64_t rows, std::int64_t columns,
+                               std::int64_t outFirst, std::int64_t outLast)
     : path_(activeKernelPath()),
       out_(ARRAY_OUT),
       rows_(rows),
       columns_(columns),
+      outFirst_(outFirst),
+      outLast_(outLast),
       spacing_(std::max(1, tapSpacing(j))),
       passes_{{HOR_DETAIL, tapSetOf(kInverse2d.horDetail.alongRows, j), tapSetOf(kInverse2d.horDetail.alongColumns, j),
                NonFiniteColumns(path_, HOR_DETAIL, rows, columns)},
@@ -134,9 +138,9 @@ Reconstruction::Reconstruction(double* ARRAY_OUT, const double* LOWPASS, const d
 // each spacing class in turn, while those columns are still in cache. Every
 // output column is independent.
 void Reconstruction::formColumns() {
-  for (std::int64_t first = 0; first < std::min(spacing_, columns_); ++first)
-    for (std::int64_t c = first; c < columns_;) {
-      if (inPairs_ && c + spacing_ < columns_) {
+  for (std::int64_t first = outFirst_; first < std::min(outFirst_ + spacing_, outLast_); ++first)
+    for (std::int64_t c = first; c < outLast_;) {
+      if (inPairs_ && c + spacing_ < outLast_) {
         bool finite[2];
         filterRowsOfPair(c, finite);
         filterColumns(c, 0, finite[0]);
@@ -229,7 +233,7 @@ void Reconstruction::filterColumns(std::int64_t c, int set, bool finite) {
     for (int p = 0; p < kPlanes; ++p)
       convolveSignal(path_, padded_.rowZero(set, p), rows_, &passes_[p].alongColumns, &filtered_[p], 1, scratch_);
   }
-  double* outColumn = out_ + c * rows_;
+  double* outColumn = out_ + (c - outFirst_) * rows_;
   const double* hor = filtered_[kHor];
   const double* ver = filtered_[kVer];
   const double* low = filtered_[kLow];
@@ -256,7 +260,7 @@ void Reconstruction::sumPaddedColumns(std::int64_t c, int set) {
   // cache already.
   const double* fetch[kPlanes] = {fetchNext_[set][kHor], fetchNext_[set][kLow], fetchNext_[set][kVer]};
   weightedSumOfThree(path_, passes_[kHor].alongColumns, taps[kHor], passes_[kLow].alongColumns, taps[kLow],
-                     passes_[kVer].alongColumns, taps[kVer], out_ + c * rows_, rows_, fetch);
+                     passes_[kVer].alongColumns, taps[kVer], out_ + (c - outFirst_) * rows_, rows_, fetch);
   for (const double*& next : fetchNext_[set]) next = nullptr;
 }
 
@@ -264,13 +268,17 @@ void Reconstruction::sumPaddedColumns(std::int64_t c, int set) {
 // it off the taps. In the row-filtered plane such a NaN would make NaN of
 // every element of the filtered plane whose column window holds it, and so
 // of the output there; nothing else changes.
+// The plane columns outside the output columns, which their row filterings
+// did not all read, are checked here.
 void Reconstruction::restoreRowNaNs() {
-  for (const PlanePass& pass : passes_) {
+  for (PlanePass& pass : passes_) {
+    for (std::int64_t c = 0; c < columns_; ++c)
+      if (c < outFirst_ || c >= outLast_) pass.nonFinite.checkOnce(c);
     if (!pass.nonFinite.any()) continue;
     RowNaNMarks marks;
     RowNaNMarks::find(pass.plane, rows_, columns_, pass.nonFinite, &pass.alongRows, 1, &marks);
-    for (std::int64_t c = 0; c < columns_; ++c)
-      marks.spread(c, pass.alongColumns.reach, out_ + c * rows_, rowFiltered_);
+    for (std::int64_t c = outFirst_; c < outLast_; ++c)
+      marks.spread(c, pass.alongColumns.reach, out_ + (c - outFirst_) * rows_, rowFiltered_);
   }
 }
 
@@ -278,8 +286,13 @@ void Reconstruction::restoreRowNaNs() {
 
 void reconstruct2d(double* ARRAY_OUT, const double* LOWPASS, const double* HOR_DETAIL, const double* VER_DETAIL, int j,
                    int M, int N) {
+  reconstruct2dColumns(ARRAY_OUT, LOWPASS, HOR_DETAIL, VER_DETAIL, j, M, N, 0, N);
+}
+
+void reconstruct2dColumns(double* ARRAY_OUT, const double* LOWPASS, const double* HOR_DETAIL, const double* VER_DETAIL,
+                          int j, int M, int N, int first, int last) {
   if (M <= 0 || N <= 0) return;
-  Reconstruction step(ARRAY_OUT, LOWPASS, HOR_DETAIL, VER_DETAIL, j, M, N);
+  Reconstruction step(ARRAY_OUT, LOWPASS, HOR_DETAIL, VER_DETAIL, j, M, N, first, last);
   step.formColumns();
   step.restoreRowNaNs();
 }

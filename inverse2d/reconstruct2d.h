@@ -11,3 +11,10 @@
 // Contract: j <= kMaxScale. Throws std::bad_alloc, holding nothing afterwards.
 void reconstruct2d(double* ARRAY_OUT, const double* LOWPASS, const double* HOR_DETAIL, const double* VER_DETAIL, int j,
                    int M, int N);
+
+// reconstruct2d with the output columns first ... last - 1 alone (0 <= first
+// <= last <= N) formed, into ARRAY_OUT of M x (last - first): the columns
+// reconstruct2d gives there, bit for bit. For a tile's window, of which only
+// the columns that the next scale reads are kept.
+void reconstruct2dColumns(double* ARRAY_OUT, const double* LOWPASS, const double* HOR_DETAIL, const double* VER_DETAIL,
+                          int j, int M, int N, int first, int last);

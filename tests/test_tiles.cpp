@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <random>
 #include <string>
 #include <utility>
@@ -192,9 +193,21 @@ TEST(TileCascade, InverseTilesEqualTheWholeCascade) { checkInverseTiles(kCases, 
 // column, out to one past the first window: every plane of the tile, as the
 // whole cascade has it. An element off the taps of every frame but within a
 // frame's span reaches the tile only through the NaN that core puts back.
-TEST(TileCascade, NonFiniteElementInTheHaloReachesTheTileAsInTheWholeCascade) {
-  constexpr int M = 90, N = 84, J = 3;
-  const AxisRange rows{40, 47}, columns{38, 46};
+// Windows of 256 rows and more are checked column by column, shorter ones
+// whole: a tall tile has both.
+struct HaloCase {
+  const char* name;
+  int M, N, J;
+  AxisRange rows, columns;
+};
+
+void PrintTo(const HaloCase& c, std::ostream* os) { *os << c.name; }
+
+class TileHalo : public ::testing::TestWithParam<HaloCase> {};
+
+TEST_P(TileHalo, NonFiniteElementReachesTheTileAsInTheWholeCascade) {
+  const int M = GetParam().M, N = GetParam().N, J = GetParam().J;
+  const AxisRange rows = GetParam().rows, columns = GetParam().columns;
   const double nonFinite[] = {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
                               std::numeric_limits<double>::quiet_NaN()};
   const TileCase finite{M, N, J, 0, 0, 0};
@@ -203,7 +216,8 @@ TEST(TileCascade, NonFiniteElementInTheHaloReachesTheTileAsInTheWholeCascade) {
   // The inverse windows are the wider: positions up to one past them.
   const TileWindow w = inverseWindow(M, N, rows, columns, J);
   std::vector<std::pair<int, int>> halo;
-  const int middleRow = 43, middleColumn = 42;
+  const int middleRow = static_cast<int>((rows.first + rows.last) / 2);
+  const int middleColumn = static_cast<int>((columns.first + columns.last) / 2);
   for (std::int64_t c = w.columns.window[0].first - 1; c <= w.columns.window[0].last; ++c)
     if (c < columns.first || c >= columns.last) halo.push_back({middleRow, static_cast<int>(c)});
   for (std::int64_t r = w.rows.window[0].first - 1; r <= w.rows.window[0].last; ++r)
@@ -235,6 +249,11 @@ TEST(TileCascade, NonFiniteElementInTheHaloReachesTheTileAsInTheWholeCascade) {
   EXPECT_GT(reachedForward, 0);
   EXPECT_GT(reachedInverse, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(TileCascade, TileHalo,
+                         ::testing::Values(HaloCase{"ShortWindows", 90, 84, 3, {40, 47}, {38, 46}},
+                                           HaloCase{"TallWindows", 330, 84, 3, {30, 300}, {38, 46}}),
+                         [](const ::testing::TestParamInfo<HaloCase>& info) { return std::string(info.param.name); });
 
 // The exact inverse is served from windows where every scale's one-sided
 // band fits in the matrix (3 * 2^(J-1) <= min(M, N)); the cases add sizes

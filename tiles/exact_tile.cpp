@@ -1,6 +1,8 @@
 #include "tiles/exact_tile.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <vector>
 
 #include "core/scheme.h"
 #include "exact/reconstruct_exact.h"
@@ -11,6 +13,16 @@ namespace {
 // exact inverse's synthesis frames span as many slots as the published
 // inverse's.
 constexpr std::int64_t exactReach(int j) { return stepReach(kInverse2d, j); }
+
+// reconstructExact2d with the columns first ... last - 1 of its result kept,
+// as inverseTileWith takes a step.
+void exactColumns(double* ARRAY_OUT, const double* LOWPASS, const double* HOR_DETAIL, const double* VER_DETAIL, int j,
+                  int M, int N, int first, int last) {
+  std::vector<double> whole(static_cast<std::size_t>(M) * static_cast<std::size_t>(N));
+  reconstructExact2d(whole.data(), LOWPASS, HOR_DETAIL, VER_DETAIL, j, M, N);
+  std::copy(whole.begin() + static_cast<std::ptrdiff_t>(first) * M,
+            whole.begin() + static_cast<std::ptrdiff_t>(last) * M, ARRAY_OUT);
+}
 
 AxisPlan planExactAxis(std::int64_t length, AxisRange tile, int J, bool local) {
   AxisPlan plan;
@@ -52,6 +64,6 @@ void exactInverseTile(const double* LOWPASS, const double* HOR_DETAIL, const dou
                       std::int64_t pageStride, const TileGeometry& g, int J, double* ARRAY_OUT) {
   // The whole image's step on each window: the outputs kept lie where it
   // computes what the whole image's step computes (see the header).
-  inverseTileWith(reconstructExact2d, exactInverseWindow(g.imageRows, g.imageColumns, g.tileRows, g.tileColumns, J),
-                  LOWPASS, HOR_DETAIL, VER_DETAIL, pageStride, g, J, ARRAY_OUT);
+  inverseTileWith(exactColumns, exactInverseWindow(g.imageRows, g.imageColumns, g.tileRows, g.tileColumns, J), LOWPASS,
+                  HOR_DETAIL, VER_DETAIL, pageStride, g, J, ARRAY_OUT);
 }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <utility>
+#include <initializer_list>
 
 #include "core/scheme.h"
 #include "forward2d/decompose2d.h"
@@ -39,7 +39,7 @@ void fromData(const double* data, const TileGeometry& g, AxisRange rows, AxisRan
             g.dataLeading, rows.length(), columns.length(), w.values.data(), rows.length());
 }
 
-// The part of `from` that `to`'s ranges name.
+// The part rows x columns of `from`, inside it, into `to` as a window of its own.
 void narrowInto(const Window& from, AxisRange rows, AxisRange columns, Window& to) {
   to.rows = rows;
   to.columns = columns;
@@ -142,12 +142,15 @@ void inverseTileWith(InverseTileStep step, const TileWindow& w, const double* LO
     const int j = J - 1 - k;
     fromData(HOR_DETAIL + j * pageStride, g, current.rows, current.columns, hor);
     fromData(VER_DETAIL + j * pageStride, g, current.rows, current.columns, ver);
+    // The columns that the next step reads alone.
     result.rows = current.rows;
-    result.columns = current.columns;
-    result.values.resize(current.values.size());
+    result.columns = w.columns.window[k + 1];
+    result.values.resize(static_cast<std::size_t>(result.size()));
     // The whole matrix's step on the window, as in forwardTile.
     step(result.values.data(), current.values.data(), hor.values.data(), ver.values.data(), j,
-         static_cast<int>(current.rows.length()), static_cast<int>(current.columns.length()));
+         static_cast<int>(current.rows.length()), static_cast<int>(current.columns.length()),
+         static_cast<int>(result.columns.first - current.columns.first),
+         static_cast<int>(result.columns.last - current.columns.first));
     narrowInto(result, w.rows.window[k + 1], w.columns.window[k + 1], current);
   }
   current.copyPart(g.tileRows, g.tileColumns, ARRAY_OUT, g.tileRows.length());
@@ -155,6 +158,6 @@ void inverseTileWith(InverseTileStep step, const TileWindow& w, const double* LO
 
 void inverseTile(const double* LOWPASS, const double* HOR_DETAIL, const double* VER_DETAIL, std::int64_t pageStride,
                  const TileGeometry& g, int J, double* ARRAY_OUT) {
-  inverseTileWith(reconstruct2d, inverseWindow(g.imageRows, g.imageColumns, g.tileRows, g.tileColumns, J), LOWPASS,
-                  HOR_DETAIL, VER_DETAIL, pageStride, g, J, ARRAY_OUT);
+  inverseTileWith(reconstruct2dColumns, inverseWindow(g.imageRows, g.imageColumns, g.tileRows, g.tileColumns, J),
+                  LOWPASS, HOR_DETAIL, VER_DETAIL, pageStride, g, J, ARRAY_OUT);
 }

@@ -83,10 +83,11 @@ void forwardTile(const double* X, const TileGeometry& g, int J, double* LOWPASS,
 void inverseTile(const double* LOWPASS, const double* HOR_DETAIL, const double* VER_DETAIL, std::int64_t pageStride,
                  const TileGeometry& g, int J, double* ARRAY_OUT);
 
-// One inverse scale j of an M x N matrix (reconstruct2d, or an exact inverse
-// of the same shape): ARRAY_OUT from the three planes, aliasing none.
+// One inverse scale j of an M x N matrix with its output columns first ...
+// last - 1 alone formed, into ARRAY_OUT of M x (last - first), aliasing no
+// plane (reconstruct2dColumns, or an exact inverse of the same shape).
 using InverseTileStep = void (*)(double* ARRAY_OUT, const double* LOWPASS, const double* HOR_DETAIL,
-                                 const double* VER_DETAIL, int j, int M, int N);
+                                 const double* VER_DETAIL, int j, int M, int N, int first, int last);
 
 // inverseTile with another step at each scale, over the windows w that suit
 // it (window[k] of each axis read by the step that undoes scale J-1-k).
