@@ -6,6 +6,7 @@
 
 #include <cstddef>
 
+#include "core/scale.h"
 #include "host/gateway_support.h"
 #include "host/host_call.h"
 
@@ -64,11 +65,11 @@ const ChainedInverse<Step>& chainedInverseFromInput(HostCall& call, int input, c
 
 // As the chain's first call of the plug-in refuses its planes (planesReadable:
 // whether it reads each of them), the size of LOWPASS and the scale
-// scaleCount - 1.
+// scaleCount - 1 when that exceeds kMaxScale.
 template <class Step>
 void refuseAsFirstCall(HostCall& call, const ChainedInverse<Step>& chained, bool planesReadable, int lowpassInput,
                        std::size_t scaleCount) {
   if (!planesReadable) call.fail(chained.badInputId, chained.notMatricesMessage);
   if (!sizesFitInt(call, lowpassInput)) call.fail(chained.badInputId, chained.tooLargeMessage);
-  if (scaleCount >= 32) call.fail(chained.badScaleId, chained.badScaleMessage);
+  if (scaleCount > static_cast<std::size_t>(kMaxScaleCount)) call.fail(chained.badScaleId, chained.badScaleMessage);
 }

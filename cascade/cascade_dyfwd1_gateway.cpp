@@ -9,6 +9,7 @@
 
 #include "cascade/cascade.h"
 #include "cascade/cascade_checks.h"
+#include "core/scale.h"
 #include "host/gateway_support.h"
 #include "host/host_entry.h"
 
@@ -23,7 +24,7 @@ void cascadeDyfwd1Gateway(HostCall& call) {
   const double count = scaleCountFromInput(call, IN_J);
   if (count == 0) call.fail("dycascade1:badInput", "dycascade1 requires a whole number of scales J >= 0");
   // As the chain's first call of dyfwd1 refuses the signal, and its call at
-  // scale 31 the scale.
+  // scale kMaxScale + 1 the scale.
   if (!isFullDoubleMatrix(call, IN_ARRAY))
     call.fail("dyfwd1:badInput", "program requires a full double matrix of two dimensions [ARRAY_IN].");
   const bool column = call.rows(IN_ARRAY) != 1 && call.columns(IN_ARRAY) == 1;
@@ -32,7 +33,8 @@ void cascadeDyfwd1Gateway(HostCall& call) {
     call.fail("dyfwd1:badInput", "program requires fewer than 2^31 columns [ARRAY_IN].");
   if (!column && call.rows(IN_ARRAY) == 0 && call.columns(IN_ARRAY) != 0)
     call.fail("dyfwd1:badInput", "program requires at least one row of data [ARRAY_IN].");
-  if (count >= 32) call.fail("dyfwd1:badScale", "program requires a real scalar below 31 that is not NaN [SCALE].");
+  if (count > kMaxScaleCount)
+    call.fail("dyfwd1:badScale", "program requires a real scalar below 31 that is not NaN [SCALE].");
 
   // Do the job: the signal is the first N elements of ARRAY_IN.
   const int J = static_cast<int>(count);

@@ -12,6 +12,7 @@
 
 #include "cascade/cascade.h"
 #include "cascade/cascade_checks.h"
+#include "core/scale.h"
 #include "host/gateway_support.h"
 #include "host/host_entry.h"
 
@@ -27,14 +28,15 @@ void cascadeDyfwd2Gateway(HostCall& call) {
   if (count == 0) call.fail("dycascade2:badInput", "dycascade2 requires a whole number of scales J >= 0");
   const double channelCount = scaleCountFromInput(call, IN_C);
   // As the chain's first call of dyfwd2 refuses the matrix of a channel,
-  // and its call at scale 31 the scale.
+  // and its call at scale kMaxScale + 1 the scale.
   if (!isFullDoubleStack(call, IN_ARRAY))
     call.fail("dyfwd2:badInput", "dyfwd2 requires a full double matrix of two dimensions [ARRAY_IN].");
   if (channelCount == 0 || call.columns(IN_ARRAY) % static_cast<std::size_t>(channelCount) != 0)
     call.fail("dycascade2:badInput", "cascade_dyfwd2 is called by dycascade2 with the count of channels C [ARRAY_IN]");
   if (!sizesFitInt(call, IN_ARRAY))
     call.fail("dyfwd2:badInput", "dyfwd2 requires fewer than 2^31 rows and columns [ARRAY_IN].");
-  if (count >= 32) call.fail("dyfwd2:badScale", "dyfwd2 requires a real scalar below 31 that is not NaN [SCALE].");
+  if (count > kMaxScaleCount)
+    call.fail("dyfwd2:badScale", "dyfwd2 requires a real scalar below 31 that is not NaN [SCALE].");
 
   // Do the job.
   const int J = static_cast<int>(count);

@@ -3,8 +3,8 @@
 // Exact left inverses of the forward steps: for the outputs of decompose1d
 // and decompose2d at the scale j they return the input to within a few units
 // in the last place of its largest magnitude, at every sample, borders
-// included, for every size and every scale 0 ... 30 (also where 2^j exceeds
-// the size and the mirror continues with period 2N).
+// included, for every size and every scale 0 ... kMaxScale (also where 2^j
+// exceeds the size and the mirror continues with period 2N).
 //
 // Along each axis the coefficients are continued with the centre of symmetry
 // -(1 + d')/2, d' = 2^j mod 2N; away from the positions that leaves
@@ -25,7 +25,7 @@
 // Planes are column-major (element (r, c) at r + c * M); inputs are only
 // read, and no output aliases an input. For j < 0 the forward maps every
 // finite input to zero, which leaves nothing to rebuild: ARRAY_OUT is NaN
-// everywhere. Contract: j <= 30. Work O(1) per sample and scratch O(size)
+// everywhere. Contract: j <= kMaxScale. Work O(1) per sample and scratch O(size)
 // whatever j is. Throws std::bad_alloc, holding nothing afterwards.
 
 // Inverse of decompose1d: N samples each.

@@ -4,16 +4,27 @@
 #include <cstddef>
 #include <vector>
 
-#include "core/atrous_convolve.h"
 #include "core/atrous_engine.h"
-#include "core/filters.h"
+#include "core/scheme.h"
+
+// The step's shape: HOR_DETAIL is filtered along the rows only, VER_DETAIL
+// along the columns only, LOWPASS along both.
+static_assert(!kForward2d.horDetail.alongColumns.filters() && !kForward2d.verDetail.alongRows.filters(),
+              "decompose2d filters each detail plane along one axis");
 
 void decompose2d(const double* X, double* LOWPASS, double* HOR_DETAIL, double* VER_DETAIL, int j, int M, int N) {
+  decompose2dDetailColumns(X, LOWPASS, HOR_DETAIL, VER_DETAIL, j, M, N, 0, N);
+}
+
+void decompose2dDetailColumns(const double* X, double* LOWPASS, double* HOR_DETAIL, double* VER_DETAIL, int j, int M,
+                              int N, int detailFirst, int detailLast) {
   if (M <= 0 || N <= 0) return;
   const KernelPath path = activeKernelPath();
   const std::int64_t rows = M, columns = N;
-  const TapSet detail = tapSetOf(filterG5, j, kSlots5);
-  const TapSet smooth = tapSetOf(filterH5, j, kSlots5);
+  const TapSet horRows = tapSetOf(kForward2d.horDetail.alongRows, j);
+  const TapSet verColumns = tapSetOf(kForward2d.verDetail.alongColumns, j);
+  const TapSet lowRows = tapSetOf(kForward2d.lowpass.alongRows, j);
+  const TapSet lowColumns = tapSetOf(kForward2d.lowpass.alongColumns, j);
 
   std::vector<double> rowSmoothed(static_cast<std::size_t>(rows));
   ConvolutionScratch scratch;
@@ -29,21 +40,28 @@ void decompose2d(const double* X, double* LOWPASS, double* HOR_DETAIL, double* V
   for (std::int64_t first = 0; first < std::min(spacing, columns); ++first)
     for (std::int64_t c = first; c < columns; c += spacing) {
       const std::int64_t at = c * rows;
-      for (int t = 0; t < detail.count; ++t) sources[t] = X + mirroredIndex(c + detail.offset[t], columns) * rows;
+      const bool keepsDetail = c >= detailFirst && c < detailLast;
+      const std::int64_t detailAt = (c - detailFirst) * rows;
       // Meanwhile the newest column of X that the next column's taps reach
       // is fetched: among the reads of the others it would come a line at a
       // time.
-      const std::int64_t next = c + spacing + std::max(detail.offset[0], smooth.offset[0]);
+      const std::int64_t next = c + spacing + std::max(horRows.offset[0], lowRows.offset[0]);
       const double* ahead = next >= 0 && next < columns ? X + next * rows : nullptr;
-      weightedSum(path, sources, detail.coefficient, detail.count, HOR_DETAIL + at, rows, ahead);
-      for (int t = 0; t < smooth.count; ++t) sources[t] = X + mirroredIndex(c + smooth.offset[t], columns) * rows;
-      weightedSum(path, sources, smooth.coefficient, smooth.count, rowSmoothed.data(), rows);
+      if (keepsDetail) {
+        for (int t = 0; t < horRows.count; ++t) sources[t] = X + mirroredIndex(c + horRows.offset[t], columns) * rows;
+        weightedSum(path, sources, horRows.coefficient, horRows.count, HOR_DETAIL + detailAt, rows, ahead);
+        ahead = nullptr;
+      }
+      for (int t = 0; t < lowRows.count; ++t) sources[t] = X + mirroredIndex(c + lowRows.offset[t], columns) * rows;
+      weightedSum(path, sources, lowRows.coefficient, lowRows.count, rowSmoothed.data(), rows, ahead);
       // Along the columns: VER_DETAIL from X itself, LOWPASS from the
       // row-smoothed column; each convolution restores its own NaNs.
-      double* verColumn = VER_DETAIL + at;
-      convolveSignal(path, X + at, rows, &detail, &verColumn, 1, scratch);
+      if (keepsDetail) {
+        double* verColumn = VER_DETAIL + detailAt;
+        convolveSignal(path, X + at, rows, &verColumns, &verColumn, 1, scratch);
+      }
       double* lowpassColumn = LOWPASS + at;
-      convolveSignal(path, rowSmoothed.data(), rows, &smooth, &lowpassColumn, 1, scratch);
+      convolveSignal(path, rowSmoothed.data(), rows, &lowColumns, &lowpassColumn, 1, scratch);
       nonFinite.check(c);
     }
   if (!nonFinite.any()) return;
@@ -52,11 +70,11 @@ void decompose2d(const double* X, double* LOWPASS, double* HOR_DETAIL, double* V
   // meets it off the taps. Those NaNs go into HOR_DETAIL as they are; in the
   // row-smoothed matrix they would make NaN of every LOWPASS element whose
   // column window holds one, and nothing else changes.
-  const TapSet alongRows[2] = {detail, smooth};
+  const TapSet alongRows[2] = {horRows, lowRows};
   RowNaNMarks marks[2];
   RowNaNMarks::find(X, rows, columns, nonFinite, alongRows, 2, marks);
   for (std::int64_t c = 0; c < columns; ++c) {
-    marks[0].apply(c, HOR_DETAIL + c * rows);
-    marks[1].spread(c, smooth.reach, LOWPASS + c * rows, rowSmoothed.data());
+    if (c >= detailFirst && c < detailLast) marks[0].apply(c, HOR_DETAIL + (c - detailFirst) * rows);
+    marks[1].spread(c, lowColumns.reach, LOWPASS + c * rows, rowSmoothed.data());
   }
 }

@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "core/filters.h"
+#include "core/scale.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/gateway_messages.h"
 #include "tests/gateway_rows.h"
@@ -69,6 +70,7 @@ std::size_t sizeFromByte(std::uint8_t b) {
 
 // SCALE values around every boundary of the conversion to a scale.
 double scaleValue(unsigned index) {
+  constexpr double top = kMaxScale;
   const double values[] = {0.0,
                            -0.0,
                            1.0,
@@ -77,11 +79,11 @@ double scaleValue(unsigned index) {
                            -1.5,
                            2.0,
                            5.0,
-                           29.999,
-                           30.0,
-                           30.99,
-                           31.0,
-                           31.5,
+                           top - 0.001,
+                           top,
+                           top + 0.99,
+                           top + 1.0,
+                           top + 1.5,
                            2147483648.0,
                            -2147483648.0,
                            -2147483649.0,
@@ -154,7 +156,7 @@ bool isRealFullDoubleMatrix(const Array& a) {
 }
 
 bool isValidScale(const Array& a) {
-  return isRealFullDoubleMatrix(a) && a.elements() == 1 && !std::isnan(a.real[0]) && a.real[0] < 31.0;
+  return isRealFullDoubleMatrix(a) && a.elements() == 1 && !std::isnan(a.real[0]) && a.real[0] < kMaxScale + 1.0;
 }
 
 // The scale j of a valid SCALE, every negative value standing for -1: the

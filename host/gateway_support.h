@@ -18,9 +18,14 @@
 #include <cmath>
 #include <new>
 
+#include "core/scale.h"
 #include "core/stop_check.h"
 #include "host/floating_point_mode.h"
 #include "host/host_call.h"
+
+// The published refusals of a scale name the first scale refused in their
+// text ("a real scalar below 31"): a change of kMaxScale changes them.
+static_assert(kMaxScale + 1 == 31, "the scale refusals' texts name 31");
 
 // The output count, then the input count: a call with both wrong gets the
 // output message.
@@ -57,15 +62,15 @@ inline bool planesOfOneSize(const HostCall& call, int first, int count) {
 }
 
 // SCALE as the scale j: a real numeric scalar, truncated toward zero. NaN and
-// values whose truncation is above the largest scale (30) are refused; every
-// value of -1 or less is a negative scale, however large its magnitude.
+// values whose truncation is above the largest scale (kMaxScale) are refused;
+// every value of -1 or less is a negative scale, however large its magnitude.
 // Comparisons and truncation give the same answer in every floating-point
 // mode, so this runs in the caller's.
 inline bool scaleFromInput(HostCall& call, int input, int* j) {
   if (!call.isNumeric(input) || call.isComplex(input) || call.isSparse(input) || call.elementCount(input) != 1)
     return false;
   const double scale = call.scalar(input);
-  if (std::isnan(scale) || scale >= 31.0) return false;
+  if (!isServedScale(scale)) return false;
   *j = scale > -2147483649.0 ? static_cast<int>(scale) : INT_MIN;
   return true;
 }

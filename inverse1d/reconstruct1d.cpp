@@ -4,14 +4,15 @@
 #include <vector>
 
 #include "core/atrous_convolve.h"
-#include "core/filters.h"
+#include "core/scheme.h"
 
 void reconstruct1d(double* ARRAY_OUT, const double* LOWPASS, const double* DETAIL, int j, int N) {
   if (N <= 0) return;
   // The detail term lands in the output itself; only the smoothed term needs
   // a buffer of its own before the two are added.
   std::vector<double> smoothed(static_cast<std::size_t>(N));
-  atrousConvolve(DETAIL, filterK7, ARRAY_OUT, j, N, kSlots7);
-  atrousConvolve(LOWPASS, filterH7, smoothed.data(), j, N, kSlots7);
+  const Frame detail = kInverse1d.detail, lowpass = kInverse1d.lowpass;
+  atrousConvolve(DETAIL, detail.coefficient, ARRAY_OUT, j, N, detail.slots);
+  atrousConvolve(LOWPASS, lowpass.coefficient, smoothed.data(), j, N, lowpass.slots);
   for (int k = 0; k < N; ++k) ARRAY_OUT[k] = ARRAY_OUT[k] + smoothed[k];
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-// One inverse scale of a signal of N doubles:
-//   ARRAY_OUT[k] = (filterK7 applied to DETAIL)[k] + (filterH7 applied to LOWPASS)[k],
+// One inverse scale of a signal of N doubles, with the frames of kInverse1d
+// (core/scheme.h):
+//   ARRAY_OUT[k] = (DETAIL filtered)[k] + (LOWPASS filtered)[k],
 // each filtering one call of atrousConvolve, each sum one rounded addition in
 // that order. LOWPASS and DETAIL are only read; ARRAY_OUT must alias neither.
 // Away from the borders it undoes decompose1d at the same scale, to within

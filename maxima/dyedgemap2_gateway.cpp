@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/scale.h"
+#include "core/scheme.h"
 #include "host/gateway_support.h"
 #include "host/host_entry.h"
 #include "host/string_table.h"
@@ -28,12 +30,12 @@ bool allFinite(HostCall& call, int a) {
   return true;
 }
 
-// Scales: whole numbers 0 .. 30 in increasing order.
+// Scales: whole numbers 0 ... kMaxScale in increasing order.
 bool scalesValid(HostCall& call, int a) {
   if (!isRealDouble(call, a) || call.elementCount(a) == 0) return false;
   const double* s = call.realData(a);
   for (std::size_t i = 0; i < call.elementCount(a); ++i) {
-    if (!(s[i] >= 0.0 && s[i] <= 30.0) || s[i] != std::floor(s[i])) return false;
+    if (!(s[i] >= 0.0 && s[i] <= kMaxScale) || s[i] != std::floor(s[i])) return false;
     if (i > 0 && !(s[i] > s[i - 1])) return false;
   }
   return true;
@@ -71,7 +73,8 @@ void dyedgemap2Gateway(HostCall& call) {
   const double* scales = call.realData(IN_SCALES);
   const std::size_t K = call.elementCount(IN_SCALES);
   const int top = static_cast<int>(scales[K - 1]);
-  if (2.0 * std::ldexp(1.0, top) > static_cast<double>(M < N ? M : N))
+  // The forward step at the last scale reaches no further than the image is wide.
+  if (static_cast<double>(stepReach(kForward2d, top)) > static_cast<double>(M < N ? M : N))
     call.fail("dyedgemap2:scaleTooLarge",
               "dyedgemap2 requires at least 2*2^j rows and columns of X for its last scale j [SCALES].");
   const int gains = IN_GAINS;

@@ -176,6 +176,39 @@ TEST(Decompose2d, MatchesTheLiteralStep) {
   }
 }
 
+// The detail planes formed in a range of columns alone: those columns of
+// decompose2d's planes, LOWPASS whole, and nothing written past the range;
+// ranges at either border, inside, empty and whole, with every placement of
+// infinite and NaN elements.
+TEST(Decompose2d, DetailColumnsAreThoseOfTheWholeStep) {
+  std::mt19937_64 rng(9);
+  const struct {
+    int M, N, j, first, last;
+  } cases[] = {{9, 30, 0, 0, 7}, {9, 30, 2, 11, 19}, {16, 40, 3, 33, 40}, {5, 12, 5, 4, 5},
+               {8, 20, 1, 6, 6}, {7, 16, 2, 0, 16},  {1, 25, 1, 3, 20},   {30, 3, 4, 1, 2}};
+  for (const auto& t : cases)
+    for (const NonFinitePlacement& placement : nonFinitePlacements()) {
+      std::vector<double> X = awkwardSignal(rng, t.M * t.N, 0);
+      placement.place(X, t.M, t.N, rng);
+      SCOPED_TRACE(std::string(placement.name) + " " + std::to_string(t.M) + "x" + std::to_string(t.N) + " j=" +
+                   std::to_string(t.j) + " columns " + std::to_string(t.first) + " ... " + std::to_string(t.last - 1));
+      const Planes whole = decompose(X, t.M, t.N, t.j);
+      const std::size_t size = static_cast<std::size_t>(t.M) * t.N;
+      const std::size_t kept = static_cast<std::size_t>(t.M) * (t.last - t.first);
+      std::vector<double> L(size, kSentinel), H(kept + 1, kSentinel), V(kept + 1, kSentinel);
+      decompose2dDetailColumns(X.data(), L.data(), H.data(), V.data(), t.j, t.M, t.N, t.first, t.last);
+      const auto columnsOf = [&](const std::vector<double>& plane) {
+        std::vector<double> part(plane.begin() + static_cast<std::ptrdiff_t>(t.M) * t.first,
+                                 plane.begin() + static_cast<std::ptrdiff_t>(t.M) * t.last);
+        part.push_back(kSentinel);
+        return part;
+      };
+      ASSERT_TRUE(sameDoubles(L, whole.lowpass)) << "LOWPASS";
+      ASSERT_TRUE(sameDoubles(H, columnsOf(whole.hor))) << "HOR_DETAIL";
+      ASSERT_TRUE(sameDoubles(V, columnsOf(whole.ver))) << "VER_DETAIL";
+    }
+}
+
 // One non-finite element in a matrix too large for the literal step at this
 // scale: the planes equal the literal sums at sampled elements, inside the
 // reach of the element and beyond it.

@@ -138,6 +138,56 @@ TEST(Reconstruct2d, MatchesTheLiteralStep) {
 // Planes of signed zeros, with a few samples so small that their products
 // round to zeros of either sign: every sum of the step is a zero, and the
 // sign of each output is the literal step's.
+// The output formed in a range of columns alone: those columns of
+// reconstruct2d's output, and nothing written past them; ranges at either
+// border, inside, empty and whole, with every placement of infinite and NaN
+// elements in each plane in turn, and with one NaN just left of the range,
+// which only the taps of the output columns in the range reach (in columns
+// of 256 rows and more too, which the step checks column by column).
+TEST(Reconstruct2d, ColumnsAreThoseOfTheWholeStep) {
+  std::mt19937_64 rng(13);
+  const struct {
+    int M, N, j, first, last;
+  } cases[] = {{9, 30, 0, 0, 7}, {9, 30, 2, 11, 19},  {16, 40, 3, 33, 40}, {5, 12, 5, 4, 5},
+               {8, 20, 1, 6, 6}, {7, 16, 2, 0, 16},   {1, 25, 1, 3, 20},   {30, 3, 4, 1, 2},
+               {40, 9, 1, 1, 9}, {12, 70, 4, 20, 50}, {300, 24, 2, 8, 16}, {260, 40, 1, 17, 40}};
+  int plane = 0;
+  for (const auto& t : cases) {
+    std::vector<NonFinitePlacement> placements = nonFinitePlacements();
+    placements.push_back({"one NaN left of the range", [](std::vector<double>& a, int M, int, std::mt19937_64&) {
+                            a[M / 2] = std::numeric_limits<double>::quiet_NaN();
+                          }});
+    for (const NonFinitePlacement& placement : placements) {
+      std::vector<double> planes[3] = {awkwardSignal(rng, t.M * t.N, 0), awkwardSignal(rng, t.M * t.N, 0),
+                                       awkwardSignal(rng, t.M * t.N, 0)};
+      plane = (plane + 1) % 3;
+      const bool leftOfRange = placement.name == std::string("one NaN left of the range");
+      if (leftOfRange && t.first == 0) continue;
+      // The left neighbour of the range is column first - 1.
+      std::vector<double>& target = planes[plane];
+      if (leftOfRange) {
+        std::vector<double> column(target.begin() + static_cast<std::ptrdiff_t>(t.M) * (t.first - 1),
+                                   target.begin() + static_cast<std::ptrdiff_t>(t.M) * t.first);
+        placement.place(column, t.M, 1, rng);
+        std::copy(column.begin(), column.end(), target.begin() + static_cast<std::ptrdiff_t>(t.M) * (t.first - 1));
+      } else {
+        placement.place(target, t.M, t.N, rng);
+      }
+      SCOPED_TRACE(std::string(placement.name) + " in plane " + std::to_string(plane) + ", " + std::to_string(t.M) +
+                   "x" + std::to_string(t.N) + " j=" + std::to_string(t.j) + " columns " + std::to_string(t.first) +
+                   " ... " + std::to_string(t.last - 1));
+      const std::vector<double> whole = reconstruct(planes[0], planes[1], planes[2], t.M, t.N, t.j);
+      std::vector<double> want(whole.begin() + static_cast<std::ptrdiff_t>(t.M) * t.first,
+                               whole.begin() + static_cast<std::ptrdiff_t>(t.M) * t.last);
+      want.push_back(kSentinel);
+      std::vector<double> got(want.size(), kSentinel);
+      reconstruct2dColumns(got.data(), planes[0].data(), planes[1].data(), planes[2].data(), t.j, t.M, t.N, t.first,
+                           t.last);
+      ASSERT_TRUE(sameDoubles(got, want));
+    }
+  }
+}
+
 TEST(Reconstruct2d, SignedZerosGiveTheLiteralSigns) {
   std::mt19937_64 rng(29);
   const double tiny = std::numeric_limits<double>::denorm_min();

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <ostream>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "exact/reconstruct_exact.h"
@@ -108,6 +112,23 @@ Matrix randomMatrix(const TileCase& t, unsigned seed) {
   return X;
 }
 
+// The forward tile (rows x columns of an M x N matrix X, J scales) from the
+// data of its own window, against the whole cascade.
+void checkForwardTile(const Matrix& X, const Cascade& whole, int M, int N, int J, AxisRange rows, AxisRange columns,
+                      const std::string& where) {
+  const DataBlock d = dataFor(X, M, N, rows, columns, forwardWindow(M, N, rows, columns, J));
+  const std::size_t page = static_cast<std::size_t>(rows.length() * columns.length());
+  Matrix L(page, -1.0), H(page * J, -1.0), V(page * J, -1.0), LS(page * J, -1.0);
+  forwardTile(d.data.data(), d.geometry, J, L.data(), H.data(), V.data(), LS.data());
+  ASSERT_TRUE(sameDoubles(L, part(whole.lowpass, M, rows, columns))) << where << ", LOWPASS";
+  for (int j = 0; j < J; ++j) {
+    const auto pageOf = [&](const Matrix& m) { return Matrix(m.begin() + j * page, m.begin() + (j + 1) * page); };
+    ASSERT_TRUE(sameDoubles(pageOf(H), part(whole.hor[j], M, rows, columns))) << where << ", HOR_DETAIL " << j;
+    ASSERT_TRUE(sameDoubles(pageOf(V), part(whole.ver[j], M, rows, columns))) << where << ", VER_DETAIL " << j;
+    ASSERT_TRUE(sameDoubles(pageOf(LS), part(whole.lowpasses[j], M, rows, columns))) << where << ", LOWPASSES " << j;
+  }
+}
+
 TEST(TileCascade, ForwardTilesEqualTheWholeCascade) {
   unsigned seed = 1;
   for (const TileCase& t : kCases) {
@@ -116,21 +137,32 @@ TEST(TileCascade, ForwardTilesEqualTheWholeCascade) {
     for (int r0 = 0; r0 < t.M; r0 += t.TM)
       for (int c0 = 0; c0 < t.N; c0 += t.TN) {
         const AxisRange rows{r0, std::min(t.M, r0 + t.TM)}, columns{c0, std::min(t.N, c0 + t.TN)};
-        const DataBlock d = dataFor(X, t.M, t.N, rows, columns, forwardWindow(t.M, t.N, rows, columns, t.J));
-        const std::size_t page = static_cast<std::size_t>(rows.length() * columns.length());
-        Matrix L(page, -1.0), H(page * t.J, -1.0), V(page * t.J, -1.0), LS(page * t.J, -1.0);
-        forwardTile(d.data.data(), d.geometry, t.J, L.data(), H.data(), V.data(), LS.data());
-        const std::string where = describeCase(t, r0, c0);
-        ASSERT_TRUE(sameDoubles(L, part(whole.lowpass, t.M, rows, columns))) << where << ", LOWPASS";
-        for (int j = 0; j < t.J; ++j) {
-          const auto pageOf = [&](const Matrix& m) { return Matrix(m.begin() + j * page, m.begin() + (j + 1) * page); };
-          ASSERT_TRUE(sameDoubles(pageOf(H), part(whole.hor[j], t.M, rows, columns))) << where << ", HOR_DETAIL " << j;
-          ASSERT_TRUE(sameDoubles(pageOf(V), part(whole.ver[j], t.M, rows, columns))) << where << ", VER_DETAIL " << j;
-          ASSERT_TRUE(sameDoubles(pageOf(LS), part(whole.lowpasses[j], t.M, rows, columns)))
-              << where << ", LOWPASSES " << j;
-        }
+        checkForwardTile(X, whole, t.M, t.N, t.J, rows, columns, describeCase(t, r0, c0));
+        if (HasFatalFailure()) return;
       }
   }
+}
+
+// The inverse tile (the published inverse, or the exact one) from the data
+// of its own window, against the whole inverse cascade of the planes.
+void checkInverseTile(const Cascade& planes, const Matrix& whole, int M, int N, int J, AxisRange rows,
+                      AxisRange columns, bool exact, const std::string& where) {
+  const TileWindow w = exact ? exactInverseWindow(M, N, rows, columns, J) : inverseWindow(M, N, rows, columns, J);
+  const DataBlock low = dataFor(planes.lowpass, M, N, rows, columns, w);
+  Matrix horBlock, verBlock;
+  for (int j = 0; j < J; ++j) {
+    const Matrix h = part(planes.hor[j], M, w.rows.window[0], w.columns.window[0]);
+    const Matrix v = part(planes.ver[j], M, w.rows.window[0], w.columns.window[0]);
+    horBlock.insert(horBlock.end(), h.begin(), h.end());
+    verBlock.insert(verBlock.end(), v.begin(), v.end());
+  }
+  Matrix out(static_cast<std::size_t>(rows.length() * columns.length()), -1.0);
+  const std::int64_t pageStride = static_cast<std::int64_t>(low.data.size());
+  if (exact)
+    exactInverseTile(low.data.data(), horBlock.data(), verBlock.data(), pageStride, low.geometry, J, out.data());
+  else
+    inverseTile(low.data.data(), horBlock.data(), verBlock.data(), pageStride, low.geometry, J, out.data());
+  ASSERT_TRUE(sameDoubles(out, part(whole, M, rows, columns))) << where;
 }
 
 // Every tile of each case's grid from its own window, against the whole
@@ -145,40 +177,83 @@ void checkInverseTiles(const TileCase* cases, std::size_t caseCount, bool exact,
     for (auto& page : planes.hor)
       for (double& v : page) v += noise(rng);
     const Matrix whole = wholeInverse(planes, t.M, t.N, exact);
-    const std::size_t size = static_cast<std::size_t>(t.M) * t.N;
-    Matrix hor, ver;
-    for (int j = 0; j < t.J; ++j) {
-      hor.insert(hor.end(), planes.hor[j].begin(), planes.hor[j].end());
-      ver.insert(ver.end(), planes.ver[j].begin(), planes.ver[j].end());
-    }
     for (int r0 = 0; r0 < t.M; r0 += t.TM)
       for (int c0 = 0; c0 < t.N; c0 += t.TN) {
         const AxisRange rows{r0, std::min(t.M, r0 + t.TM)}, columns{c0, std::min(t.N, c0 + t.TN)};
-        const TileWindow w =
-            exact ? exactInverseWindow(t.M, t.N, rows, columns, t.J) : inverseWindow(t.M, t.N, rows, columns, t.J);
-        const DataBlock low = dataFor(planes.lowpass, t.M, t.N, rows, columns, w);
-        Matrix horBlock, verBlock;
-        for (int j = 0; j < t.J; ++j) {
-          const Matrix h = part(Matrix(hor.begin() + j * size, hor.begin() + (j + 1) * size), t.M, w.rows.window[0],
-                                w.columns.window[0]);
-          const Matrix v = part(Matrix(ver.begin() + j * size, ver.begin() + (j + 1) * size), t.M, w.rows.window[0],
-                                w.columns.window[0]);
-          horBlock.insert(horBlock.end(), h.begin(), h.end());
-          verBlock.insert(verBlock.end(), v.begin(), v.end());
-        }
-        Matrix out(static_cast<std::size_t>(rows.length() * columns.length()), -1.0);
-        const std::int64_t pageStride = static_cast<std::int64_t>(low.data.size());
-        if (exact)
-          exactInverseTile(low.data.data(), horBlock.data(), verBlock.data(), pageStride, low.geometry, t.J,
-                           out.data());
-        else
-          inverseTile(low.data.data(), horBlock.data(), verBlock.data(), pageStride, low.geometry, t.J, out.data());
-        ASSERT_TRUE(sameDoubles(out, part(whole, t.M, rows, columns))) << describeCase(t, r0, c0);
+        checkInverseTile(planes, whole, t.M, t.N, t.J, rows, columns, exact, describeCase(t, r0, c0));
+        if (::testing::Test::HasFatalFailure()) return;
       }
   }
 }
 
 TEST(TileCascade, InverseTilesEqualTheWholeCascade) { checkInverseTiles(kCases, std::size(kCases), false, 100); }
+
+// One infinite or NaN element in an otherwise finite matrix, at each
+// position of the halo around a tile along the tile's middle row and middle
+// column, out to one past the first window: every plane of the tile, as the
+// whole cascade has it. An element off the taps of every frame but within a
+// frame's span reaches the tile only through the NaN that core puts back.
+// Windows of 256 rows and more are checked column by column, shorter ones
+// whole: a tall tile has both.
+struct HaloCase {
+  const char* name;
+  int M, N, J;
+  AxisRange rows, columns;
+};
+
+void PrintTo(const HaloCase& c, std::ostream* os) { *os << c.name; }
+
+class TileHalo : public ::testing::TestWithParam<HaloCase> {};
+
+TEST_P(TileHalo, NonFiniteElementReachesTheTileAsInTheWholeCascade) {
+  const int M = GetParam().M, N = GetParam().N, J = GetParam().J;
+  const AxisRange rows = GetParam().rows, columns = GetParam().columns;
+  const double nonFinite[] = {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                              std::numeric_limits<double>::quiet_NaN()};
+  const TileCase finite{M, N, J, 0, 0, 0};
+  const Matrix X = randomMatrix(finite, 7);
+  const Cascade planes = wholeForward(X, M, N, J);
+  // The inverse windows are the wider: positions up to one past them.
+  const TileWindow w = inverseWindow(M, N, rows, columns, J);
+  std::vector<std::pair<int, int>> halo;
+  const int middleRow = static_cast<int>((rows.first + rows.last) / 2);
+  const int middleColumn = static_cast<int>((columns.first + columns.last) / 2);
+  for (std::int64_t c = w.columns.window[0].first - 1; c <= w.columns.window[0].last; ++c)
+    if (c < columns.first || c >= columns.last) halo.push_back({middleRow, static_cast<int>(c)});
+  for (std::int64_t r = w.rows.window[0].first - 1; r <= w.rows.window[0].last; ++r)
+    if (r < rows.first || r >= rows.last) halo.push_back({static_cast<int>(r), middleColumn});
+  int reachedForward = 0, reachedInverse = 0;
+  for (std::size_t k = 0; k < halo.size(); ++k) {
+    const auto [r, c] = halo[k];
+    const double value = nonFinite[k % 3];
+    const std::string where =
+        "element " + describe(value) + " at (" + std::to_string(r) + ", " + std::to_string(c) + ")";
+    Matrix Xk = X;
+    Xk[r + c * M] = value;
+    const Cascade whole = wholeForward(Xk, M, N, J);
+    checkForwardTile(Xk, whole, M, N, J, rows, columns, "forward, " + where);
+    ASSERT_FALSE(HasFatalFailure());
+    reachedForward += !std::isfinite(whole.lowpass[middleRow + middleColumn * M]);
+    // In one plane of one scale of the inverse's input, each in turn.
+    Cascade planesK = planes;
+    const int j = static_cast<int>(k / 3 % J);
+    Matrix& plane = k % 3 == 0 ? planesK.lowpass : k % 3 == 1 ? planesK.hor[j] : planesK.ver[j];
+    plane[r + c * M] = value;
+    const Matrix inverse = wholeInverse(planesK, M, N);
+    checkInverseTile(planesK, inverse, M, N, J, rows, columns, false,
+                     "inverse, scale " + std::to_string(j) + ", " + where);
+    ASSERT_FALSE(HasFatalFailure());
+    reachedInverse += !std::isfinite(inverse[middleRow + middleColumn * M]);
+  }
+  // The halo is wide enough that some of the elements reach the tile's middle.
+  EXPECT_GT(reachedForward, 0);
+  EXPECT_GT(reachedInverse, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(TileCascade, TileHalo,
+                         ::testing::Values(HaloCase{"ShortWindows", 90, 84, 3, {40, 47}, {38, 46}},
+                                           HaloCase{"TallWindows", 330, 84, 3, {30, 300}, {38, 46}}),
+                         [](const ::testing::TestParamInfo<HaloCase>& info) { return std::string(info.param.name); });
 
 // The exact inverse is served from windows where every scale's one-sided
 // band fits in the matrix (3 * 2^(J-1) <= min(M, N)); the cases add sizes

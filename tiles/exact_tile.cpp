@@ -1,17 +1,28 @@
 #include "tiles/exact_tile.h"
 
 #include <algorithm>
-#include <cstring>
-#include <utility>
+#include <cstddef>
 #include <vector>
 
+#include "core/scheme.h"
 #include "exact/reconstruct_exact.h"
 
 namespace {
 
 // Samples either side that one output of scale j reads along an axis: the
-// synthesis frames span -3 ... +3 tap spacings.
-std::int64_t exactReach(int j) { return std::int64_t{3} << j; }
+// exact inverse's synthesis frames span as many slots as the published
+// inverse's.
+constexpr std::int64_t exactReach(int j) { return stepReach(kInverse2d, j); }
+
+// reconstructExact2d with the columns first ... last - 1 of its result kept,
+// as inverseTileWith takes a step.
+void exactColumns(double* ARRAY_OUT, const double* LOWPASS, const double* HOR_DETAIL, const double* VER_DETAIL, int j,
+                  int M, int N, int first, int last) {
+  std::vector<double> whole(static_cast<std::size_t>(M) * static_cast<std::size_t>(N));
+  reconstructExact2d(whole.data(), LOWPASS, HOR_DETAIL, VER_DETAIL, j, M, N);
+  std::copy(whole.begin() + static_cast<std::ptrdiff_t>(first) * M,
+            whole.begin() + static_cast<std::ptrdiff_t>(last) * M, ARRAY_OUT);
+}
 
 AxisPlan planExactAxis(std::int64_t length, AxisRange tile, int J, bool local) {
   AxisPlan plan;
@@ -23,7 +34,7 @@ AxisPlan planExactAxis(std::int64_t length, AxisRange tile, int J, bool local) {
       continue;
     }
     const int j = J - 1 - k;
-    const std::int64_t reach = exactReach(j), spacing = std::int64_t{1} << j;
+    const std::int64_t reach = exactReach(j), spacing = tapSpacing(j);
     const AxisRange out = plan.window[k + 1];
     AxisRange in{std::max<std::int64_t>(0, out.first - reach), std::min(length, out.last + reach)};
     // Past the end the planes continue as p -> 2 length - 1 - spacing - p:
@@ -35,18 +46,6 @@ AxisPlan planExactAxis(std::int64_t length, AxisRange tile, int J, bool local) {
     plan.window[k] = in;
   }
   return plan;
-}
-
-// rows x columns of a block (element (r, c) at from[r + c * leading]) into
-// a column-major array with leading dimension rows.
-void copyBlock(const double* from, std::int64_t leading, std::int64_t rows, std::int64_t columns, double* to) {
-  const std::size_t bytes = static_cast<std::size_t>(rows) * sizeof(double);
-  for (std::int64_t c = 0; c < columns; ++c) std::memcpy(to + c * rows, from + c * leading, bytes);
-}
-
-// Where element (rows.first, columns.first) of the image lies in the caller's block.
-const double* dataAt(const double* data, const TileGeometry& g, AxisRange rows, AxisRange columns) {
-  return data + (rows.first - g.dataRows.first) + (columns.first - g.dataColumns.first) * g.dataLeading;
 }
 
 }  // namespace
@@ -63,35 +62,8 @@ TileWindow exactInverseWindow(std::int64_t imageRows, std::int64_t imageColumns,
 
 void exactInverseTile(const double* LOWPASS, const double* HOR_DETAIL, const double* VER_DETAIL,
                       std::int64_t pageStride, const TileGeometry& g, int J, double* ARRAY_OUT) {
-  const std::int64_t TM = g.tileRows.length(), TN = g.tileColumns.length();
-  if (TM <= 0 || TN <= 0) return;
-  const TileWindow w = exactInverseWindow(g.imageRows, g.imageColumns, g.tileRows, g.tileColumns, J);
-  // current holds the window[k] block of the intermediate that step k undoes.
-  const AxisRange firstRows = w.rows.window[0], firstColumns = w.columns.window[0];
-  std::vector<double> current(static_cast<std::size_t>(firstRows.length() * firstColumns.length()));
-  copyBlock(dataAt(LOWPASS, g, firstRows, firstColumns), g.dataLeading, firstRows.length(), firstColumns.length(),
-            current.data());
-  std::vector<double> hor, ver, result;
-  for (int k = 0; k < J; ++k) {
-    const int j = J - 1 - k;
-    const AxisRange rows = w.rows.window[k], columns = w.columns.window[k];
-    const AxisRange nextRows = w.rows.window[k + 1], nextColumns = w.columns.window[k + 1];
-    const std::int64_t M = rows.length(), N = columns.length();
-    const std::size_t count = static_cast<std::size_t>(M * N);
-    hor.resize(count);
-    ver.resize(count);
-    result.resize(count);
-    copyBlock(dataAt(HOR_DETAIL + j * pageStride, g, rows, columns), g.dataLeading, M, N, hor.data());
-    copyBlock(dataAt(VER_DETAIL + j * pageStride, g, rows, columns), g.dataLeading, M, N, ver.data());
-    // The whole-image step on the window: the outputs kept lie where it
-    // computes what the whole image's step computes (see the header).
-    reconstructExact2d(result.data(), current.data(), hor.data(), ver.data(), j, static_cast<int>(M),
-                       static_cast<int>(N));
-    current.resize(static_cast<std::size_t>(nextRows.length() * nextColumns.length()));
-    copyBlock(result.data() + (nextRows.first - rows.first) + (nextColumns.first - columns.first) * M, M,
-              nextRows.length(), nextColumns.length(), current.data());
-  }
-  const AxisRange last = w.rows.window[J], lastColumns = w.columns.window[J];
-  copyBlock(current.data() + (g.tileRows.first - last.first) + (g.tileColumns.first - lastColumns.first) * TM, TM, TM,
-            TN, ARRAY_OUT);
+  // The whole image's step on each window: the outputs kept lie where it
+  // computes what the whole image's step computes (see the header).
+  inverseTileWith(exactColumns, exactInverseWindow(g.imageRows, g.imageColumns, g.tileRows, g.tileColumns, J), LOWPASS,
+                  HOR_DETAIL, VER_DETAIL, pageStride, g, J, ARRAY_OUT);
 }

@@ -41,6 +41,6 @@ TileWindow exactInverseWindow(std::int64_t imageRows, std::int64_t imageColumns,
 // as described by g (only read), covering exactInverseWindow's first
 // windows; HOR_DETAIL and VER_DETAIL are J pages of blocks of that shape,
 // page j at j * pageStride. ARRAY_OUT is the TM x TN tile, column-major.
-// J <= 31. Throws std::bad_alloc, holding nothing afterwards.
+// J <= kMaxScaleCount. Throws std::bad_alloc, holding nothing afterwards.
 void exactInverseTile(const double* LOWPASS, const double* HOR_DETAIL, const double* VER_DETAIL,
                       std::int64_t pageStride, const TileGeometry& g, int J, double* ARRAY_OUT);

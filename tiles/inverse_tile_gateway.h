@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "core/scale.h"
 #include "host/gateway_support.h"
 #include "host/host_call.h"
 #include "tiles/tile_arguments.h"
@@ -88,7 +89,7 @@ inline void serveInverseTile(const InverseTilePlugin& p, HostCall& call) {
                             call.dimensionCount(hor) <= 3 && call.dimensionCount(ver) <= 3 && call.rows(hor) == rows &&
                             call.rows(ver) == rows && call.columns(hor) == call.columns(ver);
   if (!detailsAlike || (columns == 0 ? call.columns(hor) != 0 : call.columns(hor) % columns != 0) ||
-      call.columns(hor) / (columns ? columns : 1) > 31)
+      call.columns(hor) / (columns ? columns : 1) > static_cast<std::size_t>(kMaxScaleCount))
     refuse(call, p, "badInput",
            "%s requires HOR_DETAIL and VER_DETAIL of M x N x J doubles, LOWPASS M x N, J <= 31 [HOR_DETAIL "
            "VER_DETAIL].");

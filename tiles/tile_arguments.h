@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <new>
 
+#include "core/scale.h"
 #include "host/host_call.h"
 #include "tiles/tile_cascade.h"
 
@@ -42,10 +43,10 @@ inline bool tileFromInput(HostCall& call, int input, const std::int64_t size[2],
   return true;
 }
 
-// J, the number of scales: a whole number 0 ... 31 (scales 0 ... 30).
+// J, the number of scales: a whole number 0 ... kMaxScaleCount (scales 0 ... kMaxScale).
 inline bool scaleCountFromInput(HostCall& call, int input, int* J) {
   std::int64_t value = 0;
-  if (!wholeNumbersFromInput(call, input, 1, 0.0, 31.0, &value)) return false;
+  if (!wholeNumbersFromInput(call, input, 1, 0.0, kMaxScaleCount, &value)) return false;
   *J = static_cast<int>(value);
   return true;
 }

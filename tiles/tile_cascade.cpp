@@ -1,118 +1,50 @@
 #include "tiles/tile_cascade.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
-#include <utility>
+#include <initializer_list>
 
-#include "core/atrous_convolve.h"
-#include "core/atrous_engine.h"
-#include "core/filters.h"
-#include "core/kernel_path.h"
+#include "core/scheme.h"
+#include "forward2d/decompose2d.h"
+#include "inverse2d/reconstruct2d.h"
 
 namespace {
 
-// A column-major block of a plane: element (r, c) at data[r + c * leading].
-struct Block {
-  const double* data = nullptr;
-  std::int64_t rows = 0, columns = 0, leading = 0;
-  bool finite = true;
-  std::vector<unsigned char> rowNonFinite;  // filled only when !finite
+// rows x columns of a column-major block (element (r, c) at from[r + c *
+// fromLeading]) into another (at to[r + c * toLeading]).
+void copyBlock(const double* from, std::int64_t fromLeading, std::int64_t rows, std::int64_t columns, double* to,
+               std::int64_t toLeading) {
+  const std::size_t bytes = static_cast<std::size_t>(rows) * sizeof(double);
+  for (std::int64_t c = 0; c < columns; ++c) std::memcpy(to + c * toLeading, from + c * fromLeading, bytes);
+}
+
+// A window of a plane of the image, held column-major on its own.
+struct Window {
+  AxisRange rows, columns;
+  std::vector<double> values;
+  std::int64_t size() const { return rows.length() * columns.length(); }
+  // The part of the image `partRows` x `partColumns`, inside the window, into out.
+  void copyPart(AxisRange partRows, AxisRange partColumns, double* out, std::int64_t outLeading) const {
+    copyBlock(values.data() + (partRows.first - rows.first) + (partColumns.first - columns.first) * rows.length(),
+              rows.length(), partRows.length(), partColumns.length(), out, outLeading);
+  }
 };
 
-void examine(KernelPath path, Block& b) {
-  b.finite = true;
-  for (std::int64_t c = 0; c < b.columns && b.finite; ++c) b.finite = allFinite(path, b.data + c * b.leading, b.rows);
-  if (b.finite) return;
-  b.rowNonFinite.assign(static_cast<std::size_t>(b.rows), 0);
-  for (std::int64_t c = 0; c < b.columns; ++c)
-    for (std::int64_t r = 0; r < b.rows; ++r) {
-      const double v = b.data[r + c * b.leading];
-      if (!(v - v == 0.0)) b.rowNonFinite[r] = 1;
-    }
+// The window of the caller's data (a block of the image as g describes it).
+void fromData(const double* data, const TileGeometry& g, AxisRange rows, AxisRange columns, Window& w) {
+  w.rows = rows;
+  w.columns = columns;
+  w.values.resize(static_cast<std::size_t>(w.size()));
+  copyBlock(data + (rows.first - g.dataRows.first) + (columns.first - g.dataColumns.first) * g.dataLeading,
+            g.dataLeading, rows.length(), columns.length(), w.values.data(), rows.length());
 }
 
-struct Workspace {
-  std::vector<double> rowFiltered, columnResult, row, rowResult;
-  ConvolutionScratch scratch;
-};
-
-AxisRange relativeTo(AxisRange range, std::int64_t origin) { return {range.first - origin, range.last - origin}; }
-
-// The block filtered along its rows (the second index) with alongRows, then
-// along its columns with alongColumns (either may be null: no filter along
-// that axis), each axis mirrored at the block's own edges, as one scale of
-// the whole-matrix steps filters a whole plane. Only outRows x outColumns
-// (relative to the block) are formed, into out (leading dimension
-// outLeading). Filtering along the rows is, for a column of outputs, a
-// weighted sum of whole columns of the block; the NaN that an infinite
-// sample makes off the taps is put back along the rows that hold one.
-void filterPlane(KernelPath path, const Block& b, const TapSet* alongRows, const TapSet* alongColumns,
-                 AxisRange outRows, AxisRange outColumns, double* out, std::int64_t outLeading, Workspace& ws) {
-  const std::int64_t width = outColumns.length();
-  const AxisRange rowsRead = alongColumns ? AxisRange{0, b.rows} : outRows;
-  const std::int64_t height = rowsRead.length();
-  if (width <= 0 || outRows.length() <= 0) return;
-
-  const double* columnsIn = nullptr;  // column c of the row-filtered plane at columnsIn + (c - first) * step
-  std::int64_t columnStep = 0;
-  if (alongRows) {
-    ws.rowFiltered.resize(static_cast<std::size_t>(height * width));
-    const double* sources[kMaxTaps];
-    for (std::int64_t c = outColumns.first; c < outColumns.last; ++c) {
-      for (int t = 0; t < alongRows->count; ++t)
-        sources[t] = b.data + mirroredIndex(c + alongRows->offset[t], b.columns) * b.leading + rowsRead.first;
-      weightedSum(path, sources, alongRows->coefficient, alongRows->count,
-                  ws.rowFiltered.data() + (c - outColumns.first) * height, height);
-    }
-    if (!b.finite) {
-      ws.row.resize(static_cast<std::size_t>(b.columns));
-      ws.rowResult.assign(static_cast<std::size_t>(b.columns), 0.0);
-      for (std::int64_t r = rowsRead.first; r < rowsRead.last; ++r) {
-        if (!b.rowNonFinite[r]) continue;
-        for (std::int64_t c = 0; c < b.columns; ++c) ws.row[c] = b.data[r + c * b.leading];
-        double* filteredRow = ws.rowFiltered.data() + (r - rowsRead.first);
-        for (std::int64_t c = outColumns.first; c < outColumns.last; ++c)
-          ws.rowResult[c] = filteredRow[(c - outColumns.first) * height];
-        restoreNaN(ws.row.data(), b.columns, *alongRows, ws.rowResult.data());
-        for (std::int64_t c = outColumns.first; c < outColumns.last; ++c)
-          filteredRow[(c - outColumns.first) * height] = ws.rowResult[c];
-      }
-    }
-    columnsIn = ws.rowFiltered.data();
-    columnStep = height;
-  } else {
-    columnsIn = b.data + outColumns.first * b.leading + rowsRead.first;
-    columnStep = b.leading;
-  }
-
-  const std::size_t outBytes = static_cast<std::size_t>(outRows.length()) * sizeof(double);
-  if (alongColumns) {
-    ws.columnResult.resize(static_cast<std::size_t>(b.rows));
-    double* const outputs[1] = {ws.columnResult.data()};
-    for (std::int64_t i = 0; i < width; ++i) {
-      convolveSignal(path, columnsIn + i * columnStep, b.rows, alongColumns, outputs, 1, ws.scratch);
-      std::memcpy(out + i * outLeading, ws.columnResult.data() + outRows.first, outBytes);
-    }
-  } else {
-    for (std::int64_t i = 0; i < width; ++i) std::memcpy(out + i * outLeading, columnsIn + i * columnStep, outBytes);
-  }
-}
-
-void copyBlock(const Block& b, AxisRange rows, AxisRange columns, double* out, std::int64_t outLeading) {
-  const std::size_t bytes = static_cast<std::size_t>(rows.length()) * sizeof(double);
-  for (std::int64_t c = columns.first; c < columns.last; ++c)
-    std::memcpy(out + (c - columns.first) * outLeading, b.data + rows.first + c * b.leading, bytes);
-}
-
-// The caller's data seen over one window of the image.
-Block blockOf(const double* data, const TileGeometry& g, AxisRange rows, AxisRange columns) {
-  Block b;
-  b.data = data + (rows.first - g.dataRows.first) + (columns.first - g.dataColumns.first) * g.dataLeading;
-  b.rows = rows.length();
-  b.columns = columns.length();
-  b.leading = g.dataLeading;
-  return b;
+// The part rows x columns of `from`, inside it, into `to` as a window of its own.
+void narrowInto(const Window& from, AxisRange rows, AxisRange columns, Window& to) {
+  to.rows = rows;
+  to.columns = columns;
+  to.values.resize(static_cast<std::size_t>(to.size()));
+  from.copyPart(rows, columns, to.values.data(), rows.length());
 }
 
 TileWindow windowOf(std::int64_t imageRows, std::int64_t imageColumns, AxisRange tileRows, AxisRange tileColumns,
@@ -146,13 +78,13 @@ AxisPlan planAxis(std::int64_t length, AxisRange tile, const std::vector<std::in
 
 std::vector<std::int64_t> forwardReach(int J) {
   std::vector<std::int64_t> reach;
-  for (int j = 0; j < J; ++j) reach.push_back(std::int64_t{2} << j);
+  for (int j = 0; j < J; ++j) reach.push_back(stepReach(kForward2d, j));
   return reach;
 }
 
 std::vector<std::int64_t> inverseReach(int J) {
   std::vector<std::int64_t> reach;
-  for (int j = J - 1; j >= 0; --j) reach.push_back(std::int64_t{3} << j);
+  for (int j = J - 1; j >= 0; --j) reach.push_back(stepReach(kInverse2d, j));
   return reach;
 }
 
@@ -170,75 +102,62 @@ void forwardTile(const double* X, const TileGeometry& g, int J, double* LOWPASS,
                  double* LOWPASSES) {
   const std::int64_t TM = g.tileRows.length(), TN = g.tileColumns.length(), page = TM * TN;
   if (TM <= 0 || TN <= 0) return;
-  const KernelPath path = activeKernelPath();
   const TileWindow w = forwardWindow(g.imageRows, g.imageColumns, g.tileRows, g.tileColumns, J);
-  Workspace ws;
-  std::vector<double> held, next;
-  Block current = blockOf(X, g, w.rows.window[0], w.columns.window[0]);
+  // current: the window[j] of the input of scale j (X, then the LOWPASS of
+  // the scale before).
+  Window current, lowpass, hor, ver;
+  fromData(X, g, w.rows.window[0], w.columns.window[0], current);
   for (int j = 0; j < J; ++j) {
-    const AxisRange rows = w.rows.window[j], columns = w.columns.window[j];
-    const AxisRange nextRows = w.rows.window[j + 1], nextColumns = w.columns.window[j + 1];
-    examine(path, current);
-    const TapSet detail = tapSetOf(filterG5, j, kSlots5);
-    const TapSet smooth = tapSetOf(filterH5, j, kSlots5);
-    const AxisRange tileRows = relativeTo(g.tileRows, rows.first),
-                    tileColumns = relativeTo(g.tileColumns, columns.first);
-    filterPlane(path, current, &detail, nullptr, tileRows, tileColumns, HOR_DETAIL + j * page, TM, ws);
-    filterPlane(path, current, nullptr, &detail, tileRows, tileColumns, VER_DETAIL + j * page, TM, ws);
-    next.resize(static_cast<std::size_t>(nextRows.length() * nextColumns.length()));
-    filterPlane(path, current, &smooth, &smooth, relativeTo(nextRows, rows.first),
-                relativeTo(nextColumns, columns.first), next.data(), nextRows.length(), ws);
-    std::swap(held, next);
-    current = Block{};
-    current.data = held.data();
-    current.rows = nextRows.length();
-    current.columns = nextColumns.length();
-    current.leading = nextRows.length();
-    if (LOWPASSES)
-      copyBlock(current, relativeTo(g.tileRows, nextRows.first), relativeTo(g.tileColumns, nextColumns.first),
-                LOWPASSES + j * page, TM);
+    lowpass.rows = current.rows;
+    lowpass.columns = current.columns;
+    lowpass.values.resize(current.values.size());
+    // The details in the tile's columns alone.
+    for (Window* detail : {&hor, &ver}) {
+      detail->rows = current.rows;
+      detail->columns = g.tileColumns;
+      detail->values.resize(static_cast<std::size_t>(detail->size()));
+    }
+    // The whole matrix's step on the window: the outputs kept lie where it
+    // computes what the whole matrix's step does (tile_cascade.h).
+    decompose2dDetailColumns(current.values.data(), lowpass.values.data(), hor.values.data(), ver.values.data(), j,
+                             static_cast<int>(current.rows.length()), static_cast<int>(current.columns.length()),
+                             static_cast<int>(g.tileColumns.first - current.columns.first),
+                             static_cast<int>(g.tileColumns.last - current.columns.first));
+    hor.copyPart(g.tileRows, g.tileColumns, HOR_DETAIL + j * page, TM);
+    ver.copyPart(g.tileRows, g.tileColumns, VER_DETAIL + j * page, TM);
+    if (LOWPASSES) lowpass.copyPart(g.tileRows, g.tileColumns, LOWPASSES + j * page, TM);
+    narrowInto(lowpass, w.rows.window[j + 1], w.columns.window[j + 1], current);
   }
-  const AxisRange last = w.rows.window[J], lastColumns = w.columns.window[J];
-  copyBlock(current, relativeTo(g.tileRows, last.first), relativeTo(g.tileColumns, lastColumns.first), LOWPASS, TM);
+  current.copyPart(g.tileRows, g.tileColumns, LOWPASS, TM);
+}
+
+void inverseTileWith(InverseTileStep step, const TileWindow& w, const double* LOWPASS, const double* HOR_DETAIL,
+                     const double* VER_DETAIL, std::int64_t pageStride, const TileGeometry& g, int J,
+                     double* ARRAY_OUT) {
+  if (g.tileRows.length() <= 0 || g.tileColumns.length() <= 0) return;
+  // current: the window[k] of the LOWPASS that step k takes.
+  Window current, hor, ver, result;
+  fromData(LOWPASS, g, w.rows.window[0], w.columns.window[0], current);
+  for (int k = 0; k < J; ++k) {
+    const int j = J - 1 - k;
+    fromData(HOR_DETAIL + j * pageStride, g, current.rows, current.columns, hor);
+    fromData(VER_DETAIL + j * pageStride, g, current.rows, current.columns, ver);
+    // The columns that the next step reads alone.
+    result.rows = current.rows;
+    result.columns = w.columns.window[k + 1];
+    result.values.resize(static_cast<std::size_t>(result.size()));
+    // The whole matrix's step on the window, as in forwardTile.
+    step(result.values.data(), current.values.data(), hor.values.data(), ver.values.data(), j,
+         static_cast<int>(current.rows.length()), static_cast<int>(current.columns.length()),
+         static_cast<int>(result.columns.first - current.columns.first),
+         static_cast<int>(result.columns.last - current.columns.first));
+    narrowInto(result, w.rows.window[k + 1], w.columns.window[k + 1], current);
+  }
+  current.copyPart(g.tileRows, g.tileColumns, ARRAY_OUT, g.tileRows.length());
 }
 
 void inverseTile(const double* LOWPASS, const double* HOR_DETAIL, const double* VER_DETAIL, std::int64_t pageStride,
                  const TileGeometry& g, int J, double* ARRAY_OUT) {
-  const std::int64_t TM = g.tileRows.length(), TN = g.tileColumns.length();
-  if (TM <= 0 || TN <= 0) return;
-  const KernelPath path = activeKernelPath();
-  const TileWindow w = inverseWindow(g.imageRows, g.imageColumns, g.tileRows, g.tileColumns, J);
-  Workspace ws;
-  std::vector<double> held, next, filtered[3];
-  Block current = blockOf(LOWPASS, g, w.rows.window[0], w.columns.window[0]);
-  for (int k = 0; k < J; ++k) {
-    const int j = J - 1 - k;
-    const AxisRange rows = w.rows.window[k], columns = w.columns.window[k];
-    const AxisRange outRows = relativeTo(w.rows.window[k + 1], rows.first);
-    const AxisRange outColumns = relativeTo(w.columns.window[k + 1], columns.first);
-    const std::int64_t count = outRows.length() * outColumns.length();
-    Block hor = blockOf(HOR_DETAIL + j * pageStride, g, rows, columns);
-    Block ver = blockOf(VER_DETAIL + j * pageStride, g, rows, columns);
-    examine(path, current);
-    examine(path, hor);
-    examine(path, ver);
-    const TapSet k7 = tapSetOf(filterK7, j, kSlots7);
-    const TapSet l7 = tapSetOf(filterL7, j, kSlots7);
-    const TapSet h7 = tapSetOf(filterH7, j, kSlots7);
-    for (auto& f : filtered) f.resize(static_cast<std::size_t>(count));
-    filterPlane(path, hor, &k7, &l7, outRows, outColumns, filtered[0].data(), outRows.length(), ws);
-    filterPlane(path, current, &h7, &h7, outRows, outColumns, filtered[1].data(), outRows.length(), ws);
-    filterPlane(path, ver, &l7, &k7, outRows, outColumns, filtered[2].data(), outRows.length(), ws);
-    // HOR_DETAIL plus LOWPASS first, VER_DETAIL added last, as the whole step sums them.
-    next.resize(static_cast<std::size_t>(count));
-    for (std::int64_t i = 0; i < count; ++i) next[i] = (filtered[0][i] + filtered[1][i]) + filtered[2][i];
-    std::swap(held, next);
-    current = Block{};
-    current.data = held.data();
-    current.rows = outRows.length();
-    current.columns = outColumns.length();
-    current.leading = outRows.length();
-  }
-  const AxisRange last = w.rows.window[J], lastColumns = w.columns.window[J];
-  copyBlock(current, relativeTo(g.tileRows, last.first), relativeTo(g.tileColumns, lastColumns.first), ARRAY_OUT, TM);
+  inverseTileWith(reconstruct2dColumns, inverseWindow(g.imageRows, g.imageColumns, g.tileRows, g.tileColumns, J),
+                  LOWPASS, HOR_DETAIL, VER_DETAIL, pageStride, g, J, ARRAY_OUT);
 }

@@ -7,11 +7,13 @@
 // Every output sample of a scale is a sum over a frame dilated to that
 // scale, so it depends on the previous scale's intermediate within a fixed
 // reach on either side (the whole frame, zero slots included: an infinite
-// sample there makes NaN). The cascade mirrors each scale's own intermediate
-// at the image borders, not the input: a tile whose reach meets a border is
-// computed with that scale's step applied to a window of the intermediate
-// that starts or ends at the border, which mirrors the same samples as the
-// whole computation as long as the mirrored positions lie inside the window.
+// sample there makes NaN). Each scale of a tile is that scale's step
+// (decompose2d, reconstruct2d) applied to a window of the scale's input, of
+// which the outputs that the next scale or the tile needs are kept: inside,
+// the window holds every sample they read; at the image borders, where the
+// cascade mirrors each scale's own intermediate, not the input, a window
+// that starts or ends at the border mirrors the same samples as the whole
+// computation as long as the mirrored positions lie inside the window.
 // They do whenever the window is clipped at one border only; a window clipped
 // at both (a short axis, a tile near both borders, or a scale whose mirror
 // continues periodically) is the whole axis, which is the whole computation
@@ -37,9 +39,9 @@ struct AxisPlan {
 
 AxisPlan planAxis(std::int64_t length, AxisRange tile, const std::vector<std::int64_t>& reach);
 
-// Reach of each step, in the order the steps run: 2 * 2^j for the forward
-// scales j = 0 ... J-1 (5-slot frames), 3 * 2^j for the inverse scales
-// j = J-1 ... 0 (7-slot frames). J <= kMaxScale + 1.
+// Reach of each step, in the order the steps run (stepReach of
+// core/scheme.h): the forward scales j = 0 ... J-1, the inverse scales
+// j = J-1 ... 0. J <= kMaxScaleCount.
 std::vector<std::int64_t> forwardReach(int J);
 std::vector<std::int64_t> inverseReach(int J);
 
@@ -80,3 +82,15 @@ void forwardTile(const double* X, const TileGeometry& g, int J, double* LOWPASS,
 // ARRAY_OUT is the TM x TN tile. Throws std::bad_alloc, holding nothing.
 void inverseTile(const double* LOWPASS, const double* HOR_DETAIL, const double* VER_DETAIL, std::int64_t pageStride,
                  const TileGeometry& g, int J, double* ARRAY_OUT);
+
+// One inverse scale j of an M x N matrix with its output columns first ...
+// last - 1 alone formed, into ARRAY_OUT of M x (last - first), aliasing no
+// plane (reconstruct2dColumns, or an exact inverse of the same shape).
+using InverseTileStep = void (*)(double* ARRAY_OUT, const double* LOWPASS, const double* HOR_DETAIL,
+                                 const double* VER_DETAIL, int j, int M, int N, int first, int last);
+
+// inverseTile with another step at each scale, over the windows w that suit
+// it (window[k] of each axis read by the step that undoes scale J-1-k).
+void inverseTileWith(InverseTileStep step, const TileWindow& w, const double* LOWPASS, const double* HOR_DETAIL,
+                     const double* VER_DETAIL, std::int64_t pageStride, const TileGeometry& g, int J,
+                     double* ARRAY_OUT);

@@ -54,13 +54,16 @@ function [built, varargout] = build_plugins(varargin)
     'dyfwd2', {'forward2d/decompose2d.cpp',   'forward2d/dyfwd2_gateway.cpp'}
     'dyinv2', {'inverse2d/reconstruct2d.cpp', 'inverse2d/dyinv2_gateway.cpp'}
     'dyinv1', {'inverse1d/reconstruct1d.cpp', 'inverse1d/dyinv1_gateway.cpp'}
-    'dytile2',  {'tiles/tile_cascade.cpp',    'tiles/dytile2_gateway.cpp'}
-    'dyitile2', {'tiles/tile_cascade.cpp',    'tiles/dyitile2_gateway.cpp'}
+    'dytile2',  {'tiles/tile_cascade.cpp', 'forward2d/decompose2d.cpp', 'inverse2d/reconstruct2d.cpp', ...
+                 'tiles/dytile2_gateway.cpp'}
+    'dyitile2', {'tiles/tile_cascade.cpp', 'forward2d/decompose2d.cpp', 'inverse2d/reconstruct2d.cpp', ...
+                 'tiles/dyitile2_gateway.cpp'}
     'dyrec1',   {'exact/exact_axis.cpp', 'exact/reconstruct_exact.cpp', 'exact/dyrec1_gateway.cpp'}
     'dyrec2',   {'exact/exact_axis.cpp', 'exact/reconstruct_exact.cpp', 'exact/dyrec2_gateway.cpp'}
     'dyedgemap2', {'maxima/edges2d.cpp', 'forward2d/decompose2d.cpp', 'maxima/dyedgemap2_gateway.cpp'}
-    'dyrectile2', {'tiles/tile_cascade.cpp', 'exact/exact_axis.cpp', 'exact/reconstruct_exact.cpp', ...
-                   'tiles/exact_tile.cpp', 'tiles/dyrectile2_gateway.cpp'}
+    'dyrectile2', {'tiles/tile_cascade.cpp', 'forward2d/decompose2d.cpp', 'inverse2d/reconstruct2d.cpp', ...
+                   'exact/exact_axis.cpp', 'exact/reconstruct_exact.cpp', 'tiles/exact_tile.cpp', ...
+                   'tiles/dyrectile2_gateway.cpp'}
   };
   % The compiled chains, built into private/: name, sources as above and the
   % help file of the cascade that calls it. The dy_add_chain rows of
