@@ -13,8 +13,7 @@ namespace {
 // Outputs formed per weighted sum: the sources of a chunk stay in the
 // first-level cache.
 constexpr std::int64_t kChunkDoubles = 2048;
-// Terms of one weighted sum of the core's kernels.
-constexpr int kSumTerms = 7;
+constexpr int kSumTerms = kMaxKernelTerms;
 
 inline std::int64_t floorMod(std::int64_t p, std::int64_t period) {
   const std::int64_t q = p % period;
