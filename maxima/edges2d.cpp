@@ -224,6 +224,214 @@ std::unique_ptr<T[]> scratch(Index n) {
   return std::unique_ptr<T[]>(new T[static_cast<std::size_t>(n)]);
 }
 
+// The four planes of the padded size: the cascade's, then (from the coarsest
+// scale down) the modulus of a scale and of the one above, the strength
+// compared, and a copy for the percentile.
+struct PaddedPlanes {
+  explicit PaddedPlanes(Index paddedCount)
+      : lowpass(scratch<double>(paddedCount)),
+        next(scratch<double>(paddedCount)),
+        hor(scratch<double>(paddedCount)),
+        ver(scratch<double>(paddedCount)) {}
+  std::unique_ptr<double[]> lowpass, next, hor, ver;
+};
+
+// padded (M + pad) x (N + pad) = X with its mirror (edge sample repeated)
+// ahead along both axes.
+void padWithMirror(const double* X, int M, int N, int pad, double* padded) {
+  const int Mp = M + pad, Np = N + pad;
+  for (int c = 0; c < Np; ++c) {
+    const int sc = c < pad ? pad - 1 - c : c - pad;
+    for (int r = 0; r < Mp; ++r) {
+      const int sr = r < pad ? pad - 1 - r : r - pad;
+      padded[r + static_cast<Index>(c) * Mp] = X[sr + static_cast<Index>(sc) * M];
+    }
+  }
+}
+
+// The noise level from the finest details of the image's own pixels:
+// 2 (x(k+1) - x(k)), a standard deviation of 2 sqrt(2) sigma, their median
+// absolute value taken for 0.6745 of it.
+double noiseFromFinestDetails(const double* hor, const double* ver, int M, int N, int pad) {
+  const int Mp = M + pad, Np = N + pad;
+  const Index n = static_cast<Index>(M) * (N - 1) + static_cast<Index>(M - 1) * N;
+  auto fine = scratch<double>(n);
+  Index at = 0;
+  for (int c = pad; c < Np - 1; ++c)
+    for (int r = pad; r < Mp; ++r) fine[at++] = std::abs(hor[r + static_cast<Index>(c) * Mp]);
+  for (int c = pad; c < Np; ++c)
+    for (int r = pad; r < Mp - 1; ++r) fine[at++] = std::abs(ver[r + static_cast<Index>(c) * Mp]);
+  return medianOf(fine.get(), at) / 0.6745 / (2.0 * std::sqrt(2.0));
+}
+
+// The gradient per scale: the cascade of the padded image in planes.lowpass
+// over the scales 0 ... scales[K-1], the details of each scale in scales
+// moved onto the pixels (gx[k], gy[k]). Returns the noise level of the finest
+// details when estimateNoise is set, 0 otherwise.
+double gradientsPerScale(PaddedPlanes& planes, const int* scales, int K, bool estimateNoise, int M, int N, int pad,
+                         std::vector<std::unique_ptr<double[]>>& gx, std::vector<std::unique_ptr<double[]>>& gy) {
+  const Index count = static_cast<Index>(M) * N;
+  const int Mp = M + pad, Np = N + pad;
+  double estimated = 0.0;
+  int k = 0;
+  for (int j = 0; j <= scales[K - 1]; ++j) {
+    decompose2d(planes.lowpass.get(), planes.next.get(), planes.hor.get(), planes.ver.get(), j, Mp, Np);
+    if (j == 0 && estimateNoise) estimated = noiseFromFinestDetails(planes.hor.get(), planes.ver.get(), M, N, pad);
+    if (k < K && scales[k] == j) {
+      gx[k] = scratch<double>(count);
+      gy[k] = scratch<double>(count);
+      alignDetails(planes.hor.get(), planes.ver.get(), gx[k].get(), gy[k].get(), j, Mp, Np, pad);
+      ++k;
+    }
+    std::swap(planes.lowpass, planes.next);
+  }
+  return estimated;
+}
+
+// Per-pixel scratch of the steps of one scale.
+struct PixelScratch {
+  explicit PixelScratch(Index count)
+      : angle(scratch<double>(count)),
+        coarseAngle(scratch<double>(count)),
+        label(scratch<Index>(count)),
+        flag(scratch<std::uint8_t>(count)),
+        candidate(scratch<std::uint8_t>(count)),
+        seed(scratch<std::uint8_t>(count)) {}
+  std::unique_ptr<double[]> angle, coarseAngle;
+  std::unique_ptr<Index[]> label;
+  std::unique_ptr<std::uint8_t[]> flag, candidate, seed;
+};
+
+// kept[k]: the maxima kept at scale k; resolved[k]: those of them that a
+// kept maximum one scale finer continues; keptAt[k] and keptAngle[k]: the
+// kept maxima of scale k with their angles, in the order of the pixels.
+struct ScaleChains {
+  explicit ScaleChains(int K) : kept(K), resolved(K), keptAt(K), keptAngle(K) {}
+  std::vector<std::unique_ptr<std::uint8_t[]>> kept, resolved;
+  std::vector<std::vector<Index>> keptAt;
+  std::vector<std::vector<double>> keptAngle;
+};
+
+// At the coarsest scale: the [low high] thresholds (from the noise of the
+// scale, never under minStrength of the modulus' 99.5th percentile), the
+// maxima above low (non-maximum suppression), and hysteresis: the
+// 8-connected runs of them that hold one above high, into kept.
+void detectAtCoarsest(const double* modulus, const double* GX, const double* GY, double noiseK,
+                      const EdgeSettings& settings, double* sorted, PixelScratch& pixels, std::uint8_t* kept,
+                      double* thresholds, int M, int N) {
+  const Index count = static_cast<Index>(M) * N;
+  std::copy(modulus, modulus + count, sorted);
+  const double top = quantileOf(sorted, count, 0.995);
+  const double low = maxOf(settings.lowThreshold * noiseK, settings.minStrength * top * settings.lowThreshold /
+                                                               maxOf(settings.highThreshold, 2.220446049250313e-16));
+  const double high = maxOf(settings.highThreshold * noiseK, settings.minStrength * top);
+  thresholds[0] = low;
+  thresholds[1] = high;
+  suppressAbove(modulus, GX, GY, low, pixels.candidate.get(), M, N);
+  for (Index p = 0; p < count; ++p) pixels.seed[p] = pixels.candidate[p] && modulus[p] > high;
+  keepSeededComponents(pixels.candidate.get(), pixels.seed.get(), kept, pixels.label.get(), pixels.flag.get(), M, N);
+  anglesWhere(kept, GX, GY, pixels.angle.get(), count);
+}
+
+// At a finer scale: the maxima of the geometric mean of this modulus and the
+// coarser one that clear followThreshold times their noise (non-maximum
+// suppression), and of them the 8-connected runs that hold one continuing a
+// maximum kept at the coarser scale, into kept; coarseResolved marks the
+// coarser maxima so continued.
+void followToFiner(const double* modulus, const double* coarseModulus, double* strength, const double* GX,
+                   const double* GY, double noiseK, double coarseNoise, const EdgeSettings& settings,
+                   PixelScratch& pixels, const std::uint8_t* coarseKept, std::uint8_t* coarseResolved,
+                   std::uint8_t* kept, int M, int N) {
+  const Index count = static_cast<Index>(M) * N;
+  const double floorValue = settings.followThreshold * std::sqrt(noiseK * coarseNoise);
+  for (Index p = 0; p < count; ++p) strength[p] = std::sqrt(modulus[p] * coarseModulus[p]);
+  suppressAbove(strength, GX, GY, floorValue, pixels.candidate.get(), M, N);
+  anglesWhere(pixels.candidate.get(), GX, GY, pixels.angle.get(), count);
+  followCoarser(pixels.candidate.get(), pixels.angle.get(), coarseKept, pixels.coarseAngle.get(), pixels.seed.get(),
+                coarseResolved, settings.radius, settings.angleTolerance, M, N);
+  keepSeededComponents(pixels.candidate.get(), pixels.seed.get(), kept, pixels.label.get(), pixels.flag.get(), M, N);
+}
+
+// The chains across scales, from the coarsest down: at each scale the
+// modulus of its gradient, then detection (the coarsest) or continuation
+// (the others). Each scale's gradient is released once used; thresholds
+// receives the coarsest scale's.
+void chainAcrossScales(PaddedPlanes& planes, std::vector<std::unique_ptr<double[]>>& gx,
+                       std::vector<std::unique_ptr<double[]>>& gy, const int* scales, int K, const double* gains,
+                       double sigma, const EdgeSettings& settings, int M, int N, ScaleChains& chains,
+                       double* thresholds) {
+  const Index count = static_cast<Index>(M) * N;
+  double* modulus = planes.lowpass.get();
+  double* coarseModulus = planes.next.get();
+  PixelScratch pixels(count);
+  for (int k = K - 1; k >= 0; --k) {
+    const double* GX = gx[k].get();
+    const double* GY = gy[k].get();
+    for (Index p = 0; p < count; ++p) modulus[p] = std::sqrt(GX[p] * GX[p] + GY[p] * GY[p]);
+    const double noiseK = sigma * gains[scales[k]];
+    chains.kept[k] = scratch<std::uint8_t>(count);
+    chains.resolved[k] = scratch<std::uint8_t>(count);
+    std::fill(chains.resolved[k].get(), chains.resolved[k].get() + count, std::uint8_t{0});
+    if (k == K - 1)
+      detectAtCoarsest(modulus, GX, GY, noiseK, settings, planes.ver.get(), pixels, chains.kept[k].get(), thresholds, M,
+                       N);
+    else
+      followToFiner(modulus, coarseModulus, planes.hor.get(), GX, GY, noiseK, sigma * gains[scales[k + 1]], settings,
+                    pixels, chains.kept[k + 1].get(), chains.resolved[k + 1].get(), chains.kept[k].get(), M, N);
+    for (Index p = 0; p < count; ++p) {
+      if (!chains.kept[k][p]) continue;
+      chains.keptAt[k].push_back(p);
+      chains.keptAngle[k].push_back(pixels.angle[p]);
+    }
+    std::swap(modulus, coarseModulus);
+    std::swap(pixels.angle, pixels.coarseAngle);
+    gx[k].reset();
+    gy[k].reset();
+  }
+}
+
+// E = each edge at the position of its finest kept maximum down to scale
+// index out: a kept maximum that no finer one continues is added, unless an
+// edge already placed lies one step across it (along the gradient, either
+// way).
+void composeEdgeMap(const ScaleChains& chains, int out, int K, int M, int N, std::uint8_t* E) {
+  const Index count = static_cast<Index>(M) * N;
+  std::copy(chains.kept[out].get(), chains.kept[out].get() + count, E);
+  std::vector<Index> add;
+  for (int k = out + 1; k < K; ++k) {
+    add.clear();
+    for (std::size_t i = 0; i < chains.keptAt[k].size(); ++i) {
+      const Index p = chains.keptAt[k][i];
+      if (chains.resolved[k][p]) continue;
+      const int r = static_cast<int>(p % M), c = static_cast<int>(p / M);
+      const int dr = static_cast<int>(std::round(std::sin(chains.keptAngle[k][i])));
+      const int dc = static_cast<int>(std::round(std::cos(chains.keptAngle[k][i])));
+      bool beside = false;
+      for (int sgn = -1; sgn <= 1; sgn += 2) {
+        const int rr = clampIndex(r + sgn * dr, M), cc = clampIndex(c + sgn * dc, N);
+        beside = beside || E[rr + static_cast<Index>(cc) * M];
+      }
+      if (!beside) add.push_back(p);
+    }
+    for (Index p : add) E[p] = 1;
+  }
+}
+
+// The 8-connected components of E with fewer than minLength pixels cleared.
+void dropShortComponents(double minLength, int M, int N, std::uint8_t* E) {
+  const Index count = static_cast<Index>(M) * N;
+  auto label = scratch<Index>(count);
+  labelComponents(E, label.get(), M, N);
+  // the pixel count of each component at its root
+  auto size = scratch<Index>(count);
+  for (Index p = 0; p < count; ++p)
+    if (E[p]) size[label[p]] = 0;
+  for (Index p = 0; p < count; ++p)
+    if (E[p]) ++size[label[p]];
+  for (Index p = 0; p < count; ++p)
+    if (E[p] && static_cast<double>(size[label[p]]) < minLength) E[p] = 0;
+}
+
 }  // namespace
 
 void alignDetails(const double* hor, const double* ver, double* gx, double* gy, int j, int paddedM, int paddedN,
@@ -241,141 +449,17 @@ void detectEdges2d(const double* X, const std::uint8_t* missing, std::uint8_t* E
   *noise = 0.0;
   if (K < 1 || count == 0) return;
   const int J = scales[K - 1] + 1;
-  // The image with its mirror (edge sample repeated) ahead along both axes.
   const int pad = std::min(static_cast<int>(std::ldexp(1.0, J - 1)) + 1, std::min(M, N));
-  const int Mp = M + pad, Np = N + pad;
-  const Index paddedCount = static_cast<Index>(Mp) * Np;
-  // Four planes of the padded size: the cascade's, then the strengths.
-  auto lowpass = scratch<double>(paddedCount), next = scratch<double>(paddedCount);
-  auto hor = scratch<double>(paddedCount), ver = scratch<double>(paddedCount);
-  for (int c = 0; c < Np; ++c) {
-    const int sc = c < pad ? pad - 1 - c : c - pad;
-    for (int r = 0; r < Mp; ++r) {
-      const int sr = r < pad ? pad - 1 - r : r - pad;
-      lowpass[r + static_cast<Index>(c) * Mp] = X[sr + static_cast<Index>(sc) * M];
-    }
-  }
+  PaddedPlanes planes(static_cast<Index>(M + pad) * (N + pad));
+  padWithMirror(X, M, N, pad, planes.lowpass.get());
   std::vector<std::unique_ptr<double[]>> gx(K), gy(K);
-  int k = 0;
-  for (int j = 0; j < J; ++j) {
-    decompose2d(lowpass.get(), next.get(), hor.get(), ver.get(), j, Mp, Np);
-    if (j == 0 && settings.noiseLevel < 0.0) {
-      // finest details: 2 (x(k+1) - x(k)), a standard deviation of 2 sqrt(2) sigma
-      const Index n = static_cast<Index>(M) * (N - 1) + static_cast<Index>(M - 1) * N;
-      auto fine = scratch<double>(n);
-      Index at = 0;
-      for (int c = pad; c < Np - 1; ++c)
-        for (int r = pad; r < Mp; ++r) fine[at++] = std::abs(hor[r + static_cast<Index>(c) * Mp]);
-      for (int c = pad; c < Np; ++c)
-        for (int r = pad; r < Mp - 1; ++r) fine[at++] = std::abs(ver[r + static_cast<Index>(c) * Mp]);
-      *noise = medianOf(fine.get(), at) / 0.6745 / (2.0 * std::sqrt(2.0));
-    }
-    if (k < K && scales[k] == j) {
-      gx[k] = scratch<double>(count);
-      gy[k] = scratch<double>(count);
-      alignDetails(hor.get(), ver.get(), gx[k].get(), gy[k].get(), j, Mp, Np, pad);
-      ++k;
-    }
-    std::swap(lowpass, next);
-  }
-  if (settings.noiseLevel >= 0.0) *noise = settings.noiseLevel;
-  const double sigma = *noise;
-
-  // From the coarsest scale down: modulus, maxima, chains. The padded
-  // planes now hold the modulus of this scale and the one above, the
-  // strength compared, and a copy for the percentile.
-  double* modulus = lowpass.get();
-  double* coarseModulus = next.get();
-  double* strength = hor.get();
-  double* sorted = ver.get();
-  auto angle = scratch<double>(count), coarseAngle = scratch<double>(count);
-  auto label = scratch<Index>(count);
-  auto flag = scratch<std::uint8_t>(count), candidate = scratch<std::uint8_t>(count);
-  auto seed = scratch<std::uint8_t>(count);
-  // kept[k]: the maxima kept at scale k; resolved[k]: those of them that a
-  // kept maximum one scale finer continues.
-  std::vector<std::unique_ptr<std::uint8_t[]>> kept(K), resolved(K);
-  // the kept maxima of each scale with their angles, in the order of the pixels
-  std::vector<std::vector<Index>> keptAt(K);
-  std::vector<std::vector<double>> keptAngle(K);
-  for (k = K - 1; k >= 0; --k) {
-    const double* GX = gx[k].get();
-    const double* GY = gy[k].get();
-    for (Index p = 0; p < count; ++p) modulus[p] = std::sqrt(GX[p] * GX[p] + GY[p] * GY[p]);
-    const double noiseK = sigma * gains[scales[k]];
-    kept[k] = scratch<std::uint8_t>(count);
-    resolved[k] = scratch<std::uint8_t>(count);
-    std::fill(resolved[k].get(), resolved[k].get() + count, std::uint8_t{0});
-    if (k == K - 1) {
-      std::copy(modulus, modulus + count, sorted);
-      const double top = quantileOf(sorted, count, 0.995);
-      const double low =
-          maxOf(settings.lowThreshold * noiseK, settings.minStrength * top * settings.lowThreshold /
-                                                    maxOf(settings.highThreshold, 2.220446049250313e-16));
-      const double high = maxOf(settings.highThreshold * noiseK, settings.minStrength * top);
-      thresholds[0] = low;
-      thresholds[1] = high;
-      suppressAbove(modulus, GX, GY, low, candidate.get(), M, N);
-      for (Index p = 0; p < count; ++p) seed[p] = candidate[p] && modulus[p] > high;
-      keepSeededComponents(candidate.get(), seed.get(), kept[k].get(), label.get(), flag.get(), M, N);
-      anglesWhere(kept[k].get(), GX, GY, angle.get(), count);
-    } else {
-      // maxima of the geometric mean of this modulus and the coarser one
-      const double coarseNoise = sigma * gains[scales[k + 1]];
-      const double floorValue = settings.followThreshold * std::sqrt(noiseK * coarseNoise);
-      for (Index p = 0; p < count; ++p) strength[p] = std::sqrt(modulus[p] * coarseModulus[p]);
-      suppressAbove(strength, GX, GY, floorValue, candidate.get(), M, N);
-      anglesWhere(candidate.get(), GX, GY, angle.get(), count);
-      followCoarser(candidate.get(), angle.get(), kept[k + 1].get(), coarseAngle.get(), seed.get(),
-                    resolved[k + 1].get(), settings.radius, settings.angleTolerance, M, N);
-      keepSeededComponents(candidate.get(), seed.get(), kept[k].get(), label.get(), flag.get(), M, N);
-    }
-    for (Index p = 0; p < count; ++p) {
-      if (!kept[k][p]) continue;
-      keptAt[k].push_back(p);
-      keptAngle[k].push_back(angle[p]);
-    }
-    std::swap(modulus, coarseModulus);
-    std::swap(angle, coarseAngle);
-    gx[k].reset();
-    gy[k].reset();
-  }
-
-  // Each edge at the position of its finest kept maximum down to outputIndex:
-  // a kept maximum that no finer one continues is added, unless an edge
-  // already placed lies one step across it (along the gradient, either way).
-  const int out = settings.outputIndex;
-  std::copy(kept[out].get(), kept[out].get() + count, E);
-  std::vector<Index> add;
-  for (k = out + 1; k < K; ++k) {
-    add.clear();
-    for (std::size_t i = 0; i < keptAt[k].size(); ++i) {
-      const Index p = keptAt[k][i];
-      if (resolved[k][p]) continue;
-      const int r = static_cast<int>(p % M), c = static_cast<int>(p / M);
-      const int dr = static_cast<int>(std::round(std::sin(keptAngle[k][i])));
-      const int dc = static_cast<int>(std::round(std::cos(keptAngle[k][i])));
-      bool beside = false;
-      for (int sgn = -1; sgn <= 1; sgn += 2) {
-        const int rr = clampIndex(r + sgn * dr, M), cc = clampIndex(c + sgn * dc, N);
-        beside = beside || E[rr + static_cast<Index>(cc) * M];
-      }
-      if (!beside) add.push_back(p);
-    }
-    for (Index p : add) E[p] = 1;
-  }
+  const double estimated = gradientsPerScale(planes, scales, K, settings.noiseLevel < 0.0, M, N, pad, gx, gy);
+  *noise = settings.noiseLevel >= 0.0 ? settings.noiseLevel : estimated;
+  ScaleChains chains(K);
+  chainAcrossScales(planes, gx, gy, scales, K, gains, *noise, settings, M, N, chains, thresholds);
+  composeEdgeMap(chains, settings.outputIndex, K, M, N, E);
   if (missing)
     for (Index p = 0; p < count; ++p)
       if (missing[p]) E[p] = 0;
-  if (settings.minLength > 1.0) {
-    labelComponents(E, label.get(), M, N);
-    // the pixel count of each component at its root
-    auto size = scratch<Index>(count);
-    for (Index p = 0; p < count; ++p)
-      if (E[p]) size[label[p]] = 0;
-    for (Index p = 0; p < count; ++p)
-      if (E[p]) ++size[label[p]];
-    for (Index p = 0; p < count; ++p)
-      if (E[p] && static_cast<double>(size[label[p]]) < settings.minLength) E[p] = 0;
-  }
+  if (settings.minLength > 1.0) dropShortComponents(settings.minLength, M, N, E);
 }
