@@ -162,24 +162,26 @@ TapSet tapSetOf(const double* F, int j, int n) {
 
 namespace {
 
-// One row per path, in the order of KernelPath. AVX-512 keeps AVX2's loops
-// but for the paired sums: the others read taps a few doubles apart, so
-// most of their 512-bit loads span two cache lines, and they ran slower.
-#if defined(DY_HAVE_AVX2_PATH)
-constexpr KernelTable kKernelTables[] = {
-    {baselineKernels::weightedSum, baselineKernels::weightedSumFirstFinite, baselineKernels::weightedSumOfThree,
-     baselineKernels::weightedSumPair, baselineKernels::allFinite, baselineKernels::copyReversed},
-    {avx2Kernels::weightedSum, avx2Kernels::weightedSumFirstFinite, avx2Kernels::weightedSumOfThree,
-     avx2Kernels::weightedSumPair, avx2Kernels::allFinite, avx2Kernels::copyReversed},
-    {avx2Kernels::weightedSum, avx2Kernels::weightedSumFirstFinite, avx2Kernels::weightedSumOfThree,
-     avx512Kernels::weightedSumPair, avx2Kernels::allFinite, avx2Kernels::copyReversed},
-};
-#else
 constexpr KernelTable kBaselineTable = {baselineKernels::weightedSum,        baselineKernels::weightedSumFirstFinite,
                                         baselineKernels::weightedSumOfThree, baselineKernels::weightedSumPair,
                                         baselineKernels::allFinite,          baselineKernels::copyReversed};
-constexpr KernelTable kKernelTables[] = {kBaselineTable, kBaselineTable, kBaselineTable};
+#if defined(DY_HAVE_AVX2_PATH)
+constexpr KernelTable kAvx2Table = {avx2Kernels::weightedSum,        avx2Kernels::weightedSumFirstFinite,
+                                    avx2Kernels::weightedSumOfThree, avx2Kernels::weightedSumPair,
+                                    avx2Kernels::allFinite,          avx2Kernels::copyReversed};
+// AVX2's loops but for the paired sums: the others read taps a few doubles
+// apart, so most of their 512-bit loads span two cache lines, and they ran
+// slower.
+constexpr KernelTable kAvx512Table = {avx2Kernels::weightedSum,        avx2Kernels::weightedSumFirstFinite,
+                                      avx2Kernels::weightedSumOfThree, avx512Kernels::weightedSumPair,
+                                      avx2Kernels::allFinite,          avx2Kernels::copyReversed};
+#else
+// Built without the wider loops, every path runs the baseline's.
+constexpr KernelTable kAvx2Table = kBaselineTable;
+constexpr KernelTable kAvx512Table = kBaselineTable;
 #endif
+// In the order of KernelPath.
+constexpr KernelTable kKernelTables[] = {kBaselineTable, kAvx2Table, kAvx512Table};
 static_assert(sizeof(kKernelTables) / sizeof(kKernelTables[0]) == static_cast<int>(KernelPath::kAvx512) + 1,
               "one table per path");
 
