@@ -69,24 +69,23 @@ struct KernelTable {
 // wider instruction sets too).
 const KernelTable& kernelsOf(KernelPath path);
 
-// Each set, compiled from simd_kernels.inc for its instruction set.
+// Each set's functions, compiled from simd_kernels.inc for its instruction
+// set, declared alike in the set's namespace.
+#define DY_KERNEL_SET_FUNCTIONS                        \
+  WeightedSumKernel weightedSum;                       \
+  WeightedSumFirstFiniteKernel weightedSumFirstFinite; \
+  WeightedSumOfThreeKernel weightedSumOfThree;         \
+  WeightedSumPairKernel weightedSumPair;               \
+  AllFiniteKernel allFinite;                           \
+  CopyReversedKernel copyReversed;
+
 namespace baselineKernels {
-WeightedSumKernel weightedSum;
-WeightedSumFirstFiniteKernel weightedSumFirstFinite;
-WeightedSumOfThreeKernel weightedSumOfThree;
-WeightedSumPairKernel weightedSumPair;
-AllFiniteKernel allFinite;
-CopyReversedKernel copyReversed;
+DY_KERNEL_SET_FUNCTIONS
 }  // namespace baselineKernels
 
 #if defined(DY_HAVE_AVX2_PATH)
 namespace avx2Kernels {
-WeightedSumKernel weightedSum;
-WeightedSumFirstFiniteKernel weightedSumFirstFinite;
-WeightedSumOfThreeKernel weightedSumOfThree;
-WeightedSumPairKernel weightedSumPair;
-AllFiniteKernel allFinite;
-CopyReversedKernel copyReversed;
+DY_KERNEL_SET_FUNCTIONS
 }  // namespace avx2Kernels
 // The same set on 512-bit vectors, of which only weightedSumPair is in a
 // table (kernel_path.h).
@@ -94,3 +93,4 @@ namespace avx512Kernels {
 WeightedSumPairKernel weightedSumPair;
 }  // namespace avx512Kernels
 #endif
+#undef DY_KERNEL_SET_FUNCTIONS
