@@ -160,64 +160,61 @@ TapSet tapSetOf(const double* F, int j, int n) {
   return taps;
 }
 
+namespace {
+
+constexpr KernelTable kBaselineTable = {baselineKernels::weightedSum,        baselineKernels::weightedSumFirstFinite,
+                                        baselineKernels::weightedSumOfThree, baselineKernels::weightedSumPair,
+                                        baselineKernels::allFinite,          baselineKernels::copyReversed};
+#if defined(DY_HAVE_AVX2_PATH)
+constexpr KernelTable kAvx2Table = {avx2Kernels::weightedSum,        avx2Kernels::weightedSumFirstFinite,
+                                    avx2Kernels::weightedSumOfThree, avx2Kernels::weightedSumPair,
+                                    avx2Kernels::allFinite,          avx2Kernels::copyReversed};
+// AVX2's loops but for the paired sums: the others read taps a few doubles
+// apart, so most of their 512-bit loads span two cache lines, and they ran
+// slower.
+constexpr KernelTable kAvx512Table = {avx2Kernels::weightedSum,        avx2Kernels::weightedSumFirstFinite,
+                                      avx2Kernels::weightedSumOfThree, avx512Kernels::weightedSumPair,
+                                      avx2Kernels::allFinite,          avx2Kernels::copyReversed};
+#else
+// Built without the wider loops, every path runs the baseline's.
+constexpr KernelTable kAvx2Table = kBaselineTable;
+constexpr KernelTable kAvx512Table = kBaselineTable;
+#endif
+// In the order of KernelPath.
+constexpr KernelTable kKernelTables[] = {kBaselineTable, kAvx2Table, kAvx512Table};
+static_assert(sizeof(kKernelTables) / sizeof(kKernelTables[0]) == static_cast<int>(KernelPath::kAvx512) + 1,
+              "one table per path");
+
+}  // namespace
+
+const KernelTable& kernelsOf(KernelPath path) { return kKernelTables[static_cast<int>(path)]; }
+
 void weightedSum(KernelPath path, const double* const* sources, const double* coefficients, int count, double* out,
                  std::ptrdiff_t length, const double* ahead) {
-#if defined(DY_HAVE_AVX2_PATH)
-  if (path != KernelPath::kBaseline) return avx2Kernels::weightedSum(sources, coefficients, count, out, length, ahead);
-#endif
-  (void)path;
-  baselineKernels::weightedSum(sources, coefficients, count, out, length, ahead);
+  kernelsOf(path).weightedSum(sources, coefficients, count, out, length, ahead);
 }
 
 void weightedSumOfThree(KernelPath path, const TapSet& a, const double* const* sa, const TapSet& b,
                         const double* const* sb, const TapSet& c, const double* const* sc, double* out,
                         std::ptrdiff_t length, const double* const* ahead) {
-#if defined(DY_HAVE_AVX2_PATH)
-  if (path != KernelPath::kBaseline)
-    return avx2Kernels::weightedSumOfThree(sa, a.coefficient, a.count, sb, b.coefficient, b.count, sc, c.coefficient,
-                                           c.count, out, length, ahead);
-#endif
-  (void)path;
-  baselineKernels::weightedSumOfThree(sa, a.coefficient, a.count, sb, b.coefficient, b.count, sc, c.coefficient,
-                                      c.count, out, length, ahead);
+  kernelsOf(path).weightedSumOfThree(sa, a.coefficient, a.count, sb, b.coefficient, b.count, sc, c.coefficient, c.count,
+                                     out, length, ahead);
 }
 
 bool weightedSumFirstFinite(KernelPath path, const double* const* sources, const double* coefficients, int count,
                             double* out, std::ptrdiff_t length, const double* ahead) {
-#if defined(DY_HAVE_AVX2_PATH)
-  if (path != KernelPath::kBaseline)
-    return avx2Kernels::weightedSumFirstFinite(sources, coefficients, count, out, length, ahead);
-#endif
-  (void)path;
-  return baselineKernels::weightedSumFirstFinite(sources, coefficients, count, out, length, ahead);
+  return kernelsOf(path).weightedSumFirstFinite(sources, coefficients, count, out, length, ahead);
 }
 
 unsigned weightedSumPair(KernelPath path, const double* const* sources, const double* coefficients, int count,
                          double* first, double* second, std::ptrdiff_t length) {
-#if defined(DY_HAVE_AVX2_PATH)
-  if (path == KernelPath::kAvx512)
-    return avx512Kernels::weightedSumPair(sources, coefficients, count, first, second, length);
-  if (path != KernelPath::kBaseline)
-    return avx2Kernels::weightedSumPair(sources, coefficients, count, first, second, length);
-#endif
-  (void)path;
-  return baselineKernels::weightedSumPair(sources, coefficients, count, first, second, length);
+  return kernelsOf(path).weightedSumPair(sources, coefficients, count, first, second, length);
 }
 
-bool allFinite(KernelPath path, const double* x, std::ptrdiff_t length) {
-#if defined(DY_HAVE_AVX2_PATH)
-  if (path != KernelPath::kBaseline) return avx2Kernels::allFinite(x, length);
-#endif
-  (void)path;
-  return baselineKernels::allFinite(x, length);
-}
+bool allFinite(KernelPath path, const double* x, std::ptrdiff_t length) { return kernelsOf(path).allFinite(x, length); }
 
 void copyReversed(KernelPath path, const double* x, std::ptrdiff_t length, double* out) {
-#if defined(DY_HAVE_AVX2_PATH)
-  if (path != KernelPath::kBaseline) return avx2Kernels::copyReversed(x, length, out);
-#endif
-  (void)path;
-  baselineKernels::copyReversed(x, length, out);
+  kernelsOf(path).copyReversed(x, length, out);
 }
 
 double* ConvolutionScratch::runs(std::size_t count) {

@@ -12,7 +12,8 @@
 #include "core/kernel_path.h"
 #include "core/scale.h"
 
-constexpr int kMaxTaps = 7;
+// One weighted sum of the kernels per frame.
+constexpr int kMaxTaps = kMaxKernelTerms;
 
 // The slots of a frame dilated to a scale that have a nonzero coefficient, in
 // slot order. For a finite sample a zero slot adds a signed zero to a sum that

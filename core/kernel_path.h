@@ -11,6 +11,10 @@ enum class KernelPath {
   kAvx512,    // AVX2's, but 512-bit vectors in the paired sums of reconstruct2d's row filtering, where they are faster
 };
 
+// Terms of one weighted sum of the kernels, on every path: a frame has at
+// most this many taps, and a longer sum is formed in groups.
+constexpr int kMaxKernelTerms = 7;
+
 // The widest path this processor supports (detected once).
 KernelPath widestKernelPath();
 

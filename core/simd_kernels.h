@@ -2,19 +2,21 @@
 
 #include <cstddef>
 
+#include "core/kernel_path.h"
+
 // The inner loops of the filtering, one set per instruction set (see
 // kernel_path.h). weightedSum writes, for 0 <= k < length,
 //
 //   out[k] = (...((+0.0 + c[0]*s[0][k]) + c[1]*s[1][k]) + ...) + c[count-1]*s[count-1][k]
 //
 // one rounded multiply and one rounded add per term, in the order of the
-// sources, never fused. count is 0 ... 7; out overlaps no source. ahead, if
+// sources, never fused. count is 0 ... kMaxKernelTerms; out overlaps no source. ahead, if
 // not null, is a run of length doubles that the caller reads next: it is
 // fetched into the cache meanwhile.
 // weightedSumFirstFinite is weightedSum that also tells whether
 // sources[0][0 ... length) holds no infinity and no NaN (false for count 0),
 // from the reads the sums make.
-// weightedSumPair forms two weighted sums of count (1 ... 7) terms over
+// weightedSumPair forms two weighted sums of count (1 ... kMaxKernelTerms) terms over
 // count + 1 sources, each loaded once: second from sources[0 ... count),
 // first from sources[1 ... count], both with the same coefficients, as
 // weightedSum would but from the first product instead of +0.0 (so a zero
@@ -39,38 +41,56 @@
 #define DY_HAVE_AVX2_PATH 1
 #endif
 
+// The kernels of one path, one pointer each. The types also declare each
+// path's functions below.
+using WeightedSumKernel = void(const double* const* sources, const double* coefficients, int count, double* out,
+                               std::ptrdiff_t length, const double* ahead);
+using WeightedSumFirstFiniteKernel = bool(const double* const* sources, const double* coefficients, int count,
+                                          double* out, std::ptrdiff_t length, const double* ahead);
+using WeightedSumOfThreeKernel = void(const double* const* sa, const double* ca, int na, const double* const* sb,
+                                      const double* cb, int nb, const double* const* sc, const double* cc, int nc,
+                                      double* out, std::ptrdiff_t length, const double* const* ahead);
+using WeightedSumPairKernel = unsigned(const double* const* sources, const double* coefficients, int count,
+                                       double* first, double* second, std::ptrdiff_t length);
+using AllFiniteKernel = bool(const double* x, std::ptrdiff_t length);
+using CopyReversedKernel = void(const double* x, std::ptrdiff_t length, double* out);
+
+struct KernelTable {
+  WeightedSumKernel* weightedSum;
+  WeightedSumFirstFiniteKernel* weightedSumFirstFinite;
+  WeightedSumOfThreeKernel* weightedSumOfThree;
+  WeightedSumPairKernel* weightedSumPair;
+  AllFiniteKernel* allFinite;
+  CopyReversedKernel* copyReversed;
+};
+
+// The kernels of a path: one table per path, chosen here alone (defined in
+// atrous_engine.cpp, not inline here, where it would be compiled for the
+// wider instruction sets too).
+const KernelTable& kernelsOf(KernelPath path);
+
+// Each set's functions, compiled from simd_kernels.inc for its instruction
+// set, declared alike in the set's namespace.
+#define DY_KERNEL_SET_FUNCTIONS                        \
+  WeightedSumKernel weightedSum;                       \
+  WeightedSumFirstFiniteKernel weightedSumFirstFinite; \
+  WeightedSumOfThreeKernel weightedSumOfThree;         \
+  WeightedSumPairKernel weightedSumPair;               \
+  AllFiniteKernel allFinite;                           \
+  CopyReversedKernel copyReversed;
+
 namespace baselineKernels {
-void weightedSum(const double* const* sources, const double* coefficients, int count, double* out,
-                 std::ptrdiff_t length, const double* ahead);
-bool weightedSumFirstFinite(const double* const* sources, const double* coefficients, int count, double* out,
-                            std::ptrdiff_t length, const double* ahead);
-void weightedSumOfThree(const double* const* sa, const double* ca, int na, const double* const* sb, const double* cb,
-                        int nb, const double* const* sc, const double* cc, int nc, double* out, std::ptrdiff_t length,
-                        const double* const* ahead);
-unsigned weightedSumPair(const double* const* sources, const double* coefficients, int count, double* first,
-                         double* second, std::ptrdiff_t length);
-bool allFinite(const double* x, std::ptrdiff_t length);
-void copyReversed(const double* x, std::ptrdiff_t length, double* out);
+DY_KERNEL_SET_FUNCTIONS
 }  // namespace baselineKernels
 
 #if defined(DY_HAVE_AVX2_PATH)
 namespace avx2Kernels {
-void weightedSum(const double* const* sources, const double* coefficients, int count, double* out,
-                 std::ptrdiff_t length, const double* ahead);
-bool weightedSumFirstFinite(const double* const* sources, const double* coefficients, int count, double* out,
-                            std::ptrdiff_t length, const double* ahead);
-void weightedSumOfThree(const double* const* sa, const double* ca, int na, const double* const* sb, const double* cb,
-                        int nb, const double* const* sc, const double* cc, int nc, double* out, std::ptrdiff_t length,
-                        const double* const* ahead);
-unsigned weightedSumPair(const double* const* sources, const double* coefficients, int count, double* first,
-                         double* second, std::ptrdiff_t length);
-bool allFinite(const double* x, std::ptrdiff_t length);
-void copyReversed(const double* x, std::ptrdiff_t length, double* out);
+DY_KERNEL_SET_FUNCTIONS
 }  // namespace avx2Kernels
-// The same set on 512-bit vectors, of which only weightedSumPair is called
-// (kernel_path.h).
+// The same set on 512-bit vectors, of which only weightedSumPair is in a
+// table (kernel_path.h).
 namespace avx512Kernels {
-unsigned weightedSumPair(const double* const* sources, const double* coefficients, int count, double* first,
-                         double* second, std::ptrdiff_t length);
+WeightedSumPairKernel weightedSumPair;
 }  // namespace avx512Kernels
 #endif
+#undef DY_KERNEL_SET_FUNCTIONS

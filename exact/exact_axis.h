@@ -30,7 +30,7 @@ enum class AxisCase {
   kIdentity,    // d' = 0: every tap falls on the sample itself, LOWPASS = x
   kHalfPeriod,  // d' = N: x = LOWPASS - DETAIL / 4
   kLocal,       // 3|shift| <= N: every sample by a local formula
-  kGlobal,      // otherwise: banded cyclic solves of the normal equations
+  kGlobal,      // otherwise: banded cyclic solves of the normal equations (cyclic_band.h)
 };
 
 struct ExactAxis {
@@ -104,6 +104,12 @@ class LineScratch {
   std::vector<double> runs_, sums_, solve_;
   std::unique_ptr<CycleFactorCache> factors_;
 };
+
+// target = the sum of coefficient * source over the terms, in order, in
+// groups of at most seven (each later group starting from the sum so far);
+// sums holds 2 * length doubles. target overlaps no source.
+void sumInGroups(KernelPath path, const double* const* sources, const double* coefficients, int count, double* target,
+                 std::int64_t length, double* sums);
 
 // out (samples first ... end - 1 of width doubles, from out[0]) receives the
 // sum over the taps of coefficient * line(n + offset), each product rounded

@@ -348,6 +348,54 @@ TEST(WeightedSums, BitsDoNotDependOnWhereTheRunsLie) {
   }
 }
 
+// The kernels of the active path pick their loops by the count of terms:
+// each count from none to kMaxKernelTerms sums exactly that many sources,
+// in order, from +0.0 (and the sum of three, each set with its own count,
+// adds them as (A + B) + C), whichever the other counts are. The sources
+// past the count hold NaN, so that reading one more shows.
+TEST(WeightedSums, EveryCountOfTermsSumsThoseTermsInOrder) {
+  const KernelPath path = activeKernelPath();
+  const double coefficients[kMaxKernelTerms] = {2.0, -0.171875, 0.65625, 0.0078125, -2.0, 0.375, 1.5};
+  constexpr int kLength = 37;
+  std::mt19937_64 rng(17);
+  std::vector<double> values(3 * (kMaxKernelTerms + 1) * kLength);
+  const auto literal = [&](const double* const* sources, int count, int k) {
+    double a = 0.0;
+    for (int t = 0; t < count; ++t) a = a + coefficients[t] * sources[t][k];
+    return a;
+  };
+  for (int count = 0; count <= kMaxKernelTerms; ++count) {
+    SCOPED_TRACE("count " + std::to_string(count));
+    const int counts[3] = {count, (count + 3) % (kMaxKernelTerms + 1), kMaxKernelTerms - count};
+    const double* sources[3][kMaxKernelTerms + 1];
+    for (int set = 0; set < 3; ++set)
+      for (int t = 0; t <= kMaxKernelTerms; ++t) {
+        double* run = values.data() + (set * (kMaxKernelTerms + 1) + t) * kLength;
+        for (int k = 0; k < kLength; ++k) run[k] = t < counts[set] ? awkwardSample(rng, 0) : kNaN;
+        sources[set][t] = run;
+      }
+    std::vector<double> sum(kLength), checked(kLength), three(kLength);
+    weightedSum(path, sources[0], coefficients, count, sum.data(), kLength);
+    const bool firstFinite =
+        weightedSumFirstFinite(path, sources[0], coefficients, count, checked.data(), kLength, nullptr);
+    EXPECT_EQ(firstFinite, count > 0);
+    TapSet taps[3];
+    for (int set = 0; set < 3; ++set) {
+      taps[set] = TapSet{};
+      taps[set].count = counts[set];
+      std::copy(coefficients, coefficients + kMaxKernelTerms, taps[set].coefficient);
+    }
+    weightedSumOfThree(path, taps[0], sources[0], taps[1], sources[1], taps[2], sources[2], three.data(), kLength);
+    for (int k = 0; k < kLength; ++k) {
+      const double want = literal(sources[0], count, k);
+      EXPECT_EQ(bitsOf(sum[k]), bitsOf(want)) << "weightedSum at " << k;
+      EXPECT_EQ(bitsOf(checked[k]), bitsOf(want)) << "weightedSumFirstFinite at " << k;
+      const double wantThree = (want + literal(sources[1], counts[1], k)) + literal(sources[2], counts[2], k);
+      EXPECT_EQ(bitsOf(three[k]), bitsOf(wantThree)) << "weightedSumOfThree at " << k;
+    }
+  }
+}
+
 TEST(CopyReversed, ReversesEveryLengthAndLeavesTheRestAlone) {
   const KernelPath path = activeKernelPath();
   std::mt19937_64 rng(9);
