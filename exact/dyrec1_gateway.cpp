@@ -16,8 +16,8 @@ constexpr int kPlanes = 2;
 
 void dyrec1Gateway(HostCall& call) {
   // Check the arguments.
-  requireCounts(call, OUTPUT_COUNT, "dyrec1 requires one output argument [ARRAY_OUT].", INPUT_COUNT,
-                "dyrec1 requires three input arguments [LOWPASS DETAIL SCALE]");
+  requireCounts(call, "dyrec1:badOutput", OUTPUT_COUNT, "dyrec1 requires one output argument [ARRAY_OUT].",
+                "dyrec1:badInput", INPUT_COUNT, "dyrec1 requires three input arguments [LOWPASS DETAIL SCALE]");
   if (!areFullDoubleMatrices(call, IN_LOWPASS, kPlanes))
     call.fail("dyrec1:badInput", "dyrec1 requires full double matrices of two dimensions [LOWPASS DETAIL].");
   // The shapes dyfwd1 serves, so that its outputs always come back: only the

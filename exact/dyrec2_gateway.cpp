@@ -16,8 +16,8 @@ constexpr int kPlanes = 3;
 
 void dyrec2Gateway(HostCall& call) {
   // Check the arguments.
-  requireCounts(call, OUTPUT_COUNT, "dyrec2 requires one output argument [ARRAY_OUT].", INPUT_COUNT,
-                "dyrec2 requires four input arguments [LOWPASS HOR_DETAIL VER_DETAIL SCALE]");
+  requireCounts(call, "dyrec2:badOutput", OUTPUT_COUNT, "dyrec2 requires one output argument [ARRAY_OUT].",
+                "dyrec2:badInput", INPUT_COUNT, "dyrec2 requires four input arguments [LOWPASS HOR_DETAIL VER_DETAIL SCALE]");
   if (!areFullDoubleMatrices(call, IN_LOWPASS, kPlanes))
     call.fail("dyrec2:badInput",
               "dyrec2 requires full double matrices of two dimensions [LOWPASS HOR_DETAIL VER_DETAIL].");

@@ -6,8 +6,9 @@
 // gateway reports a failure in its own words before it creates or allocates
 // anything) and the run of the numeric step.
 //
-// The count messages go through the host's error routine without an
-// identifier, and each gateway spells its own out in full: they are the
+// The count messages of the published plug-ins go through the host's
+// error routine without an identifier, and each gateway spells its own out
+// in full: they are the
 // texts that callers of the published plug-ins see and match, quirks
 // included (dyfwd1 says "program", dyinv2's output message has a double
 // blank, the input messages end without a full stop). They stay byte for
@@ -33,6 +34,16 @@ inline void requireCounts(HostCall& call, int outputs, const char* outputMessage
                           const char* inputMessage) {
   if (call.outputCount() != outputs) call.fail(outputMessage);
   if (call.inputCount() != inputs) call.fail(inputMessage);
+}
+
+// The same for the toolbox's own plug-ins, whose count refusals carry an
+// identifier (NAME:badOutput, NAME:badInput) like every other refusal of
+// theirs; the identifiers are literals, so that nothing is held when the
+// host's error routine ends the call.
+inline void requireCounts(HostCall& call, const char* outputIdentifier, int outputs, const char* outputMessage,
+                          const char* inputIdentifier, int inputs, const char* inputMessage) {
+  if (call.outputCount() != outputs) call.fail(outputIdentifier, outputMessage);
+  if (call.inputCount() != inputs) call.fail(inputIdentifier, inputMessage);
 }
 
 // A full (not sparse) double matrix of two dimensions. Complex matrices

@@ -125,7 +125,7 @@ TEST(ExactGateways, WrongCountsGiveTheCountMessagesOutputsFirst) {
       inputs.resize(nrhs, testhost::scalar(0));
       if (c.cellInputs)
         for (Array& input : inputs) input = ofClass(ArrayClass::Cell, {1, 1});
-      expectRefusal(callPlugin(pathOf(plugin->name), c.nlhs, inputs), "",
+      expectRefusal(callPlugin(pathOf(plugin->name), c.nlhs, inputs), id(*plugin, c.outputMessage ? "badOutput" : "badInput"),
                     c.outputMessage ? plugin->outputCount : plugin->inputCount);
     }
   }

@@ -12,13 +12,6 @@ function test_refusals(show)
   if nargin < 1
     show = false;
   end
-  % Rows of this branch's functions whose refusal lies outside it: the
-  % compiled gateways refuse a wrong count of arguments with the fixed
-  % text of a MEX function and no identifier, as the four one-scale
-  % plug-ins do (host/gateway_support.h, requireCounts).
-  pendingRows = {'dyrec1: two arguments', 'dyrec2: three arguments', 'dytile2: two arguments', ...
-                 'dyitile2: two arguments', 'dyrectile2: two arguments', 'dyrec1: 2 outputs', 'dyrec2: 2 outputs', ...
-                 'dytile2: 2 outputs', 'dyitile2: 2 outputs', 'dyrectile2: 2 outputs'};
   exempt = {'dyfwd1', 'dyfwd2', 'dyinv1', 'dyinv2', 'Contents'};
 
   [specs, folder] = function_specs();
@@ -34,13 +27,8 @@ function test_refusals(show)
   % The installed toolbox has no build_plugins: the rows of the functions
   % this folder holds.
   rows = table_rows(specs(ismember({specs.name}, names)));
-  skipped = 0;
   for r = 1:numel(rows)
     row = rows(r);
-    if any(strcmp(row.what, pendingRows))
-      skipped = skipped + 1;
-      continue;
-    end
     [problem, text] = check_row(row);
     if show && (show == 1 || ~isempty(problem))
       printf('%-60s %s\n', row.what, text);
@@ -52,8 +40,7 @@ function test_refusals(show)
   if ~isempty(failures)
     error('test_refusals:failed', '%d failures:\n  %s', numel(failures), strjoin(failures, "\n  "));
   end
-  printf('test_refusals: passed (%d refusals; %d rows pending on other branches skipped)\n', numel(rows) - skipped, ...
-         skipped);
+  printf('test_refusals: passed (%d refusals)\n', numel(rows));
 end
 
 % The call of ROW must end in an error whose identifier begins with NAME:
