@@ -191,22 +191,16 @@ hostile=(
   'x$(touch P)y' 'x`touch Q`y' "it's" 'say "hi"' '-lead' 'two  spaces' $'new\nline' 'naïve €'
   '; touch P &|<>*?[]{}~#!'
 )
-# Every name is a folder of an input; the outputs are named after the
-# files, and dycascade2nc still renames its finished output through a shell
-# (Octave's movefile), which '$', '`' and '"' break: those names are the
-# folders' alone until it renames with the builtin.
+# Every name is a folder of an input and the input's own name; the outputs
+# are named after the files.
 files=()
 k=0
 for name in "${hostile[@]}"; do
   k=$((k + 1))
   ext=png
   [ $((k % 3)) -eq 0 ] && ext=nc
-  case "$name" in
-    *'$'* | *'`'* | *'"'*) stem=file$k ;;
-    *) stem=$name ;;
-  esac
   mkdir -p -- "$shared/in $name"
-  files+=("$shared/in $name/$stem.$ext")
+  files+=("$shared/in $name/$name.$ext")
 done
 mkdir -p "$shared/in plain"
 files+=("$shared/in plain/.hidden" "$shared/in plain/a.b.c")
@@ -277,7 +271,7 @@ if route -S 2/dyloop "$J" "$shared/broken" "${files[0]}" "$broken" 2>"$work/brok
 fi
 grep -qF -- "failed (exit status 1): $(printf '%q' "$broken")" "$work/broken.err" \
   || { cat "$work/broken.err" >&2; fail "the failed file is not named"; }
-[ -e "$shared/broken/file1.nc" ] || fail "the good file of a run with a failure was not written"
+[ -e "$shared/broken/${hostile[0]}.nc" ] || fail "the good file of a run with a failure was not written"
 [ ! -e "$shared/broken/broken 'P'.nc" ] || fail "an output for the broken input"
 
 # A peer without the key: refused, no job runs, nothing is written.
