@@ -49,6 +49,10 @@ function [LOWPASS, HOR_DETAIL, VER_DETAIL, LOWPASSES, varargout] = dycascade2(AR
 %                 [1024 1024].
 %     'Quiet'     true turns off the progress line (tiles done, elapsed,
 %                 estimate) that a tiled run longer than a second prints.
+%     'Timeout'   seconds that one batch of tiles on local worker
+%                 processes may take (default 3600, Inf for no bound):
+%                 past it the workers are stopped and the call ends with
+%                 dycascade2:workerTimeout.
 %   A bad option is refused with dycascade2:badInput (dycascade2:badWorkers
 %   for 'Workers'); without 'TileSize' and 'Workers' nothing changes.
 %
@@ -119,11 +123,11 @@ function [LOWPASS, HOR_DETAIL, VER_DETAIL, LOWPASSES, varargout] = dycascade2(AR
   % J first: a refused count reads, converts and allocates nothing.
   J = checkScaleCount('dycascade2', J);
   [X, form] = readImage('dycascade2', 'ARRAY_IN', ARRAY_IN);
-  dy_check_option_names('dycascade2', varargin, {'TileSize', 'Workers', 'Quiet'}, 'badInput');
-  [tileSize, workers, quiet, tiled] = dy_tile_options('dycascade2', varargin);
+  dy_check_option_names('dycascade2', varargin, {'TileSize', 'Workers', 'Quiet', 'Timeout'}, 'badInput');
+  [tileSize, workers, quiet, tiled, timeout] = dy_tile_options('dycascade2', varargin);
   [M, N, C] = size(X);
   if tiled
-    [LOWPASS, HOR_DETAIL, VER_DETAIL, LOWPASSES] = tiledCascade(X, J, form, tileSize, workers, quiet, nargout);
+    [LOWPASS, HOR_DETAIL, VER_DETAIL, LOWPASSES] = tiledCascade(X, J, form, tileSize, workers, quiet, nargout, timeout);
     return;
   end
   pages = cell(1, max(nargout, 1) - 1);
@@ -153,7 +157,8 @@ end
 
 % The cascade tile by tile, each tile from its window by DYTILE2: the same
 % bits as the cascade of the whole image.
-function [LOWPASS, HOR_DETAIL, VER_DETAIL, LOWPASSES] = tiledCascade(X, J, form, tileSize, workers, quiet, count)
+function [LOWPASS, HOR_DETAIL, VER_DETAIL, LOWPASSES] = tiledCascade(X, J, form, tileSize, workers, quiet, count, ...
+                                                                  timeout)
   [M, N, C] = size(X);
   keepHor = count >= 2;
   keepVer = count >= 3;
@@ -164,7 +169,7 @@ function [LOWPASS, HOR_DETAIL, VER_DETAIL, LOWPASSES] = tiledCascade(X, J, form,
   if C == 1
     % One channel: the tiled planes are the outputs, not copied into pages.
     planes = cell(1, max(count, 1));
-    [planes{:}] = dy_tiled_cascade2(X, J, tileSize, workers, quiet, 'dycascade2');
+    [planes{:}] = dy_tiled_cascade2(X, J, tileSize, workers, quiet, 'dycascade2', timeout);
     planes = cellfun(@(p) giveBack(p, form), planes, 'UniformOutput', false);
     planes(end + 1:4) = {[]};
     [LOWPASS, HOR_DETAIL, VER_DETAIL, LOWPASSES] = planes{:};
@@ -177,7 +182,7 @@ function [LOWPASS, HOR_DETAIL, VER_DETAIL, LOWPASSES] = tiledCascade(X, J, form,
   for c = 1:C
     pages = c:C:C*J;
     planes = cell(1, 3 + keepLowpasses);
-    [planes{:}] = dy_tiled_cascade2(X(:, :, c), J, tileSize, workers, quiet, 'dycascade2');
+    [planes{:}] = dy_tiled_cascade2(X(:, :, c), J, tileSize, workers, quiet, 'dycascade2', timeout);
     if keepHor, HOR_DETAIL(:, :, pages) = planes{2}; end
     if keepVer, VER_DETAIL(:, :, pages) = planes{3}; end
     if keepLowpasses, LOWPASSES(:, :, pages) = planes{4}; end

@@ -75,6 +75,10 @@ function [ARRAY_OUT, INFO, varargout] = dyicascade2(LOWPASS, HOR_DETAIL, VER_DET
 %                      'Workers' alone tiles with [1024 1024]. Where the
 %                      matrix is inverted whole it is inverted here.
 %     'Quiet'          true turns off the progress line of a tiled run.
+%     'Timeout'        seconds that one batch of tiles on local worker
+%                      processes may take (default 3600, Inf for no
+%                      bound): past it the workers are stopped and the
+%                      call ends with dyicascade2:workerTimeout.
 %   A bad option is refused with dyicascade2:badOption (dyicascade2:badWorkers
 %   for 'Workers', dyicascade2:badIterations for 'MaxIterations').
 %
@@ -111,10 +115,10 @@ function [ARRAY_OUT, INFO, varargout] = dyicascade2(LOWPASS, HOR_DETAIL, VER_DET
     error('dyicascade2:badInput', 'dyicascade2 requires three input arguments [LOWPASS HOR_DETAIL VER_DETAIL]');
   end
   dy_check_option_names('dyicascade2', varargin, {'Method', 'Tolerance', 'MaxIterations', 'TileSize', 'Workers', ...
-                                                  'Quiet'}, 'badOption');
-  [tileArgs, inverseArgs] = dy_split_options(varargin, {'TileSize', 'Workers', 'Quiet'});
+                                                  'Quiet', 'Timeout'}, 'badOption');
+  [tileArgs, inverseArgs] = dy_split_options(varargin, {'TileSize', 'Workers', 'Quiet', 'Timeout'});
   options = dy_inverse_options('dyicascade2', inverseArgs);
-  [tileSize, workers, quiet, tiled] = dy_tile_options('dyicascade2', tileArgs, 'badOption');
+  [tileSize, workers, quiet, tiled, timeout] = dy_tile_options('dyicascade2', tileArgs, 'badOption');
   [LOWPASS, HOR_DETAIL, VER_DETAIL, form, J] = readImagePlanes('dyicascade2', LOWPASS, HOR_DETAIL, VER_DETAIL);
   [M, N, C] = size(LOWPASS);
   if tiled && ~tilesServe(options.Method, J, M, N, tileSize)
@@ -128,7 +132,8 @@ function [ARRAY_OUT, INFO, varargout] = dyicascade2(LOWPASS, HOR_DETAIL, VER_DET
     hor = reshape(HOR_DETAIL(:, :, pages), M, N, J);
     ver = reshape(VER_DETAIL(:, :, pages), M, N, J);
     if tiled
-      rebuilt{c} = dy_tiled_icascade2(lowpass, hor, ver, tileSize, workers, quiet, 'dyicascade2', options.Method);
+      rebuilt{c} = dy_tiled_icascade2(lowpass, hor, ver, tileSize, workers, quiet, 'dyicascade2', options.Method, ...
+                                       timeout);
       INFO(c) = struct('Method', options.Method, 'Iterations', 0, 'RelativeResidual', NaN, ...
                        'RelativeDistance', NaN); %#ok<AGROW>
     else

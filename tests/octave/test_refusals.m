@@ -249,6 +249,7 @@ function [specs, folder] = function_specs()
     'TileSize', 'TileSize', tileSizes
     'Workers', 'Workers', workerCounts
     'Quiet', 'Quiet', flags
+    'Timeout', 'Timeout', positives
   }, {
     {X}, 'ARRAY_IN', 'one argument'
     {X, 2, 'Colour', 1}, 'Colour', 'an unknown option'
@@ -277,6 +278,7 @@ function [specs, folder] = function_specs()
     'TileSize', 'TileSize', tileSizes
     'Workers', 'Workers', workerCounts
     'Quiet', 'Quiet', flags
+    'Timeout', 'Timeout', positives
   }, {
     {L2, H2}, 'VER_DETAIL', 'two arguments'
     {L2, H2, V2, 'Colour', 1}, 'Colour', 'an unknown option'

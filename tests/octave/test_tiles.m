@@ -263,13 +263,14 @@ function two_workers_in_memory()
   whole = cell(1, 4);
   parts = cell(1, 4);
   [whole{:}] = dycascade2(X, J);
-  [parts{:}] = dycascade2(X, J, 'TileSize', [40 50], 'Workers', 2, 'Quiet', true);
+  [parts{:}] = dycascade2(X, J, 'TileSize', [40 50], 'Workers', 2, 'Quiet', true, 'Timeout', 120);
   for o = 1:4
     assert(same_bits(parts{o}, whole{o}), 'two workers: dycascade2 output %d', o);
   end
   [L, H, V] = deal(whole{1:3});
   for method = {'exact', 'published'}
-    y = dyicascade2(L, H + 0.5, V, 'Method', method{1}, 'TileSize', [64 32], 'Workers', 2, 'Quiet', true);
+    y = dyicascade2(L, H + 0.5, V, 'Method', method{1}, 'TileSize', [64 32], 'Workers', 2, 'Quiet', true, ...
+                    'Timeout', 120);
     assert(same_bits(y, dyicascade2(L, H + 0.5, V, 'Method', method{1})), 'two workers: dyicascade2 %s', method{1});
   end
   % Only 'Workers': tiles of the default size, one here.

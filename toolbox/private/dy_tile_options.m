@@ -1,8 +1,10 @@
-function [tileSize, workers, quiet, tiled] = dy_tile_options(caller, args, reason)
+function [tileSize, workers, quiet, tiled, timeout] = dy_tile_options(caller, args, reason)
 %DY_TILE_OPTIONS  The options of the tiled cascades: 'TileSize' [TM TN]
 %   (default [1024 1024] when only 'Workers' is given), 'Workers' (see
 %   DY_CHECK_WORKERS) and 'Quiet' (no progress line: true or false, or a
-%   real number other than NaN). TILED is true when 'TileSize' or 'Workers'
+%   real number other than NaN) and 'Timeout' (seconds a batch of tiles on
+%   local worker processes may take, > 0, Inf for no bound; default 3600).
+%   TILED is true when 'TileSize' or 'Workers'
 %   was given: the caller then works tile by tile. The caller has checked
 %   the names in ARGS (DY_CHECK_OPTION_NAMES). Errors in ARGS, in
 %   'TileSize' and in 'Quiet' carry CALLER:REASON (default 'badInput').
@@ -14,6 +16,7 @@ function [tileSize, workers, quiet, tiled] = dy_tile_options(caller, args, reaso
   parser.addParameter('TileSize', [1024 1024]);
   parser.addParameter('Workers', 0);
   parser.addParameter('Quiet', false);
+  parser.addParameter('Timeout', 3600);
   try
     parser.parse(args{:});
   catch err
@@ -27,5 +30,11 @@ function [tileSize, workers, quiet, tiled] = dy_tile_options(caller, args, reaso
     error([caller ':' reason], '%s: ''Quiet'' must be true or false, not %s', caller, describeValue(quiet));
   end
   quiet = logical(quiet);
+  timeout = parser.Results.Timeout;
+  if ~(isnumeric(timeout) && isscalar(timeout) && isreal(timeout) && ~issparse(timeout) && timeout > 0)
+    error([caller ':' reason], '%s: ''Timeout'' must be a number of seconds > 0, Inf for no bound, not %s', caller, ...
+          describeValue(timeout));
+  end
+  timeout = double(timeout);
   tiled = ~all(ismember({'TileSize', 'Workers'}, parser.UsingDefaults));
 end

@@ -1,4 +1,5 @@
-function [LOWPASS, HOR_DETAIL, VER_DETAIL, LOWPASSES] = dy_tiled_cascade2(X, J, tileSize, workers, quiet, caller)
+function [LOWPASS, HOR_DETAIL, VER_DETAIL, LOWPASSES] = dy_tiled_cascade2(X, J, tileSize, workers, quiet, caller, ...
+                                                                          timeout)
 %DY_TILED_CASCADE2  The forward cascade of DYCASCADE2, tile by tile.
 %   Each tile is served by DYTILE2 from the window of X that its samples
 %   depend on, bit for bit the single call. With WORKERS 0 every tile reads
@@ -39,7 +40,7 @@ function [LOWPASS, HOR_DETAIL, VER_DETAIL, LOWPASSES] = dy_tiled_cascade2(X, J, 
     labels = arrayfun(@(k) dy_tile_label(tiles, k), jobs, 'UniformOutput', false);
     % An anonymous function, not @dytile2: Octave 7.3 ends with a segmentation
     % fault at exit after parcellfun was handed a handle to a MEX file itself.
-    outputs = dy_run_batch(caller, @(d, j, t, s, o) dytile2(d, j, t, s, o), nout, args, labels, workers);
+    outputs = dy_run_batch(caller, @(d, j, t, s, o) dytile2(d, j, t, s, o), nout, args, labels, workers, timeout);
     for i = 1:numel(jobs)
       t = tiles(jobs(i), :);
       rows = t(1):t(2);

@@ -1,4 +1,5 @@
-function ARRAY_OUT = dy_tiled_icascade2(LOWPASS, HOR_DETAIL, VER_DETAIL, tileSize, workers, quiet, caller, method)
+function ARRAY_OUT = dy_tiled_icascade2(LOWPASS, HOR_DETAIL, VER_DETAIL, tileSize, workers, quiet, caller, method, ...
+                                        timeout)
 %DY_TILED_ICASCADE2  An inverse cascade tile by tile, bit for bit the single
 %   call: METHOD 'published' (the chain of DYINV2, default) with DYITILE2,
 %   'exact' (the chain of DYREC2) with DYRECTILE2. Each tile's window of the
@@ -43,7 +44,7 @@ function ARRAY_OUT = dy_tiled_icascade2(LOWPASS, HOR_DETAIL, VER_DETAIL, tileSiz
     end
     args = {lowpass, hor, ver, num2cell(tiles(jobs, :), 2)', repmat({[M N]}, 1, n), origins};
     labels = arrayfun(@(k) dy_tile_label(tiles, k), jobs, 'UniformOutput', false);
-    outputs = dy_run_batch(caller, serve, 1, args, labels, workers);
+    outputs = dy_run_batch(caller, serve, 1, args, labels, workers, timeout);
     for i = 1:n
       t = tiles(jobs(i), :);
       ARRAY_OUT(t(1):t(2), t(3):t(4)) = outputs{i, 1};
