@@ -42,6 +42,22 @@ class Octave:
         self.send("%s disp('%s');" % (command, token))
         return self.wait(token, start, timeout)
 
+    def run_after_signal(self, command, timeout):
+        """run, for the first command after a SIGINT: a signal that finds
+        Octave at its prompt (the call ended before it came) may take the
+        input line that follows with it, so the command is sent again, with
+        the same token, until it is answered."""
+        token = "@@done%d@@" % len(self.lines)
+        start = len(self.lines)
+        deadline = time.time() + timeout
+        while True:
+            self.send("%s disp('%s');" % (command, token))
+            try:
+                return self.wait(token, start, min(10, max(0.1, deadline - time.time())))
+            except RuntimeError:
+                if time.time() >= deadline:
+                    raise
+
     def wait(self, token, start, timeout):
         deadline = time.time() + timeout
         while time.time() < deadline:
@@ -103,7 +119,8 @@ def check_chain(octave, name, setup, long_call, short_call):
         time.sleep(full / 4)
         sent = time.time()
         octave.proc.send_signal(signal.SIGINT)
-        lines = octave.run("printf('assigned=%d\\n', exist('L') + exist('Y') + exist('y'));", timeout=max(60, 3 * full))
+        lines = octave.run_after_signal("printf('assigned=%d\\n', exist('L') + exist('Y') + exist('y'));",
+                                        timeout=max(60, 3 * full))
         if any("@@served@@" in line for line in octave.lines[start:]):
             served += 1
             continue
