@@ -14,5 +14,20 @@ function run_help_example(name, words)
     code{end+1} = lines{k}; %#ok<AGROW>
   end
   assert(~isempty(regexp(text, 'See also', 'once')), 'help %s has no See also', name);
+  % In a folder of its own, which is also its tempdir: what the example
+  % writes goes when it has run.
+  scratch = tempname();
+  mkdir(scratch);
+  previousTmp = getenv('TMPDIR');
+  previousDir = cd(scratch);
+  setenv('TMPDIR', scratch);
+  restore = onCleanup(@() leave(previousDir, previousTmp, scratch));
   evalc(strjoin(code, "\n"));
+end
+
+function leave(previousDir, previousTmp, scratch)
+  cd(previousDir);
+  setenv('TMPDIR', previousTmp);
+  confirm_recursive_rmdir(false, 'local');
+  rmdir(scratch, 's');
 end
