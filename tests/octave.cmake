@@ -122,6 +122,11 @@ set_tests_properties(toolbox_build_help PROPERTIES LABELS "octave;no-sanitize" T
 add_test(NAME toolbox_build_names
          COMMAND ${dy_octave} "addpath('${dy_octave_tests}'); addpath('${CMAKE_SOURCE_DIR}/toolbox'); test_build_names")
 set_tests_properties(toolbox_build_names PROPERTIES LABELS "octave;no-sanitize" TIMEOUT 300)
+# build_plugins builds the rows of its project's plugins.tsv, and refuses a
+# malformed row naming its line.
+add_test(NAME toolbox_build_table
+         COMMAND ${dy_octave} "addpath('${dy_octave_tests}'); addpath('${CMAKE_SOURCE_DIR}/toolbox'); test_build_table")
+set_tests_properties(toolbox_build_table PROPERTIES LABELS "octave;no-sanitize" TIMEOUT 300)
 
 set(dy_prefix ${CMAKE_CURRENT_BINARY_DIR}/toolbox-install)
 add_test(NAME toolbox_install
