@@ -9,6 +9,7 @@
 #include "core/scale.h"
 #include "host/gateway_support.h"
 #include "host/host_call.h"
+#include "host/plugin_description.h"
 
 // The count of scales, or 0 when it is not one: the M-files pass only whole
 // numbers >= 1, and a chain is reached in no other way.
@@ -26,32 +27,11 @@ inline bool isFullDoubleStack(const HostCall& call, int input) {
 }
 
 // The one-scale inverse that cascade_dyinv1 and cascade_dyinv2 chain, as
-// their argument EXACT picks it (dyinv1 or dyrec1, dyinv2 or dyrec2): its
-// step, and the refusals of its gateway that a chain can meet, in its words.
+// their argument EXACT picks it (dyinv1 or dyrec1, dyinv2 or dyrec2): the
+// plug-in's own description (NAME_plugin.h of its folder), whose step the
+// chain runs and whose refusals it makes in the plug-in's words.
 template <class Step>
-struct ChainedInverse {
-  const char* name;
-  Step step;
-  const char* badInputId;
-  const char* notMatricesMessage;
-  const char* tooLargeMessage;
-  const char* badScaleId;
-  const char* badScaleMessage;
-  const char* outOfMemoryId;
-  const char* outOfMemoryMessage;
-};
-
-// The ChainedInverse of the plug-in NAME whose planes are PLANES (as its
-// gateway lists them, "LOWPASS DETAIL"): every identifier and message is
-// the one that gateway spells out, joined here at compile time, so that no
-// string is made while a refusal may leave through the host's error routine.
-#define DY_CHAINED_INVERSE(NAME, STEP, PLANES)                                                           \
-  {                                                                                                      \
-    NAME, STEP, NAME ":badInput", NAME " requires full double matrices of two dimensions [" PLANES "].", \
-        NAME " requires fewer than 2^31 rows and columns [LOWPASS].", NAME ":badScale",                  \
-        NAME " requires a real scalar below 31 that is not NaN [SCALE].", NAME ":outOfMemory",           \
-        NAME " could not obtain working memory."                                                         \
-  }
+using ChainedInverse = StepPlugin<Step>;
 
 // The plug-in that EXACT picks (nonzero: the exact inverse), whose name the
 // host then puts before every message of the call.
@@ -69,7 +49,7 @@ const ChainedInverse<Step>& chainedInverseFromInput(HostCall& call, int input, c
 template <class Step>
 void refuseAsFirstCall(HostCall& call, const ChainedInverse<Step>& chained, bool planesReadable, int lowpassInput,
                        std::size_t scaleCount) {
-  if (!planesReadable) call.fail(chained.badInputId, chained.notMatricesMessage);
-  if (!sizesFitInt(call, lowpassInput)) call.fail(chained.badInputId, chained.tooLargeMessage);
-  if (scaleCount > static_cast<std::size_t>(kMaxScaleCount)) call.fail(chained.badScaleId, chained.badScaleMessage);
+  if (!planesReadable) refuse(call, chained.notMatrices);
+  if (!sizesFitInt(call, lowpassInput)) refuse(call, chained.tooLarge);
+  if (scaleCount > static_cast<std::size_t>(kMaxScaleCount)) refuse(call, chained.badScale);
 }

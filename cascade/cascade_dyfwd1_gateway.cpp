@@ -10,6 +10,7 @@
 #include "cascade/cascade.h"
 #include "cascade/cascade_checks.h"
 #include "core/scale.h"
+#include "forward1d/dyfwd1_plugin.h"
 #include "host/gateway_support.h"
 #include "host/host_entry.h"
 
@@ -25,16 +26,12 @@ void cascadeDyfwd1Gateway(HostCall& call) {
   if (count == 0) call.fail("dycascade1:badInput", "dycascade1 requires a whole number of scales J >= 0");
   // As the chain's first call of dyfwd1 refuses the signal, and its call at
   // scale kMaxScale + 1 the scale.
-  if (!isFullDoubleMatrix(call, IN_ARRAY))
-    call.fail("dyfwd1:badInput", "program requires a full double matrix of two dimensions [ARRAY_IN].");
+  if (!isFullDoubleMatrix(call, IN_ARRAY)) refuse(call, kDyfwd1.notMatrices);
   const bool column = call.rows(IN_ARRAY) != 1 && call.columns(IN_ARRAY) == 1;
   const std::size_t length = column ? call.rows(IN_ARRAY) : call.columns(IN_ARRAY);
-  if (length > static_cast<std::size_t>(INT_MAX))
-    call.fail("dyfwd1:badInput", "program requires fewer than 2^31 columns [ARRAY_IN].");
-  if (!column && call.rows(IN_ARRAY) == 0 && call.columns(IN_ARRAY) != 0)
-    call.fail("dyfwd1:badInput", "program requires at least one row of data [ARRAY_IN].");
-  if (count > kMaxScaleCount)
-    call.fail("dyfwd1:badScale", "program requires a real scalar below 31 that is not NaN [SCALE].");
+  if (length > static_cast<std::size_t>(INT_MAX)) refuse(call, kDyfwd1.tooLarge);
+  if (!column && call.rows(IN_ARRAY) == 0 && call.columns(IN_ARRAY) != 0) refuse(call, kDyfwd1.noRows);
+  if (count > kMaxScaleCount) refuse(call, kDyfwd1.badScale);
 
   // Do the job: the signal is the first N elements of ARRAY_IN.
   const int J = static_cast<int>(count);
@@ -50,8 +47,8 @@ void cascadeDyfwd1Gateway(HostCall& call) {
   double* lowpasses = outputs > OUT_LOWPASSES ? call.createOutput(OUT_LOWPASSES, scaleRows, scaleColumns) : nullptr;
   const StopCheck stop = call.stopCheck();
   runStep(
-      call, [&] { cascade1d(arrayIn, lowpass, detail, lowpasses, J, N, layout, stop); }, "dyfwd1:outOfMemory",
-      "program could not obtain working memory.");
+      call, [&] { cascade1d(arrayIn, lowpass, detail, lowpasses, J, N, layout, stop); }, kDyfwd1.outOfMemory.identifier,
+      kDyfwd1.outOfMemory.message);
 }
 }  // namespace
 

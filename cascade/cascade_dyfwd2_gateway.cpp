@@ -13,6 +13,7 @@
 #include "cascade/cascade.h"
 #include "cascade/cascade_checks.h"
 #include "core/scale.h"
+#include "forward2d/dyfwd2_plugin.h"
 #include "host/gateway_support.h"
 #include "host/host_entry.h"
 
@@ -29,14 +30,11 @@ void cascadeDyfwd2Gateway(HostCall& call) {
   const double channelCount = scaleCountFromInput(call, IN_C);
   // As the chain's first call of dyfwd2 refuses the matrix of a channel,
   // and its call at scale kMaxScale + 1 the scale.
-  if (!isFullDoubleStack(call, IN_ARRAY))
-    call.fail("dyfwd2:badInput", "dyfwd2 requires a full double matrix of two dimensions [ARRAY_IN].");
+  if (!isFullDoubleStack(call, IN_ARRAY)) refuse(call, kDyfwd2.notMatrices);
   if (channelCount == 0 || call.columns(IN_ARRAY) % static_cast<std::size_t>(channelCount) != 0)
     call.fail("dycascade2:badInput", "cascade_dyfwd2 is called by dycascade2 with the count of channels C [ARRAY_IN]");
-  if (!sizesFitInt(call, IN_ARRAY))
-    call.fail("dyfwd2:badInput", "dyfwd2 requires fewer than 2^31 rows and columns [ARRAY_IN].");
-  if (count > kMaxScaleCount)
-    call.fail("dyfwd2:badScale", "dyfwd2 requires a real scalar below 31 that is not NaN [SCALE].");
+  if (!sizesFitInt(call, IN_ARRAY)) refuse(call, kDyfwd2.tooLarge);
+  if (count > kMaxScaleCount) refuse(call, kDyfwd2.badScale);
 
   // Do the job.
   const int J = static_cast<int>(count);
@@ -60,7 +58,7 @@ void cascadeDyfwd2Gateway(HostCall& call) {
           cascade2d(arrayIn + c * plane, lowpass + c * plane, channelOf(horDetail, c), channelOf(verDetail, c),
                     channelOf(lowpasses, c), J, M, N, channels * plane, stop);
       },
-      "dyfwd2:outOfMemory", "dyfwd2 could not obtain working memory.");
+      kDyfwd2.outOfMemory.identifier, kDyfwd2.outOfMemory.message);
 }
 }  // namespace
 

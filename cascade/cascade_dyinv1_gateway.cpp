@@ -7,17 +7,14 @@
 
 #include "cascade/cascade.h"
 #include "cascade/cascade_checks.h"
-#include "exact/reconstruct_exact.h"
+#include "exact/dyrec1_plugin.h"
 #include "host/gateway_support.h"
 #include "host/host_entry.h"
-#include "inverse1d/reconstruct1d.h"
+#include "inverse1d/dyinv1_plugin.h"
 
 namespace {
 enum Input { IN_LOWPASS, IN_DETAIL, IN_EXACT, INPUT_COUNT };
 enum Output { OUT_ARRAY, OUTPUT_COUNT };
-
-const ChainedInverse<InverseStep1d> kPublished = DY_CHAINED_INVERSE("dyinv1", reconstruct1d, "LOWPASS DETAIL");
-const ChainedInverse<InverseStep1d> kExact = DY_CHAINED_INVERSE("dyrec1", reconstructExact1d, "LOWPASS DETAIL");
 
 void cascadeDyinv1Gateway(HostCall& call) {
   // Check the arguments.
@@ -25,7 +22,7 @@ void cascadeDyinv1Gateway(HostCall& call) {
       call.elementCount(IN_EXACT) != 1)
     call.fail("dyicascade1:badInput",
               "cascade_dyinv1 is called by dyicascade1 with its arguments [LOWPASS DETAIL EXACT]");
-  const ChainedInverse<InverseStep1d>& chained = chainedInverseFromInput(call, IN_EXACT, kPublished, kExact);
+  const ChainedInverse<InverseStep1d>& chained = chainedInverseFromInput(call, IN_EXACT, kDyinv1, kDyrec1);
   if (call.dimensionCount(IN_LOWPASS) != 2 || call.rows(IN_LOWPASS) != 1 || call.dimensionCount(IN_DETAIL) != 2 ||
       call.columns(IN_DETAIL) != call.columns(IN_LOWPASS) || call.rows(IN_DETAIL) == 0)
     call.fail("dyicascade1:badInput", "dyicascade1 requires a row LOWPASS and one DETAIL row of its length per scale");
@@ -41,8 +38,8 @@ void cascadeDyinv1Gateway(HostCall& call) {
   double* arrayOut = call.createOutput(OUT_ARRAY, 1, N);
   const StopCheck stop = call.stopCheck();
   runStep(
-      call, [&] { icascade1d(chained.step, arrayOut, lowpass, detail, J, N, stop); }, chained.outOfMemoryId,
-      chained.outOfMemoryMessage);
+      call, [&] { icascade1d(chained.step, arrayOut, lowpass, detail, J, N, stop); }, chained.outOfMemory.identifier,
+      chained.outOfMemory.message);
 }
 }  // namespace
 

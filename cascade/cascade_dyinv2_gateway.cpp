@@ -8,20 +8,15 @@
 
 #include "cascade/cascade.h"
 #include "cascade/cascade_checks.h"
-#include "exact/reconstruct_exact.h"
+#include "exact/dyrec2_plugin.h"
 #include "host/gateway_support.h"
 #include "host/host_entry.h"
-#include "inverse2d/reconstruct2d.h"
+#include "inverse2d/dyinv2_plugin.h"
 
 namespace {
 enum Input { IN_LOWPASS, IN_HOR_DETAIL, IN_VER_DETAIL, IN_J, IN_EXACT, INPUT_COUNT };
 enum Output { OUT_ARRAY, OUTPUT_COUNT };
 constexpr int kPlanes = 3;
-
-const ChainedInverse<InverseStep2d> kPublished =
-    DY_CHAINED_INVERSE("dyinv2", reconstruct2d, "LOWPASS HOR_DETAIL VER_DETAIL");
-const ChainedInverse<InverseStep2d> kExact =
-    DY_CHAINED_INVERSE("dyrec2", reconstructExact2d, "LOWPASS HOR_DETAIL VER_DETAIL");
 
 void cascadeDyinv2Gateway(HostCall& call) {
   // Check the arguments.
@@ -29,7 +24,7 @@ void cascadeDyinv2Gateway(HostCall& call) {
       call.elementCount(IN_EXACT) != 1)
     call.fail("dyicascade2:badInput",
               "cascade_dyinv2 is called by dyicascade2 with its arguments [LOWPASS HOR_DETAIL VER_DETAIL J EXACT]");
-  const ChainedInverse<InverseStep2d>& chained = chainedInverseFromInput(call, IN_EXACT, kPublished, kExact);
+  const ChainedInverse<InverseStep2d>& chained = chainedInverseFromInput(call, IN_EXACT, kDyinv2, kDyrec2);
   const double count = scaleCountFromInput(call, IN_J);
   const std::size_t pages = static_cast<std::size_t>(count);
   const bool sameSizes = call.dimensionCount(IN_LOWPASS) == 2 && pages >= 1 &&
@@ -59,7 +54,7 @@ void cascadeDyinv2Gateway(HostCall& call) {
         icascade2d(chained.step, arrayOut, planes[IN_LOWPASS], planes[IN_HOR_DETAIL], planes[IN_VER_DETAIL], J, M, N,
                    stop);
       },
-      chained.outOfMemoryId, chained.outOfMemoryMessage);
+      chained.outOfMemory.identifier, chained.outOfMemory.message);
 }
 }  // namespace
 

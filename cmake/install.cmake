@@ -10,7 +10,7 @@
 # MATLAB's own mex.h and installed beside them with MATLAB's extension
 # (.mexa64, .mexmaci64, .mexw64); each host picks its own file.
 #
-# Include this file after plugins.cmake.
+# Include this file after the table is read (dy_read_plugin_table).
 include(GNUInstallDirs)
 set(DY_TOOLBOX_INSTALL_DIR "${CMAKE_INSTALL_DATADIR}/dywavelet/toolbox"
     CACHE STRING "Folder under the install prefix that receives the toolbox")
@@ -53,6 +53,10 @@ if(DY_BUILD_MATLAB)
       # MATLAB's own mex.h; the separate-complex API matches mxGetPr.
       matlab_add_mex(NAME ${plugin}_matlab MODULE R2017b SRC ${CMAKE_SOURCE_DIR}/${folder}/${gateway}
                      OUTPUT_NAME ${plugin} LINK_TO ${numericLibrary})
+      if(plugin IN_LIST dy_toolbox_plugins)
+        dy_string_table_dir(stringTableDir ${plugin})
+        target_include_directories(${plugin}_matlab PRIVATE ${stringTableDir})
+      endif()
       set_target_properties(${plugin}_matlab PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/matlab)
       install(TARGETS ${plugin}_matlab LIBRARY DESTINATION ${destination} RUNTIME DESTINATION ${destination}
               COMPONENT toolbox)

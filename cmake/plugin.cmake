@@ -1,21 +1,11 @@
-# The plug-ins are the rows of plugins.cmake, one dy_add_plugin call each.
-# A plug-in is a shared library whose one export is mexFunction; the host
-# operations stay undefined and are bound by name when the host loads it.
-#
-#   dy_add_plugin(NAME FOLDER folder LIBRARY library GATEWAY source
-#                 ENTRY100 text HELP file [SUITE own])
-#
-# FOLDER holds the plug-in's sources; its CMakeLists.txt defines LIBRARY, the
-# numeric steps the gateway calls (several plug-ins may share one folder and
-# one library). GATEWAY is the gateway source in FOLDER, ENTRY100 the text of
-# string 100 of the plug-in's string table (FOLDER/NAME.rc and the gateway's
-# DY_STRING_TABLE), HELP its help file from the project folder. SUITE own
-# marks a plug-in whose arguments are not the planes and SCALE of a step
-# (the tile plug-ins): the suites written for that shape (the gateway rows,
-# the Octave plugins_* suite, the gateway fuzz harness) leave it to suites of
-# its own; it is built, packaged and installed like the others. Everything
-# that builds, packages, installs, tests or fuzzes the plug-ins reads these
-# rows back with dy_plugin_names() and dy_plugin_field().
+# The plug-ins and the compiled chains are the rows of plugins.tsv at the
+# root (its head says what each field is; cmake/plugin_table.cmake reads
+# it). A plug-in is a shared library whose one export is mexFunction; the
+# host operations stay undefined and are bound by name when the host loads
+# it. dy_read_plugin_table builds every row; everything that builds,
+# packages, installs, tests or fuzzes the plug-ins reads the rows back with
+# dy_plugin_names(), dy_chain_names() and dy_plugin_field().
+include(${CMAKE_CURRENT_LIST_DIR}/plugin_table.cmake)
 set(DY_PLUGIN_DIR ${CMAKE_BINARY_DIR}/plugins)
 set(DY_EXPORTS_SCRIPT ${CMAKE_SOURCE_DIR}/host/exports.map)
 
@@ -124,32 +114,13 @@ function(dy_add_native_module name source library help outDir)
   endif()
 endfunction()
 
-# What dy_add_plugin and dy_add_chain do alike with the row that their
-# cmake_parse_arguments reads into the variables row_FIELD of their scope.
-# label names the row in every refusal ("dyfwd1", "chain cascade_dyfwd1").
-
-# Refuses a row without one of the fields.
-function(dy_require_row_fields label)
-  foreach(field ${ARGN})
-    if(NOT row_${field})
-      message(FATAL_ERROR "plugins.cmake: ${label} lacks ${field}")
-    endif()
-  endforeach()
-endfunction()
-
-# Refuses a row that names a file the project folder does not hold.
-function(dy_require_row_files label)
-  foreach(file ${ARGN})
-    if(NOT EXISTS ${CMAKE_SOURCE_DIR}/${file})
-      message(FATAL_ERROR "plugins.cmake: ${label}: ${file} does not exist")
-    endif()
-  endforeach()
-endfunction()
-
 # Appends name to the global list rows (DY_PLUGINS, DY_CHAINS) and keeps the
-# row's fields for dy_plugin_field; adds the folder's library, once for
-# every row that shares it; builds the MEX file and, with DY_NATIVE, the
-# native entry point into outDir; the MEX file's target is name.
+# row's fields (the variables row_FIELD of the caller) for dy_plugin_field;
+# adds the folder's library, once for every row that shares it; builds the
+# MEX file and, with DY_NATIVE, the native entry point into outDir; the MEX
+# file's target is name. A plug-in's gateway finds its string 100 in
+# dy_entry100.h of its folder of the build, which also holds its resource
+# script (dy_write_string_table).
 function(dy_build_row name rows outDir)
   set_property(GLOBAL APPEND PROPERTY ${rows} ${name})
   foreach(field ${ARGN})
@@ -158,50 +129,67 @@ function(dy_build_row name rows outDir)
   if(NOT TARGET ${row_LIBRARY})
     add_subdirectory(${CMAKE_SOURCE_DIR}/${row_FOLDER} ${CMAKE_BINARY_DIR}/${row_FOLDER})
     if(NOT TARGET ${row_LIBRARY})
-      message(FATAL_ERROR "plugins.cmake: ${row_FOLDER}/CMakeLists.txt does not define ${row_LIBRARY}")
+      message(FATAL_ERROR "plugins.tsv: ${row_FOLDER}/CMakeLists.txt does not define ${row_LIBRARY}")
     endif()
   endif()
   set(gateway ${CMAKE_SOURCE_DIR}/${row_FOLDER}/${row_GATEWAY})
   dy_add_mex_module(${name} ${gateway} ${row_LIBRARY})
   set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${outDir})
+  set(targets ${name})
   if(DY_NATIVE)
     dy_add_native_module(${name} ${gateway} ${row_LIBRARY} ${row_HELP} ${outDir})
+    list(APPEND targets ${name}_oct)
+  endif()
+  if(row_KIND STREQUAL "plugin")
+    dy_string_table_dir(dir ${name})
+    dy_write_string_table(${dir} ${name} "${row_ENTRY100}")
+    foreach(target ${targets})
+      target_include_directories(${target} PRIVATE ${dir})
+    endforeach()
+    if(WIN32)
+      target_sources(${name} PRIVATE ${dir}/${name}.rc)
+    endif()
   endif()
 endfunction()
 
-function(dy_add_plugin name)
-  cmake_parse_arguments(PARSE_ARGV 1 row "" "FOLDER;LIBRARY;GATEWAY;ENTRY100;HELP;SUITE" "")
-  dy_require_row_fields(${name} FOLDER LIBRARY GATEWAY ENTRY100 HELP)
-  if(row_UNPARSED_ARGUMENTS)
-    message(FATAL_ERROR "plugins.cmake: ${name}: unknown arguments ${row_UNPARSED_ARGUMENTS}")
-  endif()
-  if(NOT row_SUITE)
-    set(row_SUITE steps)
-  elseif(NOT row_SUITE STREQUAL "own")
-    message(FATAL_ERROR "plugins.cmake: ${name}: SUITE is own or left out")
-  endif()
-  dy_require_row_files(${name} ${row_FOLDER}/${row_GATEWAY} ${row_FOLDER}/${name}.rc ${row_HELP})
-  get_property(names GLOBAL PROPERTY DY_PLUGINS)
-  if(name IN_LIST names)
-    message(FATAL_ERROR "plugins.cmake: ${name} has two rows")
-  endif()
-  dy_build_row(${name} DY_PLUGINS ${DY_PLUGIN_DIR} FOLDER LIBRARY GATEWAY ENTRY100 HELP SUITE)
-  if(WIN32)
-    target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/${row_FOLDER}/${name}.rc)
-  endif()
+# The folder of the build that holds the string table of the plug-in name,
+# one of those in DY_STRING_TABLE_DIR.
+set(DY_STRING_TABLE_DIR ${CMAKE_BINARY_DIR}/string_tables)
+function(dy_string_table_dir out name)
+  set(${out} ${DY_STRING_TABLE_DIR}/${name} PARENT_SCOPE)
 endfunction()
 
-# The compiled chains that the cascade M-files call, one dy_add_chain row
-# each in plugins.cmake: private functions of the toolbox (the folder
-# private/ beside the M-files), built like the plug-ins as a MEX file and,
-# with DY_NATIVE, a native entry point.
-#   dy_add_chain(NAME FOLDER folder LIBRARY library GATEWAY source HELP file)
-# HELP is the help file of the cascade that calls the chain.
-function(dy_add_chain name)
-  cmake_parse_arguments(PARSE_ARGV 1 row "" "FOLDER;LIBRARY;GATEWAY;HELP" "")
-  dy_require_row_fields("chain ${name}" FOLDER LIBRARY GATEWAY HELP)
-  dy_require_row_files("chain ${name}" ${row_FOLDER}/${row_GATEWAY} ${row_HELP})
-  dy_build_row(${name} DY_CHAINS ${DY_PLUGIN_DIR}/private FOLDER LIBRARY GATEWAY HELP)
+# Builds every row of the table file path: the plug-ins into the plug-in
+# folder of the build, the chains into its private/. A row's SOURCES are
+# what toolbox/build_plugins.m compiles it from; once every library is
+# defined, each row's list is held against the sources of its library and of
+# the libraries that one links (the core aside), so that both builds compile
+# the same files.
+function(dy_read_plugin_table path)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${path})
+  dy_parse_plugin_table(${path} ${CMAKE_SOURCE_DIR} table)
+  set(fields KIND FOLDER LIBRARY GATEWAY ENTRY100 HELP SUITE SOURCES)
+  foreach(name ${table_NAMES})
+    foreach(field ${fields})
+      set(row_${field} "${table_${name}_${field}}")
+    endforeach()
+    if(row_KIND STREQUAL "plugin")
+      dy_build_row(${name} DY_PLUGINS ${DY_PLUGIN_DIR} ${fields})
+    else()
+      dy_build_row(${name} DY_CHAINS ${DY_PLUGIN_DIR}/private ${fields})
+    endif()
+  endforeach()
+  foreach(name ${table_NAMES})
+    dy_plugin_sources(built ${name})
+    list(REMOVE_AT built -1)
+    list(SORT built)
+    set(listed ${table_${name}_SOURCES})
+    list(SORT listed)
+    if(NOT built STREQUAL listed)
+      message(FATAL_ERROR "plugins.tsv: ${name} lists the sources [${listed}], but its library ${table_${name}_LIBRARY} "
+                          "and those it links are built from [${built}]")
+    endif()
+  endforeach()
 endfunction()
 
 # The names of the chains, in the order of their rows.
@@ -216,7 +204,7 @@ function(dy_plugin_names out)
   set(${out} ${names} PARENT_SCOPE)
 endfunction()
 
-# The plug-ins whose arguments are a step's planes and SCALE (no SUITE own),
+# The plug-ins whose arguments are a step's planes and SCALE (SUITE steps),
 # for the suites written for that shape.
 function(dy_step_plugin_names out)
   get_property(names GLOBAL PROPERTY DY_PLUGINS)
@@ -230,7 +218,8 @@ function(dy_step_plugin_names out)
   set(${out} ${steps} PARENT_SCOPE)
 endfunction()
 
-# One field of a plug-in's row: FOLDER, LIBRARY, GATEWAY, ENTRY100, HELP or SUITE.
+# One field of a row: KIND, FOLDER, LIBRARY, GATEWAY, ENTRY100, HELP, SUITE or
+# SOURCES (a list).
 function(dy_plugin_field out name field)
   get_property(value GLOBAL PROPERTY DY_PLUGIN_${name}_${field})
   set(${out} "${value}" PARENT_SCOPE)
@@ -264,10 +253,9 @@ function(dy_target_sources out target)
   set(${out} ${sources} PARENT_SCOPE)
 endfunction()
 
-# The sources of a plug-in as build_plugins.m lists them: its library's and
-# those of the project's libraries it links (the core aside, which
-# build_plugins.m adds to every plug-in), then its gateway, each from the
-# project folder.
+# The sources of a row as its targets give them: its library's and those of
+# the project's libraries it links (the core aside, which every row links),
+# then its gateway, each from the project folder.
 function(dy_plugin_sources out name)
   dy_plugin_field(folder ${name} FOLDER)
   dy_plugin_field(library ${name} LIBRARY)
@@ -288,53 +276,4 @@ function(dy_plugin_sources out name)
   list(REMOVE_DUPLICATES sources)
   list(APPEND sources ${folder}/${gateway})
   set(${out} ${sources} PARENT_SCOPE)
-endfunction()
-
-# The chains' rows as a file of the build, one line per chain:
-#   NAME  SOURCES (apart by blanks, from the project folder)
-# the sources of its library and of the libraries that one links, but the
-# core's, then its gateway, as build_plugins.m lists them.
-function(dy_chain_table_file out)
-  set(path ${CMAKE_BINARY_DIR}/chains.txt)
-  set(text "")
-  dy_chain_names(names)
-  foreach(name ${names})
-    dy_plugin_field(folder ${name} FOLDER)
-    dy_plugin_field(library ${name} LIBRARY)
-    dy_plugin_field(gateway ${name} GATEWAY)
-    get_target_property(linked ${library} LINK_LIBRARIES)
-    set(sources "")
-    foreach(target ${library} ${linked})
-      if(NOT TARGET ${target} OR target STREQUAL "dy_core")
-        continue()
-      endif()
-      dy_target_sources(targetSources ${target})
-      list(APPEND sources ${targetSources})
-    endforeach()
-    list(APPEND sources ${folder}/${gateway})
-    string(REPLACE ";" " " sources "${sources}")
-    string(APPEND text "${name}\t${sources}\n")
-  endforeach()
-  file(CONFIGURE OUTPUT ${path} CONTENT "${text}")
-  set(${out} ${path} PARENT_SCOPE)
-endfunction()
-
-# The rows as a file of the build, for the scripts that check the table
-# outside CMake: one line per plug-in, fields apart by tabs:
-#   NAME  FOLDER  GATEWAY  ENTRY100  HELP  SOURCES (apart by blanks, from the project folder)
-function(dy_plugin_table_file out)
-  set(path ${CMAKE_BINARY_DIR}/plugins.txt)
-  set(text "")
-  dy_plugin_names(names)
-  foreach(name ${names})
-    dy_plugin_field(folder ${name} FOLDER)
-    dy_plugin_field(gateway ${name} GATEWAY)
-    dy_plugin_field(entry100 ${name} ENTRY100)
-    dy_plugin_field(help ${name} HELP)
-    dy_plugin_sources(sources ${name})
-    string(REPLACE ";" " " sources "${sources}")
-    string(APPEND text "${name}\t${folder}\t${gateway}\t${entry100}\t${help}\t${sources}\n")
-  endforeach()
-  file(CONFIGURE OUTPUT ${path} CONTENT "${text}")
-  set(${out} ${path} PARENT_SCOPE)
 endfunction()

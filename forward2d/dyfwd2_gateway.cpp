@@ -2,28 +2,25 @@
 // built both as a MEX plug-in and as a native Octave function.
 //   [LOWPASS, HOR_DETAIL, VER_DETAIL] = dyfwd2(ARRAY_IN, SCALE)
 
-#include "forward2d/decompose2d.h"
+#include "forward2d/dyfwd2_plugin.h"
 #include "host/gateway_support.h"
 #include "host/host_entry.h"
 #include "host/string_table.h"
 
-DY_STRING_TABLE("MATLAB R11 native")
+DY_STRING_TABLE(DY_ENTRY100)
 
 namespace {
 enum Input { IN_ARRAY, IN_SCALE, INPUT_COUNT };
 enum Output { OUT_LOWPASS, OUT_HOR_DETAIL, OUT_VER_DETAIL, OUTPUT_COUNT };
+static_assert(INPUT_COUNT == kDyfwd2.inputCount && OUTPUT_COUNT == kDyfwd2.outputCount, "the slots of kDyfwd2");
 
 void dyfwd2Gateway(HostCall& call) {
   // Check the arguments.
-  requireCounts(call, OUTPUT_COUNT, "dyfwd2 requires three output arguments [LOWPASS HOR_DETAIL VER_DETAIL].",
-                INPUT_COUNT, "dyfwd2 requires two input arguments [ARRAY_IN SCALE]");
-  if (!isFullDoubleMatrix(call, IN_ARRAY))
-    call.fail("dyfwd2:badInput", "dyfwd2 requires a full double matrix of two dimensions [ARRAY_IN].");
-  if (!sizesFitInt(call, IN_ARRAY))
-    call.fail("dyfwd2:badInput", "dyfwd2 requires fewer than 2^31 rows and columns [ARRAY_IN].");
+  requireCounts(call, kDyfwd2);
+  if (!isFullDoubleMatrix(call, IN_ARRAY)) refuse(call, kDyfwd2.notMatrices);
+  if (!sizesFitInt(call, IN_ARRAY)) refuse(call, kDyfwd2.tooLarge);
   int j = 0;
-  if (!scaleFromInput(call, IN_SCALE, &j))
-    call.fail("dyfwd2:badScale", "dyfwd2 requires a real scalar below 31 that is not NaN [SCALE].");
+  if (!scaleFromInput(call, IN_SCALE, &j)) refuse(call, kDyfwd2.badScale);
 
   // Do the job.
   const int M = static_cast<int>(call.rows(IN_ARRAY));
@@ -32,8 +29,9 @@ void dyfwd2Gateway(HostCall& call) {
   double* planes[OUTPUT_COUNT];
   for (int slot = 0; slot < OUTPUT_COUNT; ++slot) planes[slot] = call.createOutput(slot, M, N);
   runStep(
-      call, [&] { decompose2d(arrayIn, planes[OUT_LOWPASS], planes[OUT_HOR_DETAIL], planes[OUT_VER_DETAIL], j, M, N); },
-      "dyfwd2:outOfMemory", "dyfwd2 could not obtain working memory.");
+      call,
+      [&] { kDyfwd2.step(arrayIn, planes[OUT_LOWPASS], planes[OUT_HOR_DETAIL], planes[OUT_VER_DETAIL], j, M, N); },
+      kDyfwd2.outOfMemory.identifier, kDyfwd2.outOfMemory.message);
 }
 }  // namespace
 

@@ -1,8 +1,8 @@
-# The fuzz stage against the plug-in table: every plug-in of plugins.cmake
+# The fuzz stage against the plug-in table: every plug-in of plugins.tsv
 # has its gateway harness in the stage's list (tools/tests.d/50-fuzz.sh
 # --list) and seeds in fuzz/corpus/fuzz_NAME; every harness of the list is a
 # plug-in's or has its source in fuzz/, and has seeds. Run as `cmake -P` with
-#   TABLE       the rows as dy_plugin_table_file writes them
+#   TABLE       the table plugins.tsv
 #   SOURCE_DIR  the project folder
 #   BASH        the shell that runs the stage
 
@@ -20,14 +20,16 @@ endif()
 string(STRIP "${listed}" listed)
 string(REPLACE "\n" ";" harnesses "${listed}")
 
-file(STRINGS ${TABLE} rows)
+include(${SOURCE_DIR}/cmake/plugin_table.cmake)
+dy_parse_plugin_table(${TABLE} ${SOURCE_DIR} table)
 set(pluginHarnesses "")
-foreach(row IN LISTS rows)
-  string(REPLACE "\t" ";" fields "${row}")
-  list(GET fields 0 name)
+foreach(name ${table_NAMES})
+  if(NOT table_${name}_KIND STREQUAL "plugin")
+    continue()
+  endif()
   list(APPEND pluginHarnesses fuzz_${name})
   if(NOT fuzz_${name} IN_LIST harnesses)
-    fail("${name} is a row of plugins.cmake, but fuzz_${name} is not in the stage's list")
+    fail("${name} is a row of plugins.tsv, but fuzz_${name} is not in the stage's list")
   endif()
 endforeach()
 

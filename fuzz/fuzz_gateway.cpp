@@ -1,4 +1,4 @@
-// One plug-in of plugins.cmake (DY_FUZZ_PLUGIN, built as DY_FUZZ_PLUGIN_PATH)
+// One plug-in of plugins.tsv (DY_FUZZ_PLUGIN, built as DY_FUZZ_PLUGIN_PATH)
 // called through the test host with fuzzer-chosen arguments. Every plug-in of
 // the table gets this harness. Every call must either return real full
 // double outputs, or end in one of the plug-in's own messages (the literals

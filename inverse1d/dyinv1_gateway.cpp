@@ -6,35 +6,30 @@
 #include "host/gateway_support.h"
 #include "host/host_entry.h"
 #include "host/string_table.h"
-#include "inverse1d/reconstruct1d.h"
+#include "inverse1d/dyinv1_plugin.h"
 
-DY_STRING_TABLE("MATLAB R11 native")
+DY_STRING_TABLE(DY_ENTRY100)
 
 namespace {
 enum Input { IN_LOWPASS, IN_DETAIL, IN_SCALE, INPUT_COUNT };
 enum Output { OUT_ARRAY, OUTPUT_COUNT };
+static_assert(INPUT_COUNT == kDyinv1.inputCount && OUTPUT_COUNT == kDyinv1.outputCount, "the slots of kDyinv1");
 constexpr int kPlanes = 2;
 
 void dyinv1Gateway(HostCall& call) {
   // Check the arguments.
-  requireCounts(call, OUTPUT_COUNT, "dyinv1 requires one output argument [ARRAY_OUT].", INPUT_COUNT,
-                "dyinv1 requires three input arguments [LOWPASS DETAIL SCALE]");
-  if (!areFullDoubleMatrices(call, IN_LOWPASS, kPlanes))
-    call.fail("dyinv1:badInput", "dyinv1 requires full double matrices of two dimensions [LOWPASS DETAIL].");
+  requireCounts(call, kDyinv1);
+  if (!areFullDoubleMatrices(call, IN_LOWPASS, kPlanes)) refuse(call, kDyinv1.notMatrices);
   // The shapes dyfwd1 serves, so that its outputs always come back: only the
   // column count is used, so any number of rows passes (2^31-by-0 gives
   // 1-by-0).
-  if (call.columns(IN_LOWPASS) > static_cast<std::size_t>(INT_MAX))
-    call.fail("dyinv1:badInput", "dyinv1 requires fewer than 2^31 rows and columns [LOWPASS].");
-  if (!planesOfOneSize(call, IN_LOWPASS, kPlanes))
-    call.fail("dyinv1:badInput", "dyinv1 requires planes of the same size [LOWPASS DETAIL].");
+  if (call.columns(IN_LOWPASS) > static_cast<std::size_t>(INT_MAX)) refuse(call, kDyinv1.tooLarge);
+  if (!planesOfOneSize(call, IN_LOWPASS, kPlanes)) refuse(call, kDyinv1.notSameSize);
   // The signal is the first N elements, as dyfwd1 reads it: columns without
   // rows hold none.
-  if (call.rows(IN_LOWPASS) == 0 && call.columns(IN_LOWPASS) != 0)
-    call.fail("dyinv1:badInput", "dyinv1 requires at least one row of data [LOWPASS DETAIL].");
+  if (call.rows(IN_LOWPASS) == 0 && call.columns(IN_LOWPASS) != 0) refuse(call, kDyinv1.noRows);
   int j = 0;
-  if (!scaleFromInput(call, IN_SCALE, &j))
-    call.fail("dyinv1:badScale", "dyinv1 requires a real scalar below 31 that is not NaN [SCALE].");
+  if (!scaleFromInput(call, IN_SCALE, &j)) refuse(call, kDyinv1.badScale);
 
   // Do the job.
   const int N = static_cast<int>(call.columns(IN_LOWPASS));
@@ -42,8 +37,8 @@ void dyinv1Gateway(HostCall& call) {
   const double* detail = call.realData(IN_DETAIL);
   double* arrayOut = call.createOutput(OUT_ARRAY, 1, N);
   runStep(
-      call, [&] { reconstruct1d(arrayOut, lowpass, detail, j, N); }, "dyinv1:outOfMemory",
-      "dyinv1 could not obtain working memory.");
+      call, [&] { kDyinv1.step(arrayOut, lowpass, detail, j, N); }, kDyinv1.outOfMemory.identifier,
+      kDyinv1.outOfMemory.message);
 }
 }  // namespace
 

@@ -6,29 +6,24 @@
 #include "host/gateway_support.h"
 #include "host/host_entry.h"
 #include "host/string_table.h"
-#include "inverse2d/reconstruct2d.h"
+#include "inverse2d/dyinv2_plugin.h"
 
-DY_STRING_TABLE("MATLAB R11 native")
+DY_STRING_TABLE(DY_ENTRY100)
 
 namespace {
 enum Input { IN_LOWPASS, IN_HOR_DETAIL, IN_VER_DETAIL, IN_SCALE, INPUT_COUNT };
 enum Output { OUT_ARRAY, OUTPUT_COUNT };
+static_assert(INPUT_COUNT == kDyinv2.inputCount && OUTPUT_COUNT == kDyinv2.outputCount, "the slots of kDyinv2");
 constexpr int kPlanes = 3;
 
 void dyinv2Gateway(HostCall& call) {
   // Check the arguments.
-  requireCounts(call, OUTPUT_COUNT, "dyinv2 requires one  output argument [ARRAY_OUT].", INPUT_COUNT,
-                "dyinv2 requires four input arguments [LOWPASS HOR_DETAIL VER_DETAIL SCALE]");
-  if (!areFullDoubleMatrices(call, IN_LOWPASS, kPlanes))
-    call.fail("dyinv2:badInput",
-              "dyinv2 requires full double matrices of two dimensions [LOWPASS HOR_DETAIL VER_DETAIL].");
-  if (!sizesFitInt(call, IN_LOWPASS))
-    call.fail("dyinv2:badInput", "dyinv2 requires fewer than 2^31 rows and columns [LOWPASS].");
-  if (!planesOfOneSize(call, IN_LOWPASS, kPlanes))
-    call.fail("dyinv2:badInput", "dyinv2 requires planes of the same size [LOWPASS HOR_DETAIL VER_DETAIL].");
+  requireCounts(call, kDyinv2);
+  if (!areFullDoubleMatrices(call, IN_LOWPASS, kPlanes)) refuse(call, kDyinv2.notMatrices);
+  if (!sizesFitInt(call, IN_LOWPASS)) refuse(call, kDyinv2.tooLarge);
+  if (!planesOfOneSize(call, IN_LOWPASS, kPlanes)) refuse(call, kDyinv2.notSameSize);
   int j = 0;
-  if (!scaleFromInput(call, IN_SCALE, &j))
-    call.fail("dyinv2:badScale", "dyinv2 requires a real scalar below 31 that is not NaN [SCALE].");
+  if (!scaleFromInput(call, IN_SCALE, &j)) refuse(call, kDyinv2.badScale);
 
   // Do the job.
   const int M = static_cast<int>(call.rows(IN_LOWPASS));
@@ -38,8 +33,8 @@ void dyinv2Gateway(HostCall& call) {
   const double* verDetail = call.realData(IN_VER_DETAIL);
   double* arrayOut = call.createOutput(OUT_ARRAY, M, N);
   runStep(
-      call, [&] { reconstruct2d(arrayOut, lowpass, horDetail, verDetail, j, M, N); }, "dyinv2:outOfMemory",
-      "dyinv2 could not obtain working memory.");
+      call, [&] { kDyinv2.step(arrayOut, lowpass, horDetail, verDetail, j, M, N); }, kDyinv2.outOfMemory.identifier,
+      kDyinv2.outOfMemory.message);
 }
 }  // namespace
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// The plug-ins of plugins.cmake as the suites that call them through the
+// The plug-ins of plugins.tsv as the suites that call them through the
 // test host see them: the step each one runs and its published messages,
 // byte for byte. One row per plug-in, read by tests/test_gateways.cpp and
 // fuzz/fuzz_gateway.cpp; test_gateways checks that every plug-in of the

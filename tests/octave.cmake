@@ -32,11 +32,11 @@ set_tests_properties(octave_build PROPERTIES LABELS "octave;no-sanitize" FIXTURE
 find_program(DY_NM nm REQUIRED)
 find_program(DY_READELF readelf REQUIRED)
 foreach(plugin ${dy_plugins})
-  dy_plugin_field(folder ${plugin} FOLDER)
   dy_plugin_field(entry100 ${plugin} ENTRY100)
+  dy_string_table_dir(stringTableDir ${plugin})
   add_test(NAME octave_packaging_${plugin}
            COMMAND ${CMAKE_COMMAND} -DPLUGIN=${DY_OCTAVE_TOOLBOX}/${plugin}.mex -DNM=${DY_NM}
-                   -DREADELF=${DY_READELF} -DRC=${CMAKE_SOURCE_DIR}/${folder}/${plugin}.rc
+                   -DREADELF=${DY_READELF} -DRC=${stringTableDir}/${plugin}.rc
                    "-DENTRY100=${entry100}" -P ${CMAKE_CURRENT_SOURCE_DIR}/packaging/check_plugin.cmake)
   set_tests_properties(octave_packaging_${plugin} PROPERTIES LABELS "octave;no-sanitize"
                                                              FIXTURES_REQUIRED dy_octave_toolbox)
@@ -122,6 +122,11 @@ set_tests_properties(toolbox_build_help PROPERTIES LABELS "octave;no-sanitize" T
 add_test(NAME toolbox_build_names
          COMMAND ${dy_octave} "addpath('${dy_octave_tests}'); addpath('${CMAKE_SOURCE_DIR}/toolbox'); test_build_names")
 set_tests_properties(toolbox_build_names PROPERTIES LABELS "octave;no-sanitize" TIMEOUT 300)
+# build_plugins builds the rows of its project's plugins.tsv, and refuses a
+# malformed row naming its line.
+add_test(NAME toolbox_build_table
+         COMMAND ${dy_octave} "addpath('${dy_octave_tests}'); addpath('${CMAKE_SOURCE_DIR}/toolbox'); test_build_table")
+set_tests_properties(toolbox_build_table PROPERTIES LABELS "octave;no-sanitize" TIMEOUT 300)
 
 set(dy_prefix ${CMAKE_CURRENT_BINARY_DIR}/toolbox-install)
 add_test(NAME toolbox_install

@@ -1,4 +1,4 @@
-// The plug-ins of plugins.cmake as a host calls them: loaded with dlopen by
+// The plug-ins of plugins.tsv as a host calls them: loaded with dlopen by
 // the test host, their host operations bound by name, their mexFunction
 // called with host arrays. Each plug-in is a row of tests/gateway_rows.h and
 // has its rows in every table of cases here. Results are held against the
@@ -46,7 +46,7 @@ const Plugin& kDyfwd2 = rowOf("dyfwd2");
 const Plugin& kDyinv2 = rowOf("dyinv2");
 const Plugin& kDyinv1 = rowOf("dyinv1");
 
-// The plug-ins of plugins.cmake, in the order of their rows.
+// The plug-ins of plugins.tsv, in the order of their rows.
 const char* const kTableNames[] = {DY_PLUGIN_NAMES};
 
 // Every plug-in of the table among the plug-ins a table of cases names.
@@ -663,7 +663,7 @@ TEST(Gateways, ComputeInTheDefaultFloatingPointModeAndGiveTheCallersBack) {
 TEST(Gateways, EveryPluginOfTheTableHasItsRow) {
   std::set<std::string> table(std::begin(kTableNames), std::end(kTableNames));
   for (const char* name : kTableNames) EXPECT_NE(pluginRow(name), nullptr) << name << " has no row in gateway_rows.h";
-  for (const Plugin& row : kPluginRows) EXPECT_EQ(table.count(row.name), 1u) << row.name << " is not in plugins.cmake";
+  for (const Plugin& row : kPluginRows) EXPECT_EQ(table.count(row.name), 1u) << row.name << " is not in plugins.tsv";
 }
 
 }  // namespace

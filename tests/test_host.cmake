@@ -32,10 +32,10 @@ dy_add_host_test(test_gateway_tiles test_gateway_tiles.cpp)
 find_program(DY_NM nm REQUIRED)
 find_program(DY_READELF readelf REQUIRED)
 foreach(plugin ${dy_plugins})
-  dy_plugin_field(folder ${plugin} FOLDER)
   dy_plugin_field(entry100 ${plugin} ENTRY100)
+  dy_string_table_dir(stringTableDir ${plugin})
   add_test(NAME packaging_${plugin}
            COMMAND ${CMAKE_COMMAND} -DPLUGIN=$<TARGET_FILE:${plugin}> -DNM=${DY_NM} -DREADELF=${DY_READELF}
-                   -DRC=${CMAKE_SOURCE_DIR}/${folder}/${plugin}.rc "-DENTRY100=${entry100}"
+                   -DRC=${stringTableDir}/${plugin}.rc "-DENTRY100=${entry100}"
                    -P ${CMAKE_CURRENT_SOURCE_DIR}/packaging/check_plugin.cmake)
 endforeach()

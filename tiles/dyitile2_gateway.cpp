@@ -10,7 +10,7 @@
 #include "tiles/inverse_tile_gateway.h"
 #include "tiles/tile_cascade.h"
 
-DY_STRING_TABLE("MATLAB R11 native")
+DY_STRING_TABLE(DY_ENTRY100)
 
 namespace {
 void dyitile2Gateway(HostCall& call) { serveInverseTile({"dyitile2", inverseWindow, inverseTile}, call); }

@@ -10,7 +10,7 @@
 #include "tiles/exact_tile.h"
 #include "tiles/inverse_tile_gateway.h"
 
-DY_STRING_TABLE("MATLAB R11 native")
+DY_STRING_TABLE(DY_ENTRY100)
 
 namespace {
 void dyrectile2Gateway(HostCall& call) { serveInverseTile({"dyrectile2", exactInverseWindow, exactInverseTile}, call); }

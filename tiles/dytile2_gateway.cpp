@@ -11,7 +11,7 @@
 #include "tiles/tile_arguments.h"
 #include "tiles/tile_cascade.h"
 
-DY_STRING_TABLE("MATLAB R11 native")
+DY_STRING_TABLE(DY_ENTRY100)
 
 namespace {
 enum WindowInput { IN_W_SCALES, IN_W_TILE, IN_W_IMAGE_SIZE, WINDOW_INPUT_COUNT };

@@ -41,51 +41,17 @@ function [built, varargout] = build_plugins(varargin)
 %   the version script host/exports.map (MATLAB's mex applies its own export
 %   map instead, which adds its API-version marker), on macOS through
 %   -exported_symbol, on Windows through the dllexport of mexFunction alone.
-%   On Windows the plug-in's string table (NAME.rc beside its gateway) is
-%   compiled in when windres (MinGW) or rc (Visual C++) is on the PATH.
+%   On Windows the plug-in's string table (NAME.rc, written from its row
+%   into the object folder) is compiled in when windres (MinGW) or rc
+%   (Visual C++) is on the PATH.
+%
+%   What is built comes from the table plugins.tsv of the project folder
+%   (the parent of the folder of this file), which the CMake build reads
+%   too: a row per plug-in and per chain, with its sources and the text of
+%   string 100 of its string table.
 %
 %   See also MKOCTFILE, MEX, MEXEXT.
 
-  % The plug-ins: name and sources besides the core (from the project
-  % folder), the gateway last. The rows of plugins.cmake, copied for hosts
-  % without CMake; the CMake test plugin_table fails when the two disagree.
-  plugins = {
-    'dyfwd1', {'forward1d/decompose1d.cpp',   'forward1d/dyfwd1_gateway.cpp'}
-    'dyfwd2', {'forward2d/decompose2d.cpp',   'forward2d/dyfwd2_gateway.cpp'}
-    'dyinv2', {'inverse2d/reconstruct2d.cpp', 'inverse2d/dyinv2_gateway.cpp'}
-    'dyinv1', {'inverse1d/reconstruct1d.cpp', 'inverse1d/dyinv1_gateway.cpp'}
-    'dytile2',  {'tiles/tile_cascade.cpp', 'forward2d/decompose2d.cpp', 'inverse2d/reconstruct2d.cpp', ...
-                 'tiles/dytile2_gateway.cpp'}
-    'dyitile2', {'tiles/tile_cascade.cpp', 'forward2d/decompose2d.cpp', 'inverse2d/reconstruct2d.cpp', ...
-                 'tiles/dyitile2_gateway.cpp'}
-    'dyrec1',   {'exact/exact_axis.cpp', 'exact/cyclic_band.cpp', 'exact/reconstruct_exact.cpp', 'exact/dyrec1_gateway.cpp'}
-    'dyrec2',   {'exact/exact_axis.cpp', 'exact/cyclic_band.cpp', 'exact/reconstruct_exact.cpp', 'exact/dyrec2_gateway.cpp'}
-    'dyedgemap2', {'maxima/edges2d.cpp', 'forward2d/decompose2d.cpp', 'maxima/dyedgemap2_gateway.cpp'}
-    'dyrectile2', {'tiles/tile_cascade.cpp', 'forward2d/decompose2d.cpp', 'inverse2d/reconstruct2d.cpp', ...
-                   'exact/exact_axis.cpp', 'exact/cyclic_band.cpp', 'exact/reconstruct_exact.cpp', ...
-                   'tiles/exact_tile.cpp', 'tiles/dyrectile2_gateway.cpp'}
-  };
-  % The compiled chains, built into private/: name, sources as above and the
-  % help file of the cascade that calls it. The dy_add_chain rows of
-  % plugins.cmake, which the test plugin_table holds this copy against.
-  chains = {
-    'cascade_dyfwd1', {'cascade/cascade.cpp', 'forward1d/decompose1d.cpp', 'forward2d/decompose2d.cpp', ...
-                       'inverse2d/reconstruct2d.cpp', 'inverse1d/reconstruct1d.cpp', 'exact/exact_axis.cpp', ...
-                       'exact/cyclic_band.cpp', 'exact/reconstruct_exact.cpp', ...
-                       'cascade/cascade_dyfwd1_gateway.cpp'}, 'dycascade1'
-    'cascade_dyfwd2', {'cascade/cascade.cpp', 'forward1d/decompose1d.cpp', 'forward2d/decompose2d.cpp', ...
-                       'inverse2d/reconstruct2d.cpp', 'inverse1d/reconstruct1d.cpp', 'exact/exact_axis.cpp', ...
-                       'exact/cyclic_band.cpp', 'exact/reconstruct_exact.cpp', ...
-                       'cascade/cascade_dyfwd2_gateway.cpp'}, 'dycascade2'
-    'cascade_dyinv1', {'cascade/cascade.cpp', 'forward1d/decompose1d.cpp', 'forward2d/decompose2d.cpp', ...
-                       'inverse2d/reconstruct2d.cpp', 'inverse1d/reconstruct1d.cpp', 'exact/exact_axis.cpp', ...
-                       'exact/cyclic_band.cpp', 'exact/reconstruct_exact.cpp', ...
-                       'cascade/cascade_dyinv1_gateway.cpp'}, 'dyicascade1'
-    'cascade_dyinv2', {'cascade/cascade.cpp', 'forward1d/decompose1d.cpp', 'forward2d/decompose2d.cpp', ...
-                       'inverse2d/reconstruct2d.cpp', 'inverse1d/reconstruct1d.cpp', 'exact/exact_axis.cpp', ...
-                       'exact/cyclic_band.cpp', 'exact/reconstruct_exact.cpp', ...
-                       'cascade/cascade_dyinv2_gateway.cpp'}, 'dyicascade2'
-  };
   % Sources of the core that take options of their own with GCC and Clang on
   % x86 (as core/CMakeLists.txt gives them). AVX2 comes without FMA, and
   % -ffp-contract=off keeps AVX-512's out: every product and every sum stays
@@ -113,6 +79,7 @@ function [built, varargout] = build_plugins(varargin)
   if isempty(coreSources)
     error('build_plugins:missingSource', 'build_plugins finds no core sources in %s', fullfile(root, 'core'));
   end
+  rows = readTable(fullfile(root, 'plugins.tsv'));
 
   if ~mkdir(objDir)
     error('build_plugins:badFolder', 'build_plugins cannot create the temporary folder %s', objDir);
@@ -130,34 +97,46 @@ function [built, varargout] = build_plugins(varargin)
   if ~exist(privateDir, 'dir') && ~mkdir(privateDir)
     error('build_plugins:badFolder', 'build_plugins cannot create the folder %s', privateDir);
   end
-  entries = [plugins, cellfun(@(p) fullfile(toolboxDir, [p '.m']), plugins(:, 1), 'UniformOutput', false), ...
-             repmat({outDir}, size(plugins, 1), 1)
-             chains(:, 1:2), cellfun(@(c) fullfile(toolboxDir, [c '.m']), chains(:, 3), 'UniformOutput', false), ...
-             repmat({privateDir}, size(chains, 1), 1)];
   compiled = struct('sources', {{}}, 'objects', {{}});
   built = {};
-  for p = 1:size(entries, 1)
-    [name, sources, helpFile, folder] = entries{p, :};
+  for p = 1:numel(rows)
+    row = rows(p);
+    sources = [row.sources, {[row.folder '/' row.gateway]}];
     missing = sources(~cellfun(@(s) exist(fullfile(root, s), 'file') == 2, sources));
     if ~isempty(missing)
-      error('build_plugins:missingSource', 'build_plugins cannot find %s for %s', strjoin(missing, ', '), name);
+      error('build_plugins:missingSource', 'build_plugins cannot find %s for %s', strjoin(missing, ', '), row.name);
+    end
+    folder = outDir;
+    if strcmp(row.kind, 'chain')
+      folder = privateDir;
+    end
+    % A plug-in's string table, written from its row into a folder of its
+    % own: the gateway's DY_ENTRY100 and the resource script of Windows builds.
+    stringTableFlags = {};
+    if strcmp(row.kind, 'plugin')
+      stringTableDir = writeStringTable(objDir, row.name, row.entry100);
+      stringTableFlags = {['-I' stringTableDir]};
     end
     [stepObjects, compiled] = compileOnce(host, root, sources(1:end - 1), x86SourceFlags, objDir, verbose, compiled);
     gateway = sources{end};
-    objects = [coreObjects, stepObjects, compileAll(host, root, {gateway}, x86SourceFlags, objDir, verbose)];
-    objects = [objects, compileResource(host, fullfile(root, fileparts(gateway), [name '.rc']), objDir)];
+    objects = [coreObjects, stepObjects, ...
+               compileAll(host, root, {gateway}, x86SourceFlags, objDir, verbose, stringTableFlags)];
+    if strcmp(row.kind, 'plugin')
+      objects = [objects, compileResource(host, fullfile(stringTableDir, [row.name '.rc']), objDir)]; %#ok<AGROW>
+    end
+    name = row.name;
     target = fullfile(folder, [name '.' host.extension]);
     link(host, root, objects, target, objDir, verbose);
     fprintf('build_plugins: %s\n', target);
     built{end + 1} = target; %#ok<AGROW>
     if host.isOctave
       % The same gateway as a native entry point, its doc string the help
-      % text of helpFile.
+      % text of the row's help file.
       helpDir = fullfile(objDir, 'help', name);
       mkdir(helpDir);
-      writeHelpText(root, helpFile, fullfile(helpDir, 'help_text.h'));
-      nativeObject = compileNative(host, fullfile(root, gateway), gateway, {'-DDY_HOST_OCTAVE', ['-I' helpDir]}, ...
-                                   objDir, verbose);
+      writeHelpText(root, fullfile(root, row.help), fullfile(helpDir, 'help_text.h'));
+      nativeObject = compileNative(host, fullfile(root, gateway), gateway, ...
+                                   [{'-DDY_HOST_OCTAVE', ['-I' helpDir]}, stringTableFlags], objDir, verbose);
       target = fullfile(folder, [name '.oct']);
       linkNative(root, [coreObjects, stepObjects, {nativeObject, adapterObject}], target, objDir, verbose);
       fprintf('build_plugins: %s\n', target);
@@ -168,6 +147,68 @@ function [built, varargout] = build_plugins(varargin)
   if nargout == 0
     clear built;
   end
+end
+
+% The rows of the table plugins.tsv of the project folder (its head says
+% what each field is; CMake reads the same lines, cmake/plugin_table.cmake):
+% a struct array with the fields name, kind, folder, library, gateway,
+% entry100, help, suite and sources (a cell of paths from the project folder,
+% the gateway not among them), in the order of the rows.
+function rows = readTable(path)
+  fields = {'name', 'kind', 'folder', 'library', 'gateway', 'entry100', 'help', 'suite', 'sources'};
+  rows = cell2struct(cell(numel(fields), 0), fields, 1);
+  fid = fopen(path, 'r');
+  if fid < 0
+    error('build_plugins:missingSource', 'build_plugins cannot read the table %s', path);
+  end
+  closeTable = onCleanup(@() fclose(fid));
+  lineNumber = 0;
+  line = fgetl(fid);
+  while ischar(line)
+    lineNumber = lineNumber + 1;
+    line = regexprep(line, '\r$', '');
+    if ~isempty(line) && line(1) ~= '#'
+      values = regexp(line, '\t', 'split');
+      if numel(values) ~= numel(fields) || any(cellfun(@isempty, values))
+        error('build_plugins:badTable', 'build_plugins reads %d fields apart by tabs in %s:%d, want %d, none empty', ...
+              numel(values), path, lineNumber, numel(fields));
+      end
+      row = cell2struct(values(:), fields, 1);
+      if isempty(regexp(row.name, '^[A-Za-z][A-Za-z0-9_]*$', 'once')) || ~any(strcmp(row.kind, {'plugin', 'chain'})) ...
+         || (strcmp(row.kind, 'plugin') && any(ismember(row.entry100, '"\@')))
+        error('build_plugins:badTable', 'build_plugins cannot read the row %s of %s:%d', row.name, path, lineNumber);
+      end
+      sources = regexp(row.sources, ' +', 'split');
+      row.sources = sources(~cellfun(@isempty, sources));
+      rows(end + 1) = row; %#ok<AGROW>
+    end
+    line = fgetl(fid);
+  end
+end
+
+% The string table of the plug-in NAME from its row's ENTRY100, as the CMake
+% build writes it too (cmake/plugin_table.cmake): the header dy_entry100.h
+% that host/string_table.h reads and the resource script NAME.rc of Windows
+% builds, in the folder of the object folder that it returns.
+function folder = writeStringTable(objDir, name, entry100)
+  folder = fullfile(objDir, 'string_tables', name);
+  if ~exist(folder, 'dir') && ~mkdir(folder)
+    error('build_plugins:badFolder', 'build_plugins cannot create the folder %s', folder);
+  end
+  writeText(fullfile(folder, [name '.rc']), sprintf(['// String table of the %s plug-in (Windows builds), from its ' ...
+            'row of plugins.tsv.\nLANGUAGE 0x09, 0x01  // 1033, English (United States)\n\nSTRINGTABLE\nBEGIN\n' ...
+            '  100 "%s"\n  101 "not inlined"\nEND\n'], name, entry100));
+  writeText(fullfile(folder, 'dy_entry100.h'), sprintf(['#pragma once\n// String 100 of the %s plug-in, from its row ' ...
+            'of plugins.tsv.\n#define DY_ENTRY100 "%s"\n'], name, entry100));
+end
+
+function writeText(path, text)
+  fid = fopen(path, 'w');
+  if fid < 0
+    error('build_plugins:badFolder', 'build_plugins cannot write %s', path);
+  end
+  fwrite(fid, text, 'char');
+  fclose(fid);
 end
 
 % help NAME prints the M-file NAME.m found beside the plug-in NAME: a folder
@@ -355,7 +396,10 @@ function copied = copyToObjects(file, objDir)
   end
 end
 
-function objects = compileAll(host, root, sources, x86SourceFlags, objDir, verbose)
+function objects = compileAll(host, root, sources, x86SourceFlags, objDir, verbose, flags)
+  if nargin < 7
+    flags = {};
+  end
   objects = cell(1, numel(sources));
   for k = 1:numel(sources)
     extra = {};
@@ -363,11 +407,11 @@ function objects = compileAll(host, root, sources, x86SourceFlags, objDir, verbo
     if ~isempty(row) && host.isX86 && ~host.isMsvc
       extra = x86SourceFlags{row, 2};
     end
-    objects{k} = compileOne(host, fullfile(root, sources{k}), sources{k}, extra, objDir, verbose);
+    objects{k} = compileOne(host, fullfile(root, sources{k}), sources{k}, extra, flags, objDir, verbose);
   end
 end
 
-function object = compileOne(host, source, relative, extra, objDir, verbose)
+function object = compileOne(host, source, relative, extra, flags, objDir, verbose)
   % One object per source, named after its path so that equal file names in
   % different folders cannot collide.
   stem = regexprep(relative, '[/\\.]', '_');
@@ -377,17 +421,18 @@ function object = compileOne(host, source, relative, extra, objDir, verbose)
     % compiler together with the next argument unless that starts with a
     % dash: such options come first, followed by -D, -I and -o, the source last.
     args = [{'--mex', '-c', '-std=c++17', '-Wall', '-Wextra', '-ffp-contract=off'}, extra, ...
-            {'-DDY_HOST_MEX_H', host.includeFlag, '-o', object, source}];
+            {'-DDY_HOST_MEX_H', host.includeFlag}, flags, {'-o', object, source}];
     runOctaveBuild(args, verbose, ['compiling ' relative]);
   else
     stemDir = fullfile(objDir, stem);
     mkdir(stemDir);
     if host.isMsvc
-      flags = {'COMPFLAGS=$COMPFLAGS /std:c++17 /W4 /fp:precise'};
+      compilerFlags = {'COMPFLAGS=$COMPFLAGS /std:c++17 /W4 /fp:precise'};
     else
-      flags = {['CXXFLAGS=$CXXFLAGS -std=c++17 -Wall -Wextra -ffp-contract=off ' strjoin(extra, ' ')]};
+      compilerFlags = {['CXXFLAGS=$CXXFLAGS -std=c++17 -Wall -Wextra -ffp-contract=off ' strjoin(extra, ' ')]};
     end
-    args = [{'-R2017b', '-c', '-DDY_HOST_MEX_H', host.includeFlag}, flags, {source, '-outdir', stemDir}];
+    args = [{'-R2017b', '-c', '-DDY_HOST_MEX_H', host.includeFlag}, flags, compilerFlags, ...
+            {source, '-outdir', stemDir}];
     runMatlabBuild(args, verbose);
     found = dir(fullfile(stemDir, '*.o*'));
     object = fullfile(stemDir, found(1).name);

@@ -2,8 +2,8 @@
 # toolbox/build_plugins.m) and checks what reached the compiler. Run as
 # `cmake -P` with
 #   SOURCE_DIR  the project folder     TOOLBOX  the folder to build into
-#   PLUGINS     the plug-ins expected there (the dy_add_plugin rows of plugins.cmake)
-#   CHAINS      the compiled chains expected in its private/ (the dy_add_chain rows)
+#   PLUGINS     the plug-ins expected there (the rows of kind plugin of plugins.tsv)
+#   CHAINS      the compiled chains expected in its private/ (the rows of kind chain)
 #   FOLDERS     the folders of their sources
 # Every compile line carries C++17, -Wall -Wextra, -ffp-contract=off, the
 # project's include path and either -DDY_HOST_MEX_H (the MEX files and the
@@ -11,7 +11,9 @@
 # points), and no fast-math option; every source of the core, of the
 # plug-in folders and the native adapter is compiled; every plug-in and
 # chain is there twice, NAME.mex linked with the version script
-# host/exports.map and NAME.oct with host/octave_exports.map; the compiler
+# host/exports.map and NAME.oct with host/octave_exports.map; a plug-in's
+# gateway is compiled both ways with the folder of the string table that
+# build_plugins.m wrote from its row on the include path; the compiler
 # prints no warning. The toolbox's M-files are then copied beside the
 # plug-ins, which makes TOOLBOX the folder an Octave user puts on the path.
 
@@ -95,6 +97,16 @@ function(check_linked folder name extension script)
   endif()
 endfunction()
 foreach(plugin ${PLUGINS})
+  set(hosts "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES " -c .* -I[^ ]*/string_tables/${plugin} " AND line MATCHES " -DDY_HOST_(MEX_H|OCTAVE) ")
+      list(APPEND hosts ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+  list(SORT hosts)
+  if(NOT hosts STREQUAL "MEX_H;OCTAVE")
+    fail("${plugin}'s gateway is compiled with its string table for [${hosts}], want MEX_H;OCTAVE once each")
+  endif()
   check_linked(${TOOLBOX} ${plugin} mex exports.map)
   check_linked(${TOOLBOX} ${plugin} oct octave_exports.map)
 endforeach()

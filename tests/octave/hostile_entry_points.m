@@ -2,7 +2,7 @@ function rows = hostile_entry_points()
 %HOSTILE_ENTRY_POINTS  The compiled entry points as the hostile-input table
 %   sees them: one row per form of a call, with the output counts it serves,
 %   a call it serves, and the kind of each input (which says how that input
-%   is spoiled, see HOSTILE_CASES). Every plug-in of plugins.cmake has at
+%   is spoiled, see HOSTILE_CASES). Every plug-in of plugins.tsv has at
 %   least one row here (the suite plugins_hostile checks it); a plug-in with
 %   two forms of call (the tile plug-ins' window and tile calls) has two.
 %   Returns a struct array with the fields

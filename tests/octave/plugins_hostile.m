@@ -1,6 +1,6 @@
 function plugins_hostile(ctx)
 % One hostile-input table for every compiled entry point: the rows of
-% hostile_entry_points (every plug-in of plugins.cmake and every compiled
+% hostile_entry_points (every plug-in of plugins.tsv and every compiled
 % function of the toolbox folder has one, SUITE own rows included) spoiled by hostile_cases (wrong counts, classes, shapes,
 % scales, planes of mismatched sizes). Each call either is served, with
 % real double outputs, or ends in a clear error of the entry point's own:

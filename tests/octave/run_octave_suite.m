@@ -1,7 +1,7 @@
 function failed = run_octave_suite(toolbox, reference, plugins, entryPoints, skip)
 %RUN_OCTAVE_SUITE  Calls the plug-ins in TOOLBOX as a user does and holds
 %   them against the numeric steps, computed by the program REFERENCE.
-%   PLUGINS names the step plug-ins of the table in plugins.cmake (a cell;
+%   PLUGINS names the step plug-ins of the table in plugins.tsv (a cell;
 %   its rows without SUITE own); every one must be in TOOLBOX and have its
 %   rows in the suite's tables. ENTRYPOINTS names every plug-in of the table
 %   (PLUGINS when left out), for the tables that hold all of them. SKIP, a

@@ -31,10 +31,3 @@ function test_build_help()
   end
   printf('test_build_help: passed (%d plug-ins, each twice, with their help in %s)\n', numel(built) / 2, out);
 end
-
-function remove_folder(folder)
-  if exist(folder, 'dir')
-    confirm_recursive_rmdir(false, 'local');
-    rmdir(folder, 's');
-  end
-end

@@ -23,18 +23,7 @@ function test_build_names()
   % A project folder of hostile name: the toolbox copied there, the sources
   % linked, so that an unchecked build would compile from it.
   root = fullfile(base, hostile);
-  mkdir(fullfile(root, 'toolbox', 'private'));
-  copy_into(fullfile(toolbox, 'build_plugins.m'), fullfile(root, 'toolbox'));
-  helpers = dir(fullfile(toolbox, 'private', '*.m'));
-  for k = 1:numel(helpers)
-    copy_into(fullfile(toolbox, 'private', helpers(k).name), fullfile(root, 'toolbox', 'private'));
-  end
-  entries = dir(project);
-  for k = 1:numel(entries)
-    if entries(k).isdir && ~any(strcmp(entries(k).name, {'.', '..', 'toolbox', 'build', '.git'}))
-      symlink(fullfile(project, entries(k).name), fullfile(root, entries(k).name));
-    end
-  end
+  make_project(root, project, toolbox, {});
   out = fullfile(base, 'from-hostile-project');
   failures = [failures, refused(@() run_build(fullfile(root, 'toolbox'), out), 'project folder', hostile)];
   % A temporary folder of hostile name.
@@ -110,19 +99,5 @@ function failures = refused(call, what, word)
     failures = expect(strcmp(err.identifier, 'build_plugins:badFolder') && ~isempty(strfind(err.message, word)), ...
                       'a %s of hostile name: "%s" (%s), want build_plugins:badFolder naming %s', what, ...
                       err.message, err.identifier, word);
-  end
-end
-
-function copy_into(file, folder)
-  [~, name, extension] = fileparts(file);
-  fid = fopen(fullfile(folder, [name extension]), 'w');
-  fwrite(fid, fileread(file));
-  fclose(fid);
-end
-
-function remove_folder(folder)
-  if exist(folder, 'dir')
-    confirm_recursive_rmdir(false, 'local');
-    rmdir(folder, 's');
   end
 end

@@ -68,10 +68,3 @@ function test_demo_names()
   end
   printf('test_demo_names: passed (both demos with IMAGEFILE and OUTDIR named %s)\n', hostile);
 end
-
-function remove_folder(folder)
-  if exist(folder, 'dir')
-    confirm_recursive_rmdir(false, 'local');
-    rmdir(folder, 's');
-  end
-end

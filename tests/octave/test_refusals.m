@@ -393,13 +393,6 @@ function [specs, folder] = function_specs()
   }, {});
 end
 
-function remove_folder(folder)
-  if exist(folder, 'dir')
-    confirm_recursive_rmdir(false, 'local');
-    rmdir(folder, 's');
-  end
-end
-
 % NOUT: the most outputs the function gives (for the call above it).
 function s = spec(name, nout, args, slots, extra)
   s = struct('name', name, 'nout', nout, 'args', {args}, 'slots', {slots}, 'extra', {extra});

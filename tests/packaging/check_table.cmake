@@ -1,112 +1,54 @@
-# The plug-in table of plugins.cmake against the copy that
-# toolbox/build_plugins.m keeps for hosts without CMake, and against the
-# plug-ins' own files. Run as `cmake -P` with
-#   TABLE       the rows as dy_plugin_table_file writes them
-#   CHAINS      the chains' rows as dy_chain_table_file writes them
-#   SOURCE_DIR  the project folder
-# Both tables name the same plug-ins in the same order, each with the same
-# sources; each plug-in's resource script and gateway carry the row's
-# string 100. The same holds for the chains (build_plugins.m's "chains = {").
+# The table plugins.tsv as it stands, read by the reader that the build
+# uses (cmake/plugin_table.cmake), which refuses a row of the wrong shape or
+# one that names a file the project folder does not hold. Run as `cmake -P`
+# with
+#   TABLE          the table                SOURCE_DIR  the project folder
+#   STRING_TABLES  the folder of the string tables the build wrote from it
+# Every plug-in's resource script and dy_entry100.h there carry the row's
+# string 100, and its gateway passes DY_ENTRY100 to DY_STRING_TABLE (or
+# the row's own text, for a gateway that spells it still).
+
+cmake_minimum_required(VERSION 3.16)  # IN_LIST
 
 function(fail what)
   message(FATAL_ERROR "plug-in table: ${what}")
 endfunction()
 
-# A row of a table file of the build, its fields apart by tabs, the sources
-# (apart by blanks) last: the fields before the sources into the variables
-# that ARGN names, in their order (the first is NAME), and the sorted
-# sources into cmakeSources_NAME.
-function(read_cmake_row row)
-  string(REPLACE "\t" ";" fields "${row}")
-  set(index 0)
-  foreach(variable ${ARGN})
-    list(GET fields ${index} value)
-    set(${variable} "${value}" PARENT_SCOPE)
-    math(EXPR index "${index} + 1")
-  endforeach()
-  list(GET fields 0 name)
-  list(GET fields ${index} sources)
-  string(REPLACE " " ";" sources "${sources}")
-  list(SORT sources)
-  set(cmakeSources_${name} "${sources}" PARENT_SCOPE)
-endfunction()
+include(${SOURCE_DIR}/cmake/plugin_table.cmake)
+dy_parse_plugin_table(${TABLE} ${SOURCE_DIR} table)
+if(NOT table_NAMES)
+  fail("${TABLE} has no rows")
+endif()
 
-# build_plugins.m's table between "  TABLE = {" (plugins, chains) and "  };",
-# a row each
-#   'NAME', {'SOURCE', 'SOURCE', ...}
-# The names, in the order of the rows, into namesOut; the sorted sources of
-# each row into matlabSources_NAME.
-function(read_matlab_table table namesOut)
-  file(READ ${SOURCE_DIR}/toolbox/build_plugins.m script)
-  string(FIND "${script}" "  ${table} = {\n" begin)
-  if(begin EQUAL -1)
-    fail("toolbox/build_plugins.m has no table \"${table} = {\"")
+set(plugins "")
+foreach(name ${table_NAMES})
+  if(NOT table_${name}_KIND STREQUAL "plugin")
+    continue()
   endif()
-  string(SUBSTRING "${script}" ${begin} -1 script)
-  string(FIND "${script}" "\n  };" end)
-  string(SUBSTRING "${script}" 0 ${end} script)
-  string(REGEX MATCHALL "'[A-Za-z0-9_]+', *\\{[^}]*\\}" matlabRows "${script}")
-  set(names "")
-  foreach(row IN LISTS matlabRows)
-    string(REGEX MATCH "^'([A-Za-z0-9_]+)'" _ "${row}")
-    set(name ${CMAKE_MATCH_1})
-    list(APPEND names ${name})
-    string(REGEX MATCHALL "'[^']+\\.cpp'" sources "${row}")
-    string(REPLACE "'" "" sources "${sources}")
-    list(SORT sources)
-    set(matlabSources_${name} "${sources}" PARENT_SCOPE)
-  endforeach()
-  set(${namesOut} "${names}" PARENT_SCOPE)
-endfunction()
-
-# The rows that ARGN names have the same sources in both tables (prefix goes
-# before each name in the message).
-function(require_same_sources prefix)
-  foreach(name ${ARGN})
-    if(NOT cmakeSources_${name} STREQUAL matlabSources_${name})
-      fail("${prefix}${name}: plugins.cmake builds it from [${cmakeSources_${name}}], toolbox/build_plugins.m from [${matlabSources_${name}}]")
+  list(APPEND plugins ${name})
+  set(entry100 "${table_${name}_ENTRY100}")
+  set(dir ${STRING_TABLES}/${name})
+  foreach(file ${name}.rc dy_entry100.h)
+    if(NOT EXISTS ${dir}/${file})
+      fail("${name}: the build wrote no ${dir}/${file} (configure again after editing the table)")
     endif()
   endforeach()
-endfunction()
-
-file(STRINGS ${TABLE} rows)
-set(cmakeNames "")
-foreach(row IN LISTS rows)
-  read_cmake_row("${row}" name folder gateway entry100 help)
-  list(APPEND cmakeNames ${name})
-
-  if(NOT EXISTS ${SOURCE_DIR}/${help})
-    fail("${name}: no help file ${help}")
-  endif()
-  file(READ ${SOURCE_DIR}/${folder}/${name}.rc script)
-  string(FIND "${script}" "\n  100 \"${entry100}\"\n" at)
+  file(READ ${dir}/${name}.rc script)
+  string(FIND "${script}" "\n  100 \"${entry100}\"\n  101 \"not inlined\"\n" at)
   if(at EQUAL -1)
-    fail("${folder}/${name}.rc lacks string 100 \"${entry100}\"")
+    fail("${dir}/${name}.rc lacks string 100 \"${entry100}\" of the row")
   endif()
-  file(READ ${SOURCE_DIR}/${folder}/${gateway} text)
-  string(FIND "${text}" "DY_STRING_TABLE(\"${entry100}\")" at)
+  file(READ ${dir}/dy_entry100.h header)
+  string(FIND "${header}" "\n#define DY_ENTRY100 \"${entry100}\"\n" at)
   if(at EQUAL -1)
-    fail("${folder}/${gateway} does not declare DY_STRING_TABLE(\"${entry100}\")")
+    fail("${dir}/dy_entry100.h does not define DY_ENTRY100 as \"${entry100}\"")
+  endif()
+  set(gateway ${table_${name}_FOLDER}/${table_${name}_GATEWAY})
+  file(READ ${SOURCE_DIR}/${gateway} text)
+  string(FIND "${text}" "DY_STRING_TABLE(DY_ENTRY100)" fromRow)
+  string(FIND "${text}" "DY_STRING_TABLE(\"${entry100}\")" spelled)
+  if(fromRow EQUAL -1 AND spelled EQUAL -1)
+    fail("${gateway} does not declare DY_STRING_TABLE(DY_ENTRY100)")
   endif()
 endforeach()
-
-read_matlab_table(plugins matlabNames)
-if(NOT cmakeNames STREQUAL matlabNames)
-  fail("plugins.cmake has [${cmakeNames}], toolbox/build_plugins.m [${matlabNames}]")
-endif()
-require_same_sources("" ${cmakeNames})
-message(STATUS "plug-in table: ${cmakeNames} agree")
-
-# The chains: the same names and sources in both.
-file(STRINGS ${CHAINS} rows)
-set(cmakeChains "")
-foreach(row IN LISTS rows)
-  read_cmake_row("${row}" name)
-  list(APPEND cmakeChains ${name})
-endforeach()
-read_matlab_table(chains matlabChains)
-require_same_sources("chain " ${matlabChains})
-if(NOT cmakeChains STREQUAL matlabChains)
-  fail("plugins.cmake has the chains [${cmakeChains}], toolbox/build_plugins.m [${matlabChains}]")
-endif()
-message(STATUS "chain table: ${cmakeChains} agree")
+message(STATUS "plug-in table: ${table_NAMES} read; the string tables of ${plugins} are the rows'")

@@ -101,10 +101,10 @@ run_memcheck() {
   fi
 }
 
-# The step plug-ins of the table (its rows without SUITE own), then all of
+# The step plug-ins of the table (its rows of SUITE steps), then all of
 # them, as Octave cells of names.
-steps=$(sed -n "/SUITE own/!s/^dy_add_plugin(\([A-Za-z0-9_]*\) .*/'\1'/p" plugins.cmake | paste -sd, -)
-plugins=$(sed -n "s/^dy_add_plugin(\([A-Za-z0-9_]*\) .*/'\1'/p" plugins.cmake | paste -sd, -)
+steps=$(awk -F '\t' '!/^#/ && $2 == "plugin" && $8 == "steps" { print "\x27" $1 "\x27" }' plugins.tsv | paste -sd, -)
+plugins=$(awk -F '\t' '!/^#/ && $2 == "plugin" { print "\x27" $1 "\x27" }' plugins.tsv | paste -sd, -)
 # plugins_cascades runs the old M-file loops beside the chains, hundreds of
 # interpreted calls that take Valgrind tens of minutes; memcheck_calls makes
 # the chains' calls itself.

@@ -18,7 +18,7 @@ build=${DY_FUZZ_BUILD:-build-fuzz}
 harnesses=(fuzz_kernel fuzz_decompose1d fuzz_decompose2d fuzz_reconstruct2d fuzz_reconstruct1d fuzz_tiles fuzz_exact fuzz_edges)
 # One gateway harness per plug-in of the table, SUITE own rows included
 # (fuzz/CMakeLists.txt builds them from it).
-for name in $(sed -n 's/^dy_add_plugin(\([A-Za-z0-9_]*\) .*/\1/p' plugins.cmake); do harnesses+=("fuzz_$name"); done
+for name in $(awk -F '\t' '!/^#/ && $2 == "plugin" { print $1 }' plugins.tsv); do harnesses+=("fuzz_$name"); done
 # DY_FUZZ_HARNESSES="fuzz_kernel fuzz_dyfwd2" runs only those.
 [ -n "${DY_FUZZ_HARNESSES:-}" ] && read -r -a harnesses <<<"$DY_FUZZ_HARNESSES"
 # --list prints the harnesses, one a line, and runs nothing (the test
