@@ -6,15 +6,21 @@ function [WRITTEN, varargout] = dycascade2nc(INPUT, J, OUTPUT, varargin)
 %
 %   Computes what DYCASCADE2(X, J) gives for the matrix X held in the file
 %   INPUT and writes LOWPASS (M-by-N), HOR_DETAIL and VER_DETAIL
-%   (M-by-N-by-J) under those names into the NetCDF file OUTPUT. A NetCDF
+%   (M-by-N-by-J) under those names into the NetCDF file OUTPUT. A colour
+%   image (M-by-N-by-3, as IMREAD gives it) is transformed channel by
+%   channel, as DYCASCADE2 does, and its planes are laid out as DYCASCADE2
+%   gives them, colour before scale: LOWPASS M-by-N-by-3 (dimensions row,
+%   column, channel) and the details M-by-N-by-3-by-J (row, column,
+%   channel, scale). A NetCDF
 %   input is read strip by strip (start and count), and the outputs are
 %   written tile by tile, so that the memory the run takes is set by the
 %   tile size, not by the image. Read back, the planes equal those of
 %   DYCASCADE2 on the same data bit for bit.
 %
 %   Inputs
-%     INPUT   a NetCDF file; an image file that IMREAD reads (one channel:
-%             use rgb2gray first for colour); or a cell array of such files.
+%     INPUT   a NetCDF file (a 2D variable); an image file that IMREAD
+%             reads, grey or colour (M-by-N-by-3; decoded twice, once to
+%             find it is colour); or a cell array of such files.
 %     J       the number of scales, a whole number from 1 to 31.
 %     OUTPUT  the NetCDF file to write for one INPUT, in a folder that
 %             exists (dycascade2nc:missingFolder names one that does not);
@@ -48,10 +54,16 @@ function [WRITTEN, varargout] = dycascade2nc(INPUT, J, OUTPUT, varargin)
 %                  is refused with dycascade2nc:imageTooLarge before it is
 %                  decoded. A decoded image is held in its class (uint8: a
 %                  byte a pixel) and read into doubles a strip at a time.
+%     'Compression'  the NetCDF-4 deflate level of the planes, a whole
+%                  number from 0 (none, the fastest) to 9 (default 1, with
+%                  the shuffle filter: the best trade of size and time for
+%                  wavelet planes; higher levels gain little and cost much
+%                  time). Lossless: ncread gives the same bits at any level.
 %     'Overwrite'  false (default) refuses an OUTPUT file that exists.
 %     'Quiet'      true turns off the progress line (files or tiles done,
 %                  elapsed time, estimate) that a run longer than a second
-%                  prints.
+%                  prints: rewritten in place on a terminal, one line every
+%                  few seconds when the output goes to a file or a pipe.
 %
 %   WRITTEN is the name of the file written, or for a list a cell array of
 %   the names, in the order of INPUT.
@@ -89,6 +101,7 @@ function [WRITTEN, varargout] = dycascade2nc(INPUT, J, OUTPUT, varargin)
   parser.addParameter('Quiet', false);
   parser.addParameter('Timeout', 3600);
   parser.addParameter('ImageBudget', 2^31);
+  parser.addParameter('Compression', 1);
   try
     parser.parse(varargin{:});
   catch err
@@ -101,6 +114,17 @@ function [WRITTEN, varargout] = dycascade2nc(INPUT, J, OUTPUT, varargin)
   opts.Timeout = positiveOption('Timeout', opts.Timeout, 'seconds, Inf for no bound');
   opts.ImageBudget = positiveOption('ImageBudget', opts.ImageBudget, 'bytes');
   opts.Workers = dy_check_workers(caller, opts.Workers);
+  level = opts.Compression;
+  if ~isnumeric(level) || ~isscalar(level) || ~isreal(level) || ~any(level == 0:9)
+    if isnumeric(level) && isscalar(level) && isreal(level)
+      given = num2str(level, 17);
+    else
+      given = sprintf('a %s of size %s', class(level), mat2str(size(level)));
+    end
+    error('dycascade2nc:badInput', 'dycascade2nc requires ''Compression'' as a whole number from 0 to 9, not %s', ...
+          given);
+  end
+  opts.Compression = double(level);
   if ~isnumeric(J) || issparse(J) || ~isscalar(J) || ~isreal(J) || ~isfinite(J) || J < 1 || J > 31 || J ~= fix(J)
     error('dycascade2nc:badScale', ['dycascade2nc requires a whole number of scales J from 1 to 31 ' ...
                                     '(the files hold J pages per detail plane)']);
@@ -179,7 +203,7 @@ function outputs = fileList(inputs, J, folder, opts)
   % The job carries only what it needs: the connections are no value a
   % worker can receive.
   options = {'Variable', opts.Variable, 'TileSize', opts.TileSize, 'Overwrite', opts.Overwrite, 'Quiet', true, ...
-             'ImageBudget', opts.ImageBudget};
+             'ImageBudget', opts.ImageBudget, 'Compression', opts.Compression};
   run = @(in, out) dycascade2nc(in, J, out, options{:});
   for first = 1:batch:count
     jobs = first:min(first + batch - 1, count);
@@ -206,7 +230,7 @@ function output = oneFile(input, J, output, opts)
   if ~isempty(parent) && ~strcmp(dy_file_kind(parent), 'dir')
     error('dycascade2nc:missingFolder', 'dycascade2nc cannot write %s: there is no folder %s', output, parent);
   end
-  source = dy_open_source(input, opts.Variable, opts.ImageBudget);
+  source = openSource(input, opts.Variable, opts.ImageBudget);
   checkOutput(input, output, opts.Overwrite);
   M = source.size(1);
   N = source.size(2);
@@ -222,11 +246,23 @@ function output = oneFile(input, J, output, opts)
   checkOutput(input, output, opts.Overwrite);
   partial = lock.file;
   chunk = [min(opts.TileSize(1), M), min(opts.TileSize(2), N)];
-  writing(output, @() nccreate(partial, 'LOWPASS', 'Dimensions', {'row', M, 'column', N}, 'Datatype', 'double', ...
-                               'Format', 'netcdf4', 'ChunkSize', chunk));
+  C = source.channels;
+  % Grey: row, column (, scale); colour: row, column, channel (, scale), as
+  % DYCASCADE2 lays them out.
+  if C == 1
+    planeDims = {'row', M, 'column', N};
+  else
+    planeDims = {'row', M, 'column', N, 'channel', C};
+    chunk = [chunk 1];
+  end
+  packing = {'Format', 'netcdf4', 'Datatype', 'double'};
+  if opts.Compression > 0
+    packing = [packing, {'DeflateLevel', opts.Compression, 'Shuffle', true}];
+  end
+  writing(output, @() nccreate(partial, 'LOWPASS', 'Dimensions', planeDims, 'ChunkSize', chunk, packing{:}));
   for name = {'HOR_DETAIL', 'VER_DETAIL'}
-    writing(output, @() nccreate(partial, name{1}, 'Dimensions', {'row', M, 'column', N, 'scale', J}, ...
-                                 'Datatype', 'double', 'Format', 'netcdf4', 'ChunkSize', [chunk 1]));
+    writing(output, @() nccreate(partial, name{1}, 'Dimensions', [planeDims, {'scale', J}], ...
+                                 'ChunkSize', [chunk 1], packing{:}));
   end
   writing(output, @() ncwriteatt(partial, '/', 'source', input));
   writing(output, @() ncwriteatt(partial, '/', 'scales', J));
@@ -234,46 +270,97 @@ function output = oneFile(input, J, output, opts)
   tiles = dy_tile_grid([M N], opts.TileSize);
   workers = opts.Workers;
   inPlace = isnumeric(workers) && workers == 0;
-  progress = dy_progress(caller, size(tiles, 1), 'tiles', opts.Quiet);
+  progress = dy_progress(caller, C * size(tiles, 1), 'tiles', opts.Quiet);
   done = 0;
-  for r0 = 1:opts.TileSize(1):M
-    % One strip of tiles: the rows they depend on, every column.
-    stripTiles = find(tiles(:, 1) == r0);
-    rowWindow = dytile2(J, [r0, tiles(stripTiles(1), 2), 1, N], [M N]);
-    strip = dy_read_rows(source, rowWindow(1), rowWindow(2));
-    batch = dy_batch_size(workers, numel(stripTiles));
-    for first = 1:batch:numel(stripTiles)
-      jobs = stripTiles(first:min(first + batch - 1, numel(stripTiles)))';
-      n = numel(jobs);
-      [data, origins] = deal(cell(1, n));
-      for i = 1:n
-        if inPlace
-          data{i} = strip;
-          origins{i} = [rowWindow(1) 1];
-        else
-          w = dytile2(J, tiles(jobs(i), :), [M N]);
-          data{i} = strip(w(1) - rowWindow(1) + 1:w(2) - rowWindow(1) + 1, w(3):w(4));
-          origins{i} = w([1 3]);
+  for c = 1:C
+    channel = source;
+    if C > 1
+      channel.data = source.data(:, :, c);
+    end
+    for r0 = 1:opts.TileSize(1):M
+      % One strip of tiles: the rows they depend on, every column.
+      stripTiles = find(tiles(:, 1) == r0);
+      rowWindow = dytile2(J, [r0, tiles(stripTiles(1), 2), 1, N], [M N]);
+      strip = dy_read_rows(channel, rowWindow(1), rowWindow(2));
+      batch = dy_batch_size(workers, numel(stripTiles));
+      for first = 1:batch:numel(stripTiles)
+        jobs = stripTiles(first:min(first + batch - 1, numel(stripTiles)))';
+        n = numel(jobs);
+        [data, origins] = deal(cell(1, n));
+        for i = 1:n
+          if inPlace
+            data{i} = strip;
+            origins{i} = [rowWindow(1) 1];
+          else
+            w = dytile2(J, tiles(jobs(i), :), [M N]);
+            data{i} = strip(w(1) - rowWindow(1) + 1:w(2) - rowWindow(1) + 1, w(3):w(4));
+            origins{i} = w([1 3]);
+          end
         end
+        args = {data, repmat({J}, 1, n), num2cell(tiles(jobs, :), 2)', repmat({[M N]}, 1, n), origins};
+        labels = arrayfun(@(k) [dy_tile_label(tiles, k) channelLabel(c, C) ' of ' input], jobs, ...
+                          'UniformOutput', false);
+        outputs = dy_run_batch(caller, @(d, j, t, s, o) dytile2(d, j, t, s, o), 3, args, labels, workers, ...
+                               opts.Timeout);
+        for i = 1:n
+          t = tiles(jobs(i), :);
+          if C == 1
+            at = t([1 3]);
+            shape = [t(2) - t(1) + 1, t(4) - t(3) + 1, J];
+          else
+            at = [t([1 3]) c];
+            shape = [t(2) - t(1) + 1, t(4) - t(3) + 1, 1, J];
+          end
+          writing(output, @() ncwrite(partial, 'LOWPASS', outputs{i, 1}, at));
+          writing(output, @() ncwrite(partial, 'HOR_DETAIL', reshape(outputs{i, 2}, shape), [at 1]));
+          writing(output, @() ncwrite(partial, 'VER_DETAIL', reshape(outputs{i, 3}, shape), [at 1]));
+        end
+        done = done + n;
+        progress = dy_progress(progress, done);
       end
-      args = {data, repmat({J}, 1, n), num2cell(tiles(jobs, :), 2)', repmat({[M N]}, 1, n), origins};
-      labels = arrayfun(@(k) [dy_tile_label(tiles, k) ' of ' input], jobs, 'UniformOutput', false);
-      outputs = dy_run_batch(caller, @(d, j, t, s, o) dytile2(d, j, t, s, o), 3, args, labels, workers, ...
-                             opts.Timeout);
-      for i = 1:n
-        t = tiles(jobs(i), :);
-        shape = [t(2) - t(1) + 1, t(4) - t(3) + 1, J];
-        writing(output, @() ncwrite(partial, 'LOWPASS', outputs{i, 1}, t([1 3])));
-        writing(output, @() ncwrite(partial, 'HOR_DETAIL', reshape(outputs{i, 2}, shape), [t([1 3]) 1]));
-        writing(output, @() ncwrite(partial, 'VER_DETAIL', reshape(outputs{i, 3}, shape), [t([1 3]) 1]));
-      end
-      done = done + n;
-      progress = dy_progress(progress, done);
     end
   end
   dy_progress(progress, 'finish');
   dy_output_lock('finish', caller, lock, opts.Overwrite);
   state('finished') = true;
+end
+
+function text = channelLabel(c, C)
+  text = '';
+  if C > 1
+    text = sprintf(' (channel %d)', c);
+  end
+end
+
+% The input as DY_OPEN_SOURCE opens it (a NetCDF variable or a grey image,
+% the image budget checked before decoding), or a colour image: M-by-N-by-3
+% of a class that DYCASCADE2 takes, held as decoded, one channel made
+% double a strip at a time. SOURCE.channels is 1 or 3.
+function source = openSource(input, variable, imageBudget)
+  try
+    source = dy_open_source(input, variable, imageBudget);
+    source.channels = 1;
+    return;
+  catch err
+    if ~strcmp(err.identifier, 'dycascade2nc:badVariable') || ~isempty(variable)
+      rethrow(err);
+    end
+    refusal = err;
+  end
+  % Refused as more than one channel, or a NetCDF file with no 2D variable
+  % (which imread does not read).
+  try
+    X = imread(dy_abs_name(input));
+  catch
+    rethrow(refusal);
+  end
+  if ndims(X) ~= 3 || size(X, 3) ~= 3 || ~any(strcmp(class(X), {'double', 'single', 'uint8', 'uint16', 'int16', ...
+                                                                 'logical'}))
+    error('dycascade2nc:badVariable', ['dycascade2nc requires one channel or colour (M-by-N-by-3): %s holds a ' ...
+                                       '%s image of %s'], input, mat2str(size(X)), class(X));
+  end
+  source = struct('kind', 'image', 'file', input, 'path', dy_abs_name(input), 'variable', '', ...
+                  'size', [size(X, 1) size(X, 2)], 'data', X, 'channels', 3);
 end
 
 function discardUnfinished(lock, state)

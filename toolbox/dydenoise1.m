@@ -16,8 +16,7 @@ function [y, SIGMA, varargout] = dydenoise1(x, varargin)
 %   Inputs
 %     X         a row or a column vector, as AUDIOREAD gives one channel:
 %               double, single, uint8, uint16, int16 or logical, real, full
-%               and finite. The work is done in double; Y has the
-%               orientation of X, and is single for a single X.
+%               and finite. The work is done in double.
 %     SIGMA     the standard deviation of the noise, in the units of X.
 %               When not given or [], it is estimated from the finest
 %               details: the median absolute deviation of the difference of
@@ -44,8 +43,13 @@ function [y, SIGMA, varargout] = dydenoise1(x, varargin)
 %   c*SIGMA) gives exactly c*Y and c*SIGMA.
 %
 %   Outputs
-%     Y         the denoised signal, shaped as X.
-%     SIGMA     the noise level used: the one given, or the estimate.
+%     Y         the denoised signal, shaped as X and of its class: for
+%               uint8, uint16 and int16 the result in double rounded to the
+%               nearest whole number and saturated at the class's range
+%               (cast); single for a single X; double for a double X and
+%               for a logical one (threshold Y if a logical is wanted).
+%     SIGMA     the noise level used, double, in the units of X: the one
+%               given, or the estimate.
 %
 %   Example
 %     t = linspace(0, 1, 1024);
@@ -62,6 +66,7 @@ function [y, SIGMA, varargout] = dydenoise1(x, varargin)
   if nargin < 1
     error('dydenoise1:badInput', 'dydenoise1 requires an input signal [X]');
   end
+  inputClass = class(x);
   [x, form] = readSignal('dydenoise1', 'X', x);
   if ~all(isfinite(x))
     error('dydenoise1:badInput', 'dydenoise1 requires X to be finite: the noise level and the thresholds need it');
@@ -73,6 +78,9 @@ function [y, SIGMA, varargout] = dydenoise1(x, varargin)
   end
   [y, SIGMA] = dy_denoise_unit(@denoise, x, options, window);
   y = giveBack(y, form);
+  if any(strcmp(inputClass, {'uint8', 'uint16', 'int16'}))
+    y = cast(y, inputClass);  % rounds to the nearest and saturates at the class's range
+  end
 end
 
 % The signal x in units where its largest magnitude is in (1/2, 1].

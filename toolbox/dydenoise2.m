@@ -22,8 +22,8 @@ function [Y, SIGMA, varargout] = dydenoise2(X, varargin)
 %     X         M-by-N matrix, or M-by-N-by-3 colour image, as IMREAD
 %               returns it: double, single, uint8, uint16, int16 or
 %               logical, real, full and finite. The work is done in double,
-%               channel by channel for colour; Y is single for a single X.
-%               The noise level is in the units of X (0 .. 255 for uint8).
+%               channel by channel for colour. The noise level is in the
+%               units of X (0 .. 255 for uint8).
 %     SIGMA     the standard deviation of the noise, in the units of X.
 %               When not given or [], it is estimated from the finest
 %               details: the median absolute deviation of the difference
@@ -57,9 +57,15 @@ function [Y, SIGMA, varargout] = dydenoise2(X, varargin)
 %   c*SIGMA) gives exactly c*Y and c*SIGMA.
 %
 %   Outputs
-%     Y         the denoised image, of the size of X.
-%     SIGMA     the noise level used: the one given, or the estimate; one
-%               per colour channel.
+%     Y         the denoised image, of the size and class of X, as image
+%               filters give it: for uint8, uint16 and int16 the result in
+%               double rounded to the nearest whole number and saturated at
+%               the class's range (cast), so IMWRITE(DYDENOISE2(IMREAD(F)),
+%               'out.png') writes the image; single for a single X; double
+%               for a double X and for a logical one (a denoised picture is
+%               no longer black and white; threshold Y if one is wanted).
+%     SIGMA     the noise level used, double, in the units of X: the one
+%               given, or the estimate; one per colour channel.
 %
 %   Example
 %     X = kron(magic(8), ones(16)) / 64;            % 128-by-128, blocks
@@ -75,6 +81,7 @@ function [Y, SIGMA, varargout] = dydenoise2(X, varargin)
   if nargin < 1
     error('dydenoise2:badInput', 'dydenoise2 requires an input matrix [X]');
   end
+  inputClass = class(X);
   [X, form] = readImage('dydenoise2', 'X', X);
   if ~all(isfinite(X(:)))
     error('dydenoise2:badInput', 'dydenoise2 requires X to be finite: the noise level and the thresholds need it');
@@ -91,6 +98,9 @@ function [Y, SIGMA, varargout] = dydenoise2(X, varargin)
     [Y{c}, SIGMA(c)] = dy_denoise_unit(@denoise, X(:, :, c), options, window);
   end
   Y = giveBack(cat(3, Y{:}), form);
+  if any(strcmp(inputClass, {'uint8', 'uint16', 'int16'}))
+    Y = cast(Y, inputClass);  % rounds to the nearest and saturates at the class's range
+  end
 end
 
 % One grey image.

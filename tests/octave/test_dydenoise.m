@@ -110,9 +110,74 @@ function test_dydenoise()
       assert(strcmp(err.identifier, refused{k, 2}), 'case %d: identifier "%s" (%s)', k, err.identifier, err.message);
     end
   end
+  output_classes(clean);
   run_help_example('dydenoise2', {'Y = DYDENOISE2(X, SIGMA)', 'median absolute deviation', '''Scales''', ...
                                   '''Method''', 'Sendur', 'soft', 'exact inverse'});
   run_help_example('dydenoise1', {'Y = DYDENOISE1(X, SIGMA)', 'median absolute deviation', '''Scales''', ...
                                   '''Window'''});
   disp('test_dydenoise: passed');
+end
+
+% Y in the class of X, as image filters give it: an integer class gets the
+% double result of the same values rounded and saturated (dydenoise of
+% double(X), then cast), single stays single, double and logical give
+% double. A uint8 photograph written and read back through a PNG is the
+% denoised picture, not a white one.
+function output_classes(clean)
+  randn('state', 5);
+  noisy = clean + 0.08 * randn(size(clean));
+  % Bright bars on black with strong noise: the denoised result rings past
+  % both ends of the range, so the cast must saturate.
+  [r, c] = ndgrid(0:63, 0:63);
+  bars = 255 * ((r > 20 & r < 40 & c > 10) | mod(c, 9) < 2) + 30 * randn(64);
+  cases = {
+  % X                                               class of Y  saturates
+    uint8(255 * noisy),                             'uint8',    false
+    uint8(bars),                                    'uint8',    true
+    uint16(65535 * noisy),                          'uint16',   false
+    int16(257 * bars - 32768),                      'int16',    true
+    single(noisy),                                  'single',   false
+    noisy,                                          'double',   false
+    noisy > 0.5,                                    'double',   false
+    cat(3, uint8(255 * noisy), uint8(255 * clean), uint8(200 * noisy)), 'uint8', false
+  };
+  for k = 1:rows(cases)
+    X = cases{k, 1};
+    want = cases{k, 2};
+    [Y, sigma] = dydenoise2(X);
+    [reference, sigmaReference] = dydenoise2(double(X));
+    assert(strcmp(class(Y), want) && isequal(size(Y), size(X)), 'image case %d: %s %s for %s', k, class(Y), ...
+           mat2str(size(Y)), class(X));
+    assert(isa(sigma, 'double') && isequal(sigma, sigmaReference), 'image case %d: SIGMA %s', k, class(sigma));
+    if isinteger(X)
+      rounded = min(max(round(reference), double(intmin(want))), double(intmax(want)));
+      assert(isequal(double(Y), rounded), 'image case %d: not the rounded and saturated double result', k);
+      assert(~cases{k, 3} || (any(reference(:) > double(intmax(want))) && any(reference(:) < double(intmin(want)))), ...
+             'image case %d: the fixture does not reach past the range', k);
+    elseif strcmp(want, 'single')
+      assert(isequal(Y, single(dydenoise2(single(X)))) && max(abs(double(Y(:)) - reference(:))) < 1e-5, ...
+             'image case %d: single', k);
+    else
+      assert(isequal(Y, reference), 'image case %d: double', k);
+    end
+    x = X(20, :, 1);
+    y = dydenoise1(x);
+    reference = dydenoise1(double(x));
+    assert(strcmp(class(y), want), 'signal case %d: %s for %s', k, class(y), class(x));
+    if isinteger(x)
+      rounded = min(max(round(reference), double(intmin(want))), double(intmax(want)));
+      assert(isequal(double(y), rounded), 'signal case %d: not the rounded and saturated double result', k);
+    end
+  end
+  % The round trip a user makes: imread, dydenoise2, imwrite.
+  photo = uint8(255 * min(max(noisy, 0), 1));
+  file = [tempname() '.png'];
+  cleanup = onCleanup(@() unlink(file));
+  imwrite(dydenoise2(photo), file);
+  back = imread(file);
+  assert(isa(back, 'uint8') && mean(back(:)) < 200, 'the written image is white: mean %g', mean(back(:)));
+  assert(isequal(back, dydenoise2(photo)), 'the PNG does not hold the denoised image');
+  miss = double(back) - 255 * clean;
+  assert(sqrt(mean(miss(:) .^ 2)) < 0.5 * sqrt(mean((double(photo(:)) - 255 * clean(:)) .^ 2)), ...
+         'the written image is not close to the clean one');
 end

@@ -138,6 +138,12 @@ function refusals(folder)
     {'good.nc', 2, 'o.nc', 'Timeout', 0}, 'dycascade2nc:badInput', 'Timeout'
     {'good.nc', 2, 'o.nc', 'Timeout', NaN}, 'dycascade2nc:badInput', 'Timeout'
     {'good.nc', 2, 'o.nc', 'ImageBudget', -1}, 'dycascade2nc:badInput', 'ImageBudget'
+    {'good.nc', 2, 'o.nc', 'Compression', 10}, 'dycascade2nc:badInput', '''Compression'' as a whole number from 0 to 9'
+    {'good.nc', 2, 'o.nc', 'Compression', 1.5}, 'dycascade2nc:badInput', '0 to 9, not 1.5'
+    {'good.nc', 2, 'o.nc', 'Compression', -1}, 'dycascade2nc:badInput', '0 to 9, not -1'
+    {'good.nc', 2, 'o.nc', 'Compression', NaN}, 'dycascade2nc:badInput', '0 to 9, not NaN'
+    {'good.nc', 2, 'o.nc', 'Compression', [1 2]}, 'dycascade2nc:badInput', '0 to 9, not a double'
+    {'good.nc', 2, 'o.nc', 'Compression', 'fast'}, 'dycascade2nc:badInput', '0 to 9, not a char'
     {'good.nc', 2, 'a folder.nc', 'Overwrite', true}, 'dycascade2nc:badOutput', 'a folder.nc'
     {'good.nc', 2, 'list/'}, 'dycascade2nc:badOutput', 'list/'
     % A file where the output's folder goes: nobody's lock, perhaps a user's file.

@@ -148,16 +148,18 @@ function failures = check_refusals()
 end
 
 % dydenoise2 and dydenoise1, once they are in the toolbox: colour channel
-% by channel, classes as the cascades, a column signal as a column.
+% by channel, in the class of the input (an integer class rounded and
+% saturated from the double result), a column signal as a column.
 function failures = check_denoisers()
   failures = {};
   if exist('dydenoise2') ~= 0
     RGB = uint8(128 + 40 * randn(48, 40, 3));
     Y = dydenoise2(RGB);
-    failures = [failures, expect(isa(Y, 'double') && isequal(size(Y), [48 40 3]), 'dydenoise2, colour: %s %s', ...
+    failures = [failures, expect(isa(Y, 'uint8') && isequal(size(Y), [48 40 3]), 'dydenoise2, colour: %s %s', ...
                                  class(Y), mat2str(size(Y)))];
     for c = 1:3
-      failures = [failures, same_bits(Y(:, :, c), dydenoise2(double(RGB(:, :, c))), sprintf('dydenoise2, channel %d', c))];
+      failures = [failures, expect(isequal(Y(:, :, c), uint8(dydenoise2(double(RGB(:, :, c))))), ...
+                                   'dydenoise2, channel %d', c)];
     end
     X = single(RGB(:, :, 1));
     failures = [failures, same_bits(dydenoise2(X), single(dydenoise2(double(X))), 'dydenoise2, single')];
@@ -165,6 +167,7 @@ function failures = check_denoisers()
   if exist('dydenoise1') ~= 0
     x = int16(1000 * randn(200, 1));
     y = dydenoise1(x);
-    failures = [failures, same_bits(y, dydenoise1(double(x).').', 'dydenoise1, int16 column')];
+    failures = [failures, expect(isa(y, 'int16') && isequal(y, int16(dydenoise1(double(x).')).'), ...
+                                 'dydenoise1, int16 column: %s %s', class(y), mat2str(size(y)))];
   end
 end

@@ -3,7 +3,8 @@ function test_tiles()
 % the window it reports, assembled, is the single cascade bit for bit; so
 % are dycascade2 and dyicascade2 with 'TileSize' (every method of the
 % inverse, every input class, colour, two workers); dycascade2nc
-% writes the same bits to NetCDF, here and on two worker processes; bad
+% writes the same bits to NetCDF, grey or colour, at any deflate level,
+% here and on two worker processes, with its progress in lines in a log; bad
 % inputs and a worker that dies end in errors that name the file, leaving
 % no output that looks complete.
   pkg load netcdf
@@ -17,6 +18,7 @@ function test_tiles()
   tile_size_option_gives_the_single_call();
   tile_options_refused();
   netcdf_round_trip(folder);
+  colour_and_compression(folder);
   bad_inputs(folder);
   two_workers(folder);
   two_workers_in_memory();
@@ -307,6 +309,35 @@ function netcdf_round_trip(folder)
   expect_planes(fullfile(folder, 'picture.nc'), double(image), 2, 'PNG');
 end
 
+% A colour image gives DYCASCADE2's colour planes (M-by-N-by-3 and
+% M-by-N-by-3-by-J, colour before scale) bit for bit, at every deflate
+% level; deflate makes a smooth image's planes smaller, and more so at a
+% higher level.
+function colour_and_compression(folder)
+  [r, c] = ndgrid(1:90, 1:110);
+  smooth = 0.5 + 0.4 * sin(r / 13) .* cos(c / 17);
+  picture = uint8(255 * cat(3, smooth, smooth .^ 2, 1 - smooth));
+  file = fullfile(folder, 'colour.png');
+  imwrite(picture, file);
+  bytes = zeros(1, 3);
+  levels = [0 1 9];
+  for k = 1:3
+    output = fullfile(folder, sprintf('colour%d.nc', levels(k)));
+    dycascade2nc(file, 3, output, 'TileSize', [40 50], 'Compression', levels(k), 'Quiet', true);
+    assert(isequal(size(ncread(output, 'HOR_DETAIL')), [90 110 3 3]), 'colour: HOR_DETAIL is %s', ...
+           mat2str(size(ncread(output, 'HOR_DETAIL'))));
+    expect_planes(output, picture, 3, sprintf('colour PNG, deflate %d', levels(k)));
+    info = dir(output);
+    bytes(k) = info.bytes;
+  end
+  assert(bytes(2) < 0.7 * bytes(1) && bytes(3) <= bytes(2), 'deflate 0, 1, 9: %s bytes', mat2str(bytes));
+  % A grey image with deflate: the same bits.
+  grey = uint8(255 * smooth);
+  imwrite(grey, fullfile(folder, 'grey.png'));
+  dycascade2nc(fullfile(folder, 'grey.png'), 2, fullfile(folder, 'grey.nc'), 'Compression', 4, 'Quiet', true);
+  expect_planes(fullfile(folder, 'grey.nc'), double(grey), 2, 'grey PNG, deflate 4');
+end
+
 function expect_planes(file, X, J, what)
   [L, H, V] = dycascade2(X, J);
   assert(same_bits(ncread(file, 'LOWPASS'), L), '%s, J = %d: LOWPASS', what, J);
@@ -388,6 +419,12 @@ function two_workers(folder)
     expect_planes(written{k}, double(imread(images{k})), 4, sprintf('two workers, file %d', k));
   end
   expect_planes(written{6}, X, 4, 'two workers, NetCDF in a list');
+  % A colour image: each channel's tiles on the workers.
+  picture = uint8(randi([0 255], 70, 90, 3));
+  imwrite(picture, fullfile(folder, 'colour_workers.png'));
+  dycascade2nc(fullfile(folder, 'colour_workers.png'), 3, fullfile(folder, 'colour_workers.nc'), ...
+               'TileSize', [30 40], 'Workers', 2, 'Quiet', true);
+  expect_planes(fullfile(folder, 'colour_workers.nc'), picture, 3, 'two workers, colour');
 end
 
 function worker_that_dies(folder)
@@ -429,6 +466,18 @@ function progress_line(folder)
          'progress line: "%s"', shown);
   assert(~isempty(regexp(shown, 'of 1200 tiles done, \d+:\d\d elapsed, about \d+:\d\d left', 'once')), ...
          'no estimate in "%s"', shown);
+  % Rewritten in place (carriage returns) only on a terminal; into a log or
+  % a pipe (as under ctest) whole lines, each ending in a newline.
+  [target, err] = readlink('/proc/self/fd/1');
+  if err == 0 && (strncmp(target, '/dev/pts/', 9) || strncmp(target, '/dev/tty', 8))
+    assert(any(shown == "\r"), 'on a terminal, the line is not rewritten in place: "%s"', shown);
+  else
+    assert(~any(shown == "\r") && shown(end) == "\n", 'standard output is %s, not a terminal, yet: "%s"', ...
+           target, strrep(shown, "\r", '\r'));
+    lines = strsplit(shown(1:end-1), "\n");
+    assert(all(cellfun(@(l) ~isempty(regexp(l, '^dycascade2nc: \d+ of 1200 tiles done, \d+:\d\d elapsed', 'once')), ...
+                       lines)), 'not one progress report a line: "%s"', shown);
+  end
 end
 
 function remove_folder(folder)

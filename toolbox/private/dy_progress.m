@@ -1,5 +1,6 @@
 function progress = dy_progress(progress, varargin)
-%DY_PROGRESS  One progress line for a long run, rewritten in place.
+%DY_PROGRESS  One progress line for a long run, rewritten in place on a
+%   terminal; elsewhere (a log file, a pipe) whole lines, every 5 seconds.
 %   P = DY_PROGRESS(CALLER, TOTAL, NOUN, QUIET) starts it; P = DY_PROGRESS(P,
 %   DONE) reports DONE of TOTAL; DY_PROGRESS(P, 'finish') ends the line.
 %   Nothing is printed when QUIET is true, nor before the run has taken a
@@ -7,7 +8,8 @@ function progress = dy_progress(progress, varargin)
   if ischar(progress)
     [total, noun, quiet] = varargin{:};
     progress = struct('caller', progress, 'total', total, 'noun', noun, 'quiet', quiet, ...
-                      'start', tic(), 'shown', false, 'lastShown', -Inf);
+                      'start', tic(), 'shown', false, 'lastShown', -Inf, ...
+                      'terminal', onTerminal());
     return;
   end
   if progress.quiet
@@ -15,13 +17,13 @@ function progress = dy_progress(progress, varargin)
   end
   elapsed = toc(progress.start);
   if ischar(varargin{1})
-    if progress.shown
+    if progress.shown && progress.terminal
       fprintf('\n');
     end
     return;
   end
   done = varargin{1};
-  if elapsed < 1 || (elapsed - progress.lastShown < 0.25 && done < progress.total)
+  if elapsed < 1 || (elapsed - progress.lastShown < 0.25 + 4.75 * ~progress.terminal && done < progress.total)
     return;
   end
   text = sprintf('%s: %d of %d %s done, %s elapsed', progress.caller, done, progress.total, progress.noun, ...
@@ -29,7 +31,11 @@ function progress = dy_progress(progress, varargin)
   if done > 0 && done < progress.total
     text = [text, sprintf(', about %s left', clock_text(elapsed / done * (progress.total - done)))];
   end
-  fprintf('\r%-78s', text);
+  if progress.terminal
+    fprintf('\r%-78s', text);
+  else
+    fprintf('%s\n', text);
+  end
   if exist('fflush', 'builtin') || exist('fflush', 'file')
     fflush(stdout);
   end
@@ -43,5 +49,15 @@ function text = clock_text(seconds)
     text = sprintf('%d:%02d:%02d', floor(seconds / 3600), floor(mod(seconds, 3600) / 60), mod(seconds, 60));
   else
     text = sprintf('%d:%02d', floor(seconds / 60), mod(seconds, 60));
+  end
+end
+
+% Standard output is a terminal (Octave on Linux, outside the GUI): where
+% /proc/self/fd/1 leads. Anything else, or no way to tell, takes lines.
+function yes = onTerminal()
+  yes = false;
+  if exist('OCTAVE_VERSION', 'builtin') && ~isguirunning()
+    [target, err] = readlink('/proc/self/fd/1');
+    yes = err == 0 && (strncmp(target, '/dev/pts/', 9) || strncmp(target, '/dev/tty', 8));
   end
 end
