@@ -19,8 +19,8 @@ function [WRITTEN, varargout] = dycascade2nc(INPUT, J, OUTPUT, varargin)
 %
 %   Inputs
 %     INPUT   a NetCDF file (a 2D variable); an image file that IMREAD
-%             reads, grey or colour (M-by-N-by-3; decoded twice, once to
-%             find it is colour); or a cell array of such files.
+%             reads, grey or colour (M-by-N-by-3); or a cell array of
+%             such files.
 %     J       the number of scales, a whole number from 1 to 31.
 %     OUTPUT  the NetCDF file to write for one INPUT, in a folder that
 %             exists (dycascade2nc:missingFolder names one that does not);
@@ -230,7 +230,7 @@ function output = oneFile(input, J, output, opts)
   if ~isempty(parent) && ~strcmp(dy_file_kind(parent), 'dir')
     error('dycascade2nc:missingFolder', 'dycascade2nc cannot write %s: there is no folder %s', output, parent);
   end
-  source = openSource(input, opts.Variable, opts.ImageBudget);
+  source = dy_open_source(input, opts.Variable, opts.ImageBudget);
   checkOutput(input, output, opts.Overwrite);
   M = source.size(1);
   N = source.size(2);
@@ -336,33 +336,6 @@ end
 % the image budget checked before decoding), or a colour image: M-by-N-by-3
 % of a class that DYCASCADE2 takes, held as decoded, one channel made
 % double a strip at a time. SOURCE.channels is 1 or 3.
-function source = openSource(input, variable, imageBudget)
-  try
-    source = dy_open_source(input, variable, imageBudget);
-    source.channels = 1;
-    return;
-  catch err
-    if ~strcmp(err.identifier, 'dycascade2nc:badVariable') || ~isempty(variable)
-      rethrow(err);
-    end
-    refusal = err;
-  end
-  % Refused as more than one channel, or a NetCDF file with no 2D variable
-  % (which imread does not read).
-  try
-    X = imread(dy_abs_name(input));
-  catch
-    rethrow(refusal);
-  end
-  if ndims(X) ~= 3 || size(X, 3) ~= 3 || ~any(strcmp(class(X), {'double', 'single', 'uint8', 'uint16', 'int16', ...
-                                                                 'logical'}))
-    error('dycascade2nc:badVariable', ['dycascade2nc requires one channel or colour (M-by-N-by-3): %s holds a ' ...
-                                       '%s image of %s'], input, mat2str(size(X)), class(X));
-  end
-  source = struct('kind', 'image', 'file', input, 'path', dy_abs_name(input), 'variable', '', ...
-                  'size', [size(X, 1) size(X, 2)], 'data', X, 'channels', 3);
-end
-
 function discardUnfinished(lock, state)
   if ~state('finished')
     dy_output_lock('discard', lock);

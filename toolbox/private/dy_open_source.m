@@ -1,7 +1,8 @@
 function source = dy_open_source(file, variable, imageBudget)
 %DY_OPEN_SOURCE  An input of DYCASCADE2NC: a NetCDF variable, read later
 %   strip by strip (DY_READ_ROWS), or an image that IMREAD reads, held in
-%   the class it is stored in (uint8: a byte a pixel). SOURCE.size is [M N].
+%   the class it is stored in (uint8: a byte a pixel), one channel or
+%   colour. SOURCE.size is [M N]; SOURCE.channels is 1, or 3 for colour.
 %   IMREAD decodes an image whole, even for a region of it (Octave 7.3:
 %   GraphicsMagick, at 8 bytes a pixel for its pixel cache, and the image in
 %   its class beside): an image whose header gives M*N*8 bytes above
@@ -21,7 +22,7 @@ function source = dy_open_source(file, variable, imageBudget)
   end
   if ~isempty(info)
     source = struct('kind', 'netcdf', 'file', file, 'path', where, 'variable', pickVariable(info, file, variable), ...
-                    'size', [], 'data', []);
+                    'size', [], 'data', [], 'channels', 1);
     v = info.Variables(strcmp({info.Variables.Name}, source.variable));
     source.size = v.Size;
     return;
@@ -45,11 +46,14 @@ function source = dy_open_source(file, variable, imageBudget)
     error('dycascade2nc:unreadableFile', 'dycascade2nc cannot read %s as NetCDF or as an image: %s', ...
           file, err.message);
   end
-  if ndims(X) ~= 2 || ~(isnumeric(X) || islogical(X))
-    error('dycascade2nc:badVariable', ['dycascade2nc requires one channel: %s holds a %s image ' ...
-                                       '(use rgb2gray, or one page of it, first)'], file, mat2str(size(X)));
+  channels = size(X, 3);
+  if ndims(X) > 3 || ~(channels == 1 || channels == 3) || ...
+     ~any(strcmp(class(X), {'double', 'single', 'uint8', 'uint16', 'int16', 'logical'}))
+    error('dycascade2nc:badVariable', ['dycascade2nc requires one channel or colour (M-by-N-by-3): %s holds a ' ...
+                                       '%s image of %s'], file, mat2str(size(X)), class(X));
   end
-  source = struct('kind', 'image', 'file', file, 'path', where, 'variable', '', 'size', size(X), 'data', X);
+  source = struct('kind', 'image', 'file', file, 'path', where, 'variable', '', 'size', [size(X, 1) size(X, 2)], ...
+                  'data', X, 'channels', channels);
 end
 
 % The pixels of an image from its header, without decoding it (Octave's
