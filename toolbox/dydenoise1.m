@@ -62,7 +62,7 @@ function [y, SIGMA, varargout] = dydenoise1(x, varargin)
   if nargin < 1
     error('dydenoise1:badInput', 'dydenoise1 requires an input signal [X]');
   end
-  [x, form] = readSignal('dydenoise1', 'X', x);
+  [x, form] = dy_read_signal('dydenoise1', 'X', x);
   if ~all(isfinite(x))
     error('dydenoise1:badInput', 'dydenoise1 requires X to be finite: the noise level and the thresholds need it');
   end
@@ -72,7 +72,7 @@ function [y, SIGMA, varargout] = dydenoise1(x, varargin)
     window = 31;
   end
   [y, SIGMA] = dy_denoise_unit(@denoise, x, options, window);
-  y = giveBack(y, form);
+  y = dy_give_back(y, form);
 end
 
 % The signal x in units where its largest magnitude is in (1/2, 1].

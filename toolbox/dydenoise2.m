@@ -75,7 +75,7 @@ function [Y, SIGMA, varargout] = dydenoise2(X, varargin)
   if nargin < 1
     error('dydenoise2:badInput', 'dydenoise2 requires an input matrix [X]');
   end
-  [X, form] = readImage('dydenoise2', 'X', X);
+  [X, form] = dy_read_image('dydenoise2', 'X', X);
   if ~all(isfinite(X(:)))
     error('dydenoise2:badInput', 'dydenoise2 requires X to be finite: the noise level and the thresholds need it');
   end
@@ -90,7 +90,7 @@ function [Y, SIGMA, varargout] = dydenoise2(X, varargin)
   for c = 1:C
     [Y{c}, SIGMA(c)] = dy_denoise_unit(@denoise, X(:, :, c), options, window);
   end
-  Y = giveBack(cat(3, Y{:}), form);
+  Y = dy_give_back(cat(3, Y{:}), form);
 end
 
 % One grey image.

@@ -67,7 +67,7 @@ function test_edgemap()
   [~, S] = dyedges2(X);
   addpath(fullfile(fileparts(which('dyedges2')), 'private'));
   restorePath = onCleanup(@() rmpath(fullfile(fileparts(which('dyedges2')), 'private')));
-  good = {X, [], 0:3, dyedges_noise_gain(4), [3 6 4.5 0.1 -1 2 pi / 4 5 0]};
+  good = {X, [], 0:3, dy_edges_noise_gain(4), [3 6 4.5 0.1 -1 2 pi / 4 5 0]};
   [E, noise, thresholds] = dyedgemap2(good{:});
   assert(isequal(E ~= 0, dyedges2(X)) && noise == S.noise && isequal(thresholds, S.thresholds), ...
          'dyedgemap2: noise %.17g and thresholds %s, S has %.17g and %s', noise, mat2str(thresholds, 17), S.noise, ...

@@ -1,16 +1,7 @@
 function text = describeValue(value)
-%DESCRIBEVALUE  A short text naming what an argument was, for an error message:
-%   the value of a real numeric scalar, otherwise its size and class.
-  if isnumeric(value) && isscalar(value) && isreal(value)
-    text = sprintf('%.17g', double(value));
-  else
-    if iscomplex(value)
-      kind = ['complex ' class(value)];
-    elseif issparse(value)
-      kind = ['sparse ' class(value)];
-    else
-      kind = class(value);
-    end
-    text = sprintf('a %s %s', sizeText(size(value)), kind);
-  end
+%DESCRIBEVALUE  The name build_plugins calls dy_describe_value by.
+%   TEXT = describeValue(VALUE) is dy_describe_value(VALUE).
+%
+%   See also DY_DESCRIBE_VALUE.
+  text = dy_describe_value(value);
 end

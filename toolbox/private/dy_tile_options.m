@@ -24,7 +24,7 @@ function [tileSize, workers, quiet, tiled] = dy_tile_options(caller, args, reaso
   quiet = parser.Results.Quiet;
   if ~((islogical(quiet) || isnumeric(quiet)) && isscalar(quiet) && isreal(quiet) && ~issparse(quiet) && ...
        ~isnan(quiet))
-    error([caller ':' reason], '%s: ''Quiet'' must be true or false, not %s', caller, describeValue(quiet));
+    error([caller ':' reason], '%s: ''Quiet'' must be true or false, not %s', caller, dy_describe_value(quiet));
   end
   quiet = logical(quiet);
   tiled = ~all(ismember({'TileSize', 'Workers'}, parser.UsingDefaults));
