@@ -150,9 +150,9 @@ function [E, S] = edgesOfPlane(X, opt, scales, outputScale, wantS)
 
   if ~wantS && exist('dyedgemap2', 'file') == 3
     % the same steps in one compiled call, without the planes of S
-    if isempty(opt.NoiseLevel), noiseLevel = -1; else, noiseLevel = opt.NoiseLevel; end
-    settings = [opt.Threshold(1), opt.Threshold(2), opt.FollowThreshold, opt.MinStrength, noiseLevel, ...
-                opt.Radius, opt.AngleTolerance, opt.MinLength, find(scales == outputScale) - 1];
+    settings = struct('Threshold', opt.Threshold, 'FollowThreshold', opt.FollowThreshold, ...
+                      'MinStrength', opt.MinStrength, 'NoiseLevel', opt.NoiseLevel, 'Radius', opt.Radius, ...
+                      'AngleTolerance', opt.AngleTolerance, 'MinLength', opt.MinLength, 'OutputScale', outputScale);
     if anyMissing, mask = double(missing); else, mask = []; end
     E = dyedgemap2(X, mask, scales, dy_edges_noise_gain(J), settings) ~= 0;
     return;
