@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -46,7 +45,7 @@ bool scalesValid(HostCall& call, int a) {
 }
 
 // The settings by name, the options of dyedges2 of the same names, each
-// with what it must hold.
+// with the refusal of a value it does not take (every message a literal).
 enum Setting {
   SET_THRESHOLD,
   SET_FOLLOW_THRESHOLD,
@@ -60,17 +59,17 @@ enum Setting {
 };
 struct SettingRule {
   const char* name;
-  const char* requirement;
+  const char* refusal;
 };
 constexpr SettingRule kSettings[SETTING_COUNT] = {
-    {"Threshold", "two finite numbers [LOW HIGH], 0 <= LOW <= HIGH"},
-    {"FollowThreshold", "a finite real number >= 0"},
-    {"MinStrength", "a finite real number >= 0"},
-    {"NoiseLevel", "[] to estimate it, or a finite real number >= 0"},
-    {"Radius", "a finite real number from 1 to 64"},
-    {"AngleTolerance", "a finite real number > 0 (radians)"},
-    {"MinLength", "a finite real number >= 0"},
-    {"OutputScale", "one of SCALES"},
+    {"Threshold", "dyedgemap2 requires two finite numbers [LOW HIGH], 0 <= LOW <= HIGH [SETTINGS.Threshold]."},
+    {"FollowThreshold", "dyedgemap2 requires a finite real number >= 0 [SETTINGS.FollowThreshold]."},
+    {"MinStrength", "dyedgemap2 requires a finite real number >= 0 [SETTINGS.MinStrength]."},
+    {"NoiseLevel", "dyedgemap2 requires [] to estimate it, or a finite real number >= 0 [SETTINGS.NoiseLevel]."},
+    {"Radius", "dyedgemap2 requires a finite real number from 1 to 64 [SETTINGS.Radius]."},
+    {"AngleTolerance", "dyedgemap2 requires a finite real number > 0 (radians) [SETTINGS.AngleTolerance]."},
+    {"MinLength", "dyedgemap2 requires a finite real number >= 0 [SETTINGS.MinLength]."},
+    {"OutputScale", "dyedgemap2 requires one of SCALES [SETTINGS.OutputScale]."},
 };
 
 // Whether the n values v hold what setting `which` requires; scales (K of
@@ -94,29 +93,28 @@ bool settingValid(int which, const double* v, std::size_t n, const double* scale
 }
 
 // The edge settings from the struct SETTINGS, or the call ends naming the
-// setting at fault: an unknown field, a missing one, or one out of its range.
+// setting at fault (a missing one, or one out of its range) or, for a field
+// of another name, the settings there are.
 EdgeSettings readSettings(HostCall& call, int a, const double* scales, std::size_t K) {
   if (!call.isStruct(a) || call.elementCount(a) != 1)
     call.fail("dyedgemap2:badInput",
               "dyedgemap2 requires a 1-by-1 struct of the settings Threshold, FollowThreshold, MinStrength, "
               "NoiseLevel, Radius, AngleTolerance, MinLength and OutputScale [SETTINGS].");
-  char message[256];
   for (std::size_t f = 0; f < call.fieldCount(a); ++f) {
     const char* name = call.fieldName(a, f);
     bool known = false;
     for (const SettingRule& rule : kSettings) known = known || std::strcmp(rule.name, name) == 0;
-    if (known) continue;
-    std::snprintf(message, sizeof message, "dyedgemap2 takes no setting %.63s [SETTINGS.%.63s].", name, name);
-    call.fail("dyedgemap2:badInput", message);
+    if (!known)
+      call.fail("dyedgemap2:badInput",
+                "dyedgemap2 takes no settings but Threshold, FollowThreshold, MinStrength, NoiseLevel, Radius, "
+                "AngleTolerance, MinLength and OutputScale [SETTINGS].");
   }
   const double* value[SETTING_COUNT];
   std::size_t count[SETTING_COUNT];
   for (int which = 0; which < SETTING_COUNT; ++which) {
     value[which] = call.doubleField(a, kSettings[which].name, &count[which]);
-    if (value[which] && settingValid(which, value[which], count[which], scales, K)) continue;
-    std::snprintf(message, sizeof message, "dyedgemap2 requires %s [SETTINGS.%s].", kSettings[which].requirement,
-                  kSettings[which].name);
-    call.fail("dyedgemap2:badInput", message);
+    if (!value[which] || !settingValid(which, value[which], count[which], scales, K))
+      call.fail("dyedgemap2:badInput", kSettings[which].refusal);
   }
   EdgeSettings settings{};
   settings.lowThreshold = value[SET_THRESHOLD][0];

@@ -32,11 +32,11 @@
 %   Refusals, each with an identifier: dyedgemap2:badInputCount and
 %   :badOutputCount (other than five inputs, more than three outputs),
 %   :badInput (an X that is not a finite real full double matrix, a MISSING
-%   of another size, GAINS out of range, SETTINGS not such a struct, or a
-%   setting missing, unknown or out of its range, the message ending
-%   [SETTINGS.Name]), :badScale (SCALES not increasing whole numbers
-%   0 .. 30), :scaleTooLarge (fewer than 2*2^j rows or columns for the last
-%   scale j) and :outOfMemory.
+%   of another size, GAINS out of range, SETTINGS not such a struct or with
+%   a field of another name, a setting missing or out of its range, the
+%   message ending [SETTINGS.Name]), :badScale (SCALES not increasing
+%   whole numbers 0 .. 30), :scaleTooLarge (fewer than 2*2^j rows or
+%   columns for the last scale j) and :outOfMemory.
 %   The work runs in the IEEE default floating-point mode whatever mode the
 %   caller has set, and the caller's mode is back after every call.
 %

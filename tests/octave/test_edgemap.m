@@ -115,18 +115,21 @@ function test_edgemap()
   for name = fieldnames(settings)'
     named(end + 1, :) = {[G(1:4), {rmfield(settings, name{1})}], name{1}}; %#ok<AGROW>
   end
-  named(end + 1, :) = {[G(1:4), {setfield(settings, 'Radios', 2)}], 'Radios'};
+  % a field of another name: the message lists the settings there are
+  named(end + 1, :) = {[G(1:4), {setfield(settings, 'Radios', 2)}], ''};
   for k = 1:rows(named)
     args = named{k, 1};
+    where = 'SETTINGS';
+    if ~isempty(named{k, 2}), where = ['SETTINGS.' named{k, 2}]; end
     try
       dyedgemap2(args{:});
-      error('test:noError', 'dyedgemap2 served a call with a bad SETTINGS.%s', named{k, 2});
+      error('test:noError', 'dyedgemap2 served a call with a bad %s', where);
     catch err
       assert(strcmp(err.identifier, 'dyedgemap2:badInput') && ...
-             ~isempty(strfind(err.message, sprintf(' [SETTINGS.%s].', named{k, 2}))), ...
-             'SETTINGS.%s: "%s" (%s)', named{k, 2}, err.message, err.identifier);
+             ~isempty(strfind(err.message, sprintf(' [%s].', where))), '%s: "%s" (%s)', where, err.message, ...
+             err.identifier);
     end
-    bad(end + 1, :) = {args, ['SETTINGS.' named{k, 2}]}; %#ok<AGROW>
+    bad(end + 1, :) = {args, where}; %#ok<AGROW>
   end
   for v = {[3 6 4.5 0.1 -1 2 pi / 4 5 0], [settings, settings], struct('Threshold', {}), {settings}}
     bad(end + 1, :) = {[G(1:4), v], ['SETTINGS ' describe(v{1})]}; %#ok<AGROW>

@@ -369,7 +369,7 @@ function [specs, folder] = function_specs()
     extra(end + 1, :) = {[good(1:4), {v}], word, [word ' ' named{k, 3}]}; %#ok<AGROW>
   end
   extra(end + 1, :) = {[good(1:4), {rmfield(settings, 'Radius')}], 'SETTINGS.Radius', 'SETTINGS without Radius'};
-  extra(end + 1, :) = {[good(1:4), {setfield(settings, 'Radios', 2)}], 'SETTINGS.Radios', 'SETTINGS.Radios, unknown'};
+  extra(end + 1, :) = {[good(1:4), {setfield(settings, 'Radios', 2)}], '[SETTINGS]', 'SETTINGS.Radios, unknown'};
   specs(end + 1) = spec('dyedgemap2', 3, good, {
     1, 'X', arrays
     2, 'MISSING', {rand(3), 'of another size'; {[]}, 'cell'}
