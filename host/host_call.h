@@ -34,6 +34,16 @@ class HostCall {
   // call ends; only read.
   virtual const double* realData(int input) = 0;
 
+  // A struct input, as settings by name come: whether the input is one, the
+  // names of its fields (each valid until the next fieldName), and the value
+  // of the field `name` of its first element when that is a full real double
+  // array: its data (only read, valid until the call ends) and its element
+  // count. Null for a field the struct lacks, and for any other value.
+  virtual bool isStruct(int input) const = 0;
+  virtual std::size_t fieldCount(int input) const = 0;
+  virtual const char* fieldName(int input, std::size_t field) = 0;
+  virtual const double* doubleField(int input, const char* name, std::size_t* count) = 0;
+
   // A real double output of rows x columns x pages, placed in its slot, its
   // elements unset: the caller writes every one. Returns its data. The MEX
   // operations this project binds create matrices only: there the pages

@@ -17,6 +17,7 @@ extern "C" {
 
 typedef struct mxArray_tag mxArray;
 typedef std::size_t mwSize;
+typedef std::size_t mwIndex;
 typedef enum { mxREAL = 0, mxCOMPLEX = 1 } mxComplexity;
 
 // Entry point the host calls once per call of the plug-in.
@@ -34,6 +35,11 @@ bool mxIsComplex(const mxArray* array);
 bool mxIsSparse(const mxArray* array);
 mwSize mxGetNumberOfDimensions(const mxArray* array);
 std::size_t mxGetNumberOfElements(const mxArray* array);
+bool mxIsStruct(const mxArray* array);
+int mxGetNumberOfFields(const mxArray* array);
+const char* mxGetFieldNameByNumber(const mxArray* array, int field);
+// The field of element `index`; null when the struct has no such field.
+mxArray* mxGetField(const mxArray* array, mwIndex index, const char* name);
 
 // Both end the call with the message and do not return.
 void mexErrMsgTxt(const char* message);

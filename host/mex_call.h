@@ -27,6 +27,19 @@ class MexCall final : public HostCall {
   std::size_t columns(int input) const override { return mxGetN(prhs_[input]); }
   double scalar(int input) override { return mxGetScalar(prhs_[input]); }
   const double* realData(int input) override { return mxGetPr(prhs_[input]); }
+  bool isStruct(int input) const override { return mxIsStruct(prhs_[input]); }
+  std::size_t fieldCount(int input) const override {
+    return static_cast<std::size_t>(mxGetNumberOfFields(prhs_[input]));
+  }
+  const char* fieldName(int input, std::size_t field) override {
+    return mxGetFieldNameByNumber(prhs_[input], static_cast<int>(field));
+  }
+  const double* doubleField(int input, const char* name, std::size_t* count) override {
+    const mxArray* value = mxGetField(prhs_[input], 0, name);
+    if (value == nullptr || !mxIsDouble(value) || mxIsComplex(value) || mxIsSparse(value)) return nullptr;
+    *count = mxGetNumberOfElements(value);
+    return mxGetPr(value);
+  }
   double* createOutput(int output, std::size_t rows, std::size_t columns, std::size_t pages) override {
     plhs_[output] = mxCreateDoubleMatrix(rows, columns * pages, mxREAL);
     return mxGetPr(plhs_[output]);

@@ -50,6 +50,23 @@ const double* OctaveCall::realData(int input) {
   return inputData_[input].data();
 }
 
+const char* OctaveCall::fieldName(int input, std::size_t field) {
+  fieldNames_ = args_(input).map_value().fieldnames();
+  return fieldNames_(static_cast<octave_idx_type>(field)).c_str();
+}
+
+// As Octave's MEX layer sees a field: double by its class name, neither
+// complex nor sparse.
+const double* OctaveCall::doubleField(int input, const char* name, std::size_t* count) {
+  const octave_map map = args_(input).map_value();
+  if (!map.isfield(name) || map.numel() == 0) return nullptr;
+  const octave_value value = map.contents(name)(0);
+  if (value.class_name() != "double" || value.iscomplex() || value.issparse()) return nullptr;
+  fieldData_.push_back(value.array_value());
+  *count = static_cast<std::size_t>(fieldData_.back().numel());
+  return fieldData_.back().data();
+}
+
 double* OctaveCall::createOutput(int output, std::size_t rows, std::size_t columns, std::size_t pages) {
   if (output >= kMaxArrays) throw std::bad_alloc();
   const octave_idx_type m = rows, n = columns, p = pages;

@@ -12,6 +12,7 @@
 #include <octave/oct.h>
 
 #include <array>
+#include <vector>
 
 #include "host/host_call.h"
 
@@ -38,6 +39,10 @@ class OctaveCall final : public HostCall {
   std::size_t columns(int input) const override;
   double scalar(int input) override;
   const double* realData(int input) override;
+  bool isStruct(int input) const override { return args_(input).isstruct(); }
+  std::size_t fieldCount(int input) const override { return args_(input).map_value().nfields(); }
+  const char* fieldName(int input, std::size_t field) override;
+  const double* doubleField(int input, const char* name, std::size_t* count) override;
   double* createOutput(int output, std::size_t rows, std::size_t columns, std::size_t pages) override;
   void nameMessages(const char* name) override { name_ = name; }
   [[noreturn]] void fail(const char* message) override;
@@ -59,4 +64,7 @@ class OctaveCall final : public HostCall {
   bool interruptSeen_ = false;
   std::array<NDArray, kMaxArrays> inputData_;
   std::array<NDArray, kMaxArrays> outputs_;
+  // The field names of the struct input asked last, and the fields read.
+  string_vector fieldNames_;
+  std::vector<NDArray> fieldData_;
 };

@@ -1,8 +1,11 @@
 // dyedgemap2: the compiled core of dyedges2.
-//   [E, NOISE, THRESHOLDS] = dyedgemap2(X, MISSING, SCALES, GAINS, SETTINGS)
+//   [E, NOISE, THRESHOLDS] = dyedgemap2(X, MISSING, SCALES, GAINS, SETTINGS), SETTINGS a
+//   struct of the named settings.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "core/scale.h"
@@ -17,18 +20,18 @@ DY_STRING_TABLE("MATLAB R11 native")
 namespace {
 enum Input { IN_X, IN_MISSING, IN_SCALES, IN_GAINS, IN_SETTINGS, INPUT_COUNT };
 enum Output { OUT_E, OUT_NOISE, OUT_THRESHOLDS, OUTPUT_COUNT };
-constexpr int kSettingCount = 9;
 
 bool isRealDouble(const HostCall& call, int a) {
   return isFullDoubleMatrix(call, a) && !call.isComplex(a) && sizesFitInt(call, a);
 }
 
-bool allFinite(HostCall& call, int a) {
-  const double* v = call.realData(a);
-  for (std::size_t i = 0; i < call.elementCount(a); ++i)
+bool allFinite(const double* v, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i)
     if (!std::isfinite(v[i])) return false;
   return true;
 }
+
+bool allFinite(HostCall& call, int a) { return allFinite(call.realData(a), call.elementCount(a)); }
 
 // Scales: whole numbers 0 ... kMaxScale in increasing order.
 bool scalesValid(HostCall& call, int a) {
@@ -41,15 +44,89 @@ bool scalesValid(HostCall& call, int a) {
   return true;
 }
 
-// Thresholds, strength, radius and length not negative, radius at least 1,
-// a positive angle tolerance, the noise level any finite number (negative:
-// estimate it), the output index one of the scales.
-bool settingsValid(HostCall& call, int a, std::size_t scaleCount) {
-  if (!isRealDouble(call, a) || call.elementCount(a) != kSettingCount || !allFinite(call, a)) return false;
-  const double* v = call.realData(a);
-  const bool notNegative = v[0] >= 0.0 && v[1] >= v[0] && v[2] >= 0.0 && v[3] >= 0.0 && v[7] >= 0.0;
-  return notNegative && v[5] >= 1.0 && v[5] <= 64.0 && v[6] > 0.0 && v[8] >= 0.0 &&
-         v[8] < static_cast<double>(scaleCount) && v[8] == std::floor(v[8]);
+// The settings by name, the options of dyedges2 of the same names, each
+// with the refusal of a value it does not take (every message a literal).
+enum Setting {
+  SET_THRESHOLD,
+  SET_FOLLOW_THRESHOLD,
+  SET_MIN_STRENGTH,
+  SET_NOISE_LEVEL,
+  SET_RADIUS,
+  SET_ANGLE_TOLERANCE,
+  SET_MIN_LENGTH,
+  SET_OUTPUT_SCALE,
+  SETTING_COUNT
+};
+struct SettingRule {
+  const char* name;
+  const char* refusal;
+};
+constexpr SettingRule kSettings[SETTING_COUNT] = {
+    {"Threshold", "dyedgemap2 requires two finite numbers [LOW HIGH], 0 <= LOW <= HIGH [SETTINGS.Threshold]."},
+    {"FollowThreshold", "dyedgemap2 requires a finite real number >= 0 [SETTINGS.FollowThreshold]."},
+    {"MinStrength", "dyedgemap2 requires a finite real number >= 0 [SETTINGS.MinStrength]."},
+    {"NoiseLevel", "dyedgemap2 requires [] to estimate it, or a finite real number >= 0 [SETTINGS.NoiseLevel]."},
+    {"Radius", "dyedgemap2 requires a finite real number from 1 to 64 [SETTINGS.Radius]."},
+    {"AngleTolerance", "dyedgemap2 requires a finite real number > 0 (radians) [SETTINGS.AngleTolerance]."},
+    {"MinLength", "dyedgemap2 requires a finite real number >= 0 [SETTINGS.MinLength]."},
+    {"OutputScale", "dyedgemap2 requires one of SCALES [SETTINGS.OutputScale]."},
+};
+
+// Whether the n values v hold what setting `which` requires; scales (K of
+// them) for the output scale.
+bool settingValid(int which, const double* v, std::size_t n, const double* scales, std::size_t K) {
+  if (!allFinite(v, n)) return false;
+  switch (which) {
+    case SET_THRESHOLD:
+      return n == 2 && v[0] >= 0.0 && v[1] >= v[0];
+    case SET_NOISE_LEVEL:
+      return n == 0 || (n == 1 && v[0] >= 0.0);
+    case SET_RADIUS:
+      return n == 1 && v[0] >= 1.0 && v[0] <= 64.0;
+    case SET_ANGLE_TOLERANCE:
+      return n == 1 && v[0] > 0.0;
+    case SET_OUTPUT_SCALE:
+      return n == 1 && std::find(scales, scales + K, v[0]) != scales + K;
+    default:
+      return n == 1 && v[0] >= 0.0;
+  }
+}
+
+// The edge settings from the struct SETTINGS, or the call ends naming the
+// setting at fault (a missing one, or one out of its range) or, for a field
+// of another name, the settings there are.
+EdgeSettings readSettings(HostCall& call, int a, const double* scales, std::size_t K) {
+  if (!call.isStruct(a) || call.elementCount(a) != 1)
+    call.fail("dyedgemap2:badInput",
+              "dyedgemap2 requires a 1-by-1 struct of the settings Threshold, FollowThreshold, MinStrength, "
+              "NoiseLevel, Radius, AngleTolerance, MinLength and OutputScale [SETTINGS].");
+  for (std::size_t f = 0; f < call.fieldCount(a); ++f) {
+    const char* name = call.fieldName(a, f);
+    bool known = false;
+    for (const SettingRule& rule : kSettings) known = known || std::strcmp(rule.name, name) == 0;
+    if (!known)
+      call.fail("dyedgemap2:badInput",
+                "dyedgemap2 takes no settings but Threshold, FollowThreshold, MinStrength, NoiseLevel, Radius, "
+                "AngleTolerance, MinLength and OutputScale [SETTINGS].");
+  }
+  const double* value[SETTING_COUNT];
+  std::size_t count[SETTING_COUNT];
+  for (int which = 0; which < SETTING_COUNT; ++which) {
+    value[which] = call.doubleField(a, kSettings[which].name, &count[which]);
+    if (!value[which] || !settingValid(which, value[which], count[which], scales, K))
+      call.fail("dyedgemap2:badInput", kSettings[which].refusal);
+  }
+  EdgeSettings settings{};
+  settings.lowThreshold = value[SET_THRESHOLD][0];
+  settings.highThreshold = value[SET_THRESHOLD][1];
+  settings.followThreshold = value[SET_FOLLOW_THRESHOLD][0];
+  settings.minStrength = value[SET_MIN_STRENGTH][0];
+  settings.noiseLevel = count[SET_NOISE_LEVEL] == 0 ? -1.0 : value[SET_NOISE_LEVEL][0];
+  settings.radius = value[SET_RADIUS][0];
+  settings.angleTolerance = value[SET_ANGLE_TOLERANCE][0];
+  settings.minLength = value[SET_MIN_LENGTH][0];
+  settings.outputIndex = static_cast<int>(std::find(scales, scales + K, value[SET_OUTPUT_SCALE][0]) - scales);
+  return settings;
 }
 
 void dyedgemap2Gateway(HostCall& call) {
@@ -82,16 +159,11 @@ void dyedgemap2Gateway(HostCall& call) {
       !allFinite(call, gains))
     call.fail("dyedgemap2:badInput",
               "dyedgemap2 requires a finite noise gain for every scale from 0 to the last [GAINS].");
-  if (!settingsValid(call, IN_SETTINGS, K))
-    call.fail("dyedgemap2:badInput",
-              "dyedgemap2 requires nine finite settings [LOW HIGH FOLLOW MINSTRENGTH NOISELEVEL RADIUS "
-              "ANGLETOLERANCE MINLENGTH OUTPUTINDEX] within their ranges [SETTINGS].");
+  const EdgeSettings settings = readSettings(call, IN_SETTINGS, scales, K);
 
   // Do the job.
   const int m = static_cast<int>(M), n = static_cast<int>(N);
   const std::size_t count = M * N;
-  const double* v = call.realData(IN_SETTINGS);
-  const EdgeSettings settings{v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], static_cast<int>(v[8])};
   const double* missingValues = call.elementCount(missing) == 0 ? nullptr : call.realData(missing);
   const double* xValues = call.realData(x);
   const double* gainValues = call.realData(gains);

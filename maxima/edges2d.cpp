@@ -254,149 +254,141 @@ std::unique_ptr<T[]> scratch(Index n) {
   return std::unique_ptr<T[]>(new T[static_cast<std::size_t>(n)]);
 }
 
-}  // namespace
+// The image with its mirror (edge sample repeated) ahead along both axes, and
+// the four planes of that padded size the detector holds from the start: the
+// cascade's two lowpass planes and the two detail planes of the scale at
+// hand. After alignedPlanes, lowpass and next hold GX and GY on the image's
+// own pixels (M x N at their start), hor and ver are free for the modulus
+// and its sorted copy.
+struct PaddedPlanes {
+  int M = 0, N = 0, pad = 0, Mp = 0, Np = 0;
+  std::unique_ptr<double[]> lowpass, next, hor, ver;
 
-void alignDetails(const double* hor, const double* ver, double* gx, double* gy, int j, int paddedM, int paddedN,
-                  int pad) {
-  const double d = std::ldexp(1.0, j);
-  alignOne(hor, gx, (d - 1.0) / 2.0, d - 0.5, paddedM, paddedN, pad);
-  alignOne(ver, gy, d - 0.5, (d - 1.0) / 2.0, paddedM, paddedN, pad);
+  PaddedPlanes(int rows, int columns, int coarsest) : M(rows), N(columns) {
+    pad = std::min(static_cast<int>(std::ldexp(1.0, coarsest)) + 1, std::min(M, N));
+    Mp = M + pad;
+    Np = N + pad;
+    const Index paddedCount = static_cast<Index>(Mp) * Np;
+    lowpass = scratch<double>(paddedCount);
+    next = scratch<double>(paddedCount);
+    hor = scratch<double>(paddedCount);
+    ver = scratch<double>(paddedCount);
+  }
+  Index paddedCount() const { return static_cast<Index>(Mp) * Np; }
+  void release() {
+    for (auto* plane : {&lowpass, &next, &hor, &ver}) plane->reset();
+  }
+};
+
+// The noise level from the finest details of the padded image's own part:
+// 2 (x(k+1) - x(k)), a standard deviation of 2 sqrt(2) sigma, their median
+// absolute value read as 0.6745 sigma.
+double estimateNoise(const PaddedPlanes& planes) {
+  const int M = planes.M, N = planes.N, pad = planes.pad, Mp = planes.Mp, Np = planes.Np;
+  const double* hor = planes.hor.get();
+  const double* ver = planes.ver.get();
+  const Index n = static_cast<Index>(M) * (N - 1) + static_cast<Index>(M - 1) * N;
+  auto fine = scratch<double>(n);
+  Index at = 0;
+  for (int c = pad; c < Np - 1; ++c)
+    for (int r = pad; r < Mp; ++r) fine[at++] = std::abs(hor[r + static_cast<Index>(c) * Mp]);
+  for (int c = pad; c < Np; ++c)
+    for (int r = pad; r < Mp - 1; ++r) fine[at++] = std::abs(ver[r + static_cast<Index>(c) * Mp]);
+  return medianOf(fine.get(), at) / 0.6745 / (2.0 * std::sqrt(2.0));
 }
 
-void detectEdges2d(const double* X, const std::uint8_t* missing, std::uint8_t* E, double* noise, double* thresholds,
-                   const int* scales, int K, const double* gains, const EdgeSettings& settings, int M, int N) {
-  const Index count = static_cast<Index>(M) * N;
-  std::fill(E, E + count, std::uint8_t{0});
-  thresholds[0] = thresholds[1] = 0.0;
-  *noise = 0.0;
-  if (K < 1 || count == 0) return;
-  const int J = scales[K - 1] + 1;
-  // The image with its mirror (edge sample repeated) ahead along both axes.
-  const int pad = std::min(static_cast<int>(std::ldexp(1.0, J - 1)) + 1, std::min(M, N));
-  const int Mp = M + pad, Np = N + pad;
-  const Index paddedCount = static_cast<Index>(Mp) * Np;
-  // Four planes of the padded size: the cascade's, then the two aligned
-  // planes of the scale at hand, its modulus and a copy for the percentile.
-  auto lowpass = scratch<double>(paddedCount), next = scratch<double>(paddedCount);
-  auto hor = scratch<double>(paddedCount), ver = scratch<double>(paddedCount);
-
-  // The planes of scale `top` moved onto the pixels, into lowpass (GX) and
-  // next (GY): the cascade of the padded image runs again from scale 0 for
-  // every scale used, so that only the planes of one scale are held beside
-  // what the scale above leaves. With estimate set, the noise level comes
-  // from the finest details on the way.
-  auto detailsOf = [&](int top, bool estimate) {
-    for (int c = 0; c < Np; ++c) {
-      const int sc = c < pad ? pad - 1 - c : c - pad;
-      for (int r = 0; r < Mp; ++r) {
-        const int sr = r < pad ? pad - 1 - r : r - pad;
-        lowpass[r + static_cast<Index>(c) * Mp] = X[sr + static_cast<Index>(sc) * M];
-      }
+// Step 1, with step 2's estimate on the way into noise (when not null): the planes
+// of scale `top` moved onto the pixels, into lowpass (GX) and next (GY). The
+// cascade of the padded image runs again from scale 0 for every scale used,
+// so that only the planes of one scale are held beside what the scale above
+// leaves.
+void alignedPlanes(const double* X, int top, double* noise, PaddedPlanes& planes) {
+  const int M = planes.M, pad = planes.pad, Mp = planes.Mp, Np = planes.Np;
+  for (int c = 0; c < Np; ++c) {
+    const int sc = c < pad ? pad - 1 - c : c - pad;
+    for (int r = 0; r < Mp; ++r) {
+      const int sr = r < pad ? pad - 1 - r : r - pad;
+      planes.lowpass[r + static_cast<Index>(c) * Mp] = X[sr + static_cast<Index>(sc) * M];
     }
-    for (int j = 0; j <= top; ++j) {
-      decompose2d(lowpass.get(), next.get(), hor.get(), ver.get(), j, Mp, Np);
-      if (j == 0 && estimate) {
-        // finest details: 2 (x(k+1) - x(k)), a standard deviation of 2 sqrt(2) sigma
-        const Index n = static_cast<Index>(M) * (N - 1) + static_cast<Index>(M - 1) * N;
-        auto fine = scratch<double>(n);
-        Index at = 0;
-        for (int c = pad; c < Np - 1; ++c)
-          for (int r = pad; r < Mp; ++r) fine[at++] = std::abs(hor[r + static_cast<Index>(c) * Mp]);
-        for (int c = pad; c < Np; ++c)
-          for (int r = pad; r < Mp - 1; ++r) fine[at++] = std::abs(ver[r + static_cast<Index>(c) * Mp]);
-        *noise = medianOf(fine.get(), at) / 0.6745 / (2.0 * std::sqrt(2.0));
-      }
-      std::swap(lowpass, next);
-    }
-    alignDetails(hor.get(), ver.get(), lowpass.get(), next.get(), top, Mp, Np, pad);
-  };
+  }
+  for (int j = 0; j <= top; ++j) {
+    decompose2d(planes.lowpass.get(), planes.next.get(), planes.hor.get(), planes.ver.get(), j, Mp, Np);
+    if (j == 0 && noise) *noise = estimateNoise(planes);
+    std::swap(planes.lowpass, planes.next);
+  }
+  alignDetails(planes.hor.get(), planes.ver.get(), planes.lowpass.get(), planes.next.get(), top, Mp, Np, pad);
+}
 
-  // From the coarsest scale down: modulus, maxima, chains. Held from one
-  // scale to the next: the modulus of the scale above (in a fifth plane of
-  // the padded size, which becomes the strength compared), the mask of its
-  // kept maxima and the list of them with their angles.
-  std::unique_ptr<double[]> coarseModulus;
-  std::unique_ptr<std::int32_t[]> label32;  // component labels, in 4 bytes where they fit
+// The scratch of one pixel each that the maxima and chains of every scale
+// share: component labels (in 4 bytes where every index fits), a flag per
+// component, the candidates and the seeds of the components kept.
+struct ChainScratch {
+  std::unique_ptr<std::int32_t[]> label32;
   std::unique_ptr<Index[]> label64;
   std::unique_ptr<std::uint8_t[]> flag, candidate, seed;
-  // kept[k]: the maxima kept at scale k, as a mask (while the scale below
-  // needs it, and for the output scale) and as a list.
-  std::vector<std::unique_ptr<std::uint8_t[]>> kept(K);
-  std::vector<KeptPixels> keptList(K);
-  const int out = settings.outputIndex;
-  double sigma = 0.0;
-  for (int k = K - 1; k >= 0; --k) {
-    if (k == K - 1) {
-      detailsOf(J - 1, settings.noiseLevel < 0.0);
-      if (settings.noiseLevel >= 0.0) *noise = settings.noiseLevel;
-      sigma = *noise;
-      // after the estimate, which needed room of its own
-      coarseModulus = scratch<double>(paddedCount);
-      if (count <= INT32_MAX)
-        label32 = scratch<std::int32_t>(count);
-      else
-        label64 = scratch<Index>(count);
-      flag = scratch<std::uint8_t>(count);
-      candidate = scratch<std::uint8_t>(count);
-      seed = scratch<std::uint8_t>(count);
-    } else {
-      detailsOf(scales[k], false);
-    }
-    const double* GX = lowpass.get();
-    const double* GY = next.get();
-    double* modulus = hor.get();
-    for (Index p = 0; p < count; ++p) modulus[p] = std::sqrt(GX[p] * GX[p] + GY[p] * GY[p]);
-    const double noiseK = sigma * gains[scales[k]];
-    kept[k] = scratch<std::uint8_t>(count);
-    auto keepSeeded = [&] {
-      if (label32)
-        keepSeededComponents(candidate.get(), seed.get(), kept[k].get(), label32.get(), flag.get(), M, N);
-      else
-        keepSeededComponents(candidate.get(), seed.get(), kept[k].get(), label64.get(), flag.get(), M, N);
-    };
-    if (k == K - 1) {
-      double* sorted = ver.get();
-      std::copy(modulus, modulus + count, sorted);
-      const double top = quantileOf(sorted, count, 0.995);
-      const double low =
-          maxOf(settings.lowThreshold * noiseK, settings.minStrength * top * settings.lowThreshold /
-                                                    maxOf(settings.highThreshold, 2.220446049250313e-16));
-      const double high = maxOf(settings.highThreshold * noiseK, settings.minStrength * top);
-      thresholds[0] = low;
-      thresholds[1] = high;
-      suppressAbove(modulus, GX, GY, low, candidate.get(), M, N);
-      for (Index p = 0; p < count; ++p) seed[p] = candidate[p] && modulus[p] > high;
-      keepSeeded();
-    } else {
-      // maxima of the geometric mean of this modulus and the coarser one,
-      // formed over the coarser one, which is not needed after
-      const double coarseNoise = sigma * gains[scales[k + 1]];
-      const double floorValue = settings.followThreshold * std::sqrt(noiseK * coarseNoise);
-      double* strength = coarseModulus.get();
-      for (Index p = 0; p < count; ++p) strength[p] = std::sqrt(modulus[p] * strength[p]);
-      suppressAbove(strength, GX, GY, floorValue, candidate.get(), M, N);
-      followCoarser(candidate.get(), GX, GY, kept[k + 1].get(), keptList[k + 1], seed.get(), settings.radius,
-                    settings.angleTolerance, M, N);
-      keepSeeded();
-      if (k + 1 != out) kept[k + 1].reset();
-    }
-    listKept(kept[k].get(), GX, GY, count, keptList[k]);
-    std::swap(coarseModulus, hor);
-  }
-  for (auto* plane : {&lowpass, &next, &hor, &ver, &coarseModulus}) plane->reset();
-  label32.reset();
-  label64.reset();
-  flag.reset();
-  candidate.reset();
-  seed.reset();
 
-  // Each edge at the position of its finest kept maximum down to outputIndex:
-  // a kept maximum that no finer one continues is added, unless an edge
-  // already placed lies one step across it (along the gradient, either way).
-  std::copy(kept[out].get(), kept[out].get() + count, E);
-  kept[out].reset();
+  explicit ChainScratch(Index count) {
+    if (count <= INT32_MAX)
+      label32 = scratch<std::int32_t>(count);
+    else
+      label64 = scratch<Index>(count);
+    flag = scratch<std::uint8_t>(count);
+    candidate = scratch<std::uint8_t>(count);
+    seed = scratch<std::uint8_t>(count);
+  }
+  // kept = the components of candidate that hold a seed.
+  void keepSeeded(std::uint8_t* kept, int M, int N) {
+    if (label32)
+      keepSeededComponents(candidate.get(), seed.get(), kept, label32.get(), flag.get(), M, N);
+    else
+      keepSeededComponents(candidate.get(), seed.get(), kept, label64.get(), flag.get(), M, N);
+  }
+};
+
+// Step 2's thresholds: [low high] of the modulus at the detection scale,
+// noiseK its noise level, never under minStrength of its 99.5th percentile
+// (sorted: count elements of room for that).
+void detectionThresholds(const double* modulus, double* sorted, Index count, double noiseK,
+                         const EdgeSettings& settings, double* thresholds) {
+  std::copy(modulus, modulus + count, sorted);
+  const double top = quantileOf(sorted, count, 0.995);
+  thresholds[0] = maxOf(settings.lowThreshold * noiseK, settings.minStrength * top * settings.lowThreshold /
+                                                            maxOf(settings.highThreshold, 2.220446049250313e-16));
+  thresholds[1] = maxOf(settings.highThreshold * noiseK, settings.minStrength * top);
+}
+
+// Steps 3 and 4 at the coarsest scale: the maxima of the modulus above the
+// low threshold, kept where their component holds one above the high.
+void hysteresis(const double* modulus, const double* GX, const double* GY, const double* thresholds,
+                ChainScratch& chains, std::uint8_t* kept, int M, int N) {
+  const Index count = static_cast<Index>(M) * N;
+  suppressAbove(modulus, GX, GY, thresholds[0], chains.candidate.get(), M, N);
+  for (Index p = 0; p < count; ++p) chains.seed[p] = chains.candidate[p] && modulus[p] > thresholds[1];
+  chains.keepSeeded(kept, M, N);
+}
+
+// Steps 3 and 5 at a finer scale: the maxima of the geometric mean of this
+// modulus and the coarser one (formed in place of the coarser one, which is
+// not needed after) above floorValue, kept where their component holds one
+// that continues a maximum kept at the scale above.
+void followDown(const double* modulus, double* coarseModulus, const double* GX, const double* GY, double floorValue,
+                const std::uint8_t* coarseKept, KeptPixels& coarseList, const EdgeSettings& settings,
+                ChainScratch& chains, std::uint8_t* kept, int M, int N) {
+  const Index count = static_cast<Index>(M) * N;
+  double* strength = coarseModulus;
+  for (Index p = 0; p < count; ++p) strength[p] = std::sqrt(modulus[p] * strength[p]);
+  suppressAbove(strength, GX, GY, floorValue, chains.candidate.get(), M, N);
+  followCoarser(chains.candidate.get(), GX, GY, coarseKept, coarseList, chains.seed.get(), settings.radius,
+                settings.angleTolerance, M, N);
+  chains.keepSeeded(kept, M, N);
+}
+
+// Each edge at the position of its finest kept maximum down to scale index
+// out: a kept maximum that no finer one continues is added, unless an edge
+// already placed lies one step across it (along the gradient, either way).
+void composeEdges(const std::vector<KeptPixels>& keptList, int out, std::uint8_t* E, int M, int N) {
   std::vector<Index> add;
-  for (int k = out + 1; k < K; ++k) {
+  for (std::size_t k = static_cast<std::size_t>(out) + 1; k < keptList.size(); ++k) {
     const KeptPixels& list = keptList[k];
     add.clear();
     for (std::size_t i = 0; i < list.at.size(); ++i) {
@@ -414,20 +406,91 @@ void detectEdges2d(const double* X, const std::uint8_t* missing, std::uint8_t* E
     }
     for (Index p : add) E[p] = 1;
   }
-  keptList.clear();
+}
+
+// The pixels of missing cleared, and the 8-connected components with fewer
+// than minLength pixels dropped.
+void clearMissingAndShort(const std::uint8_t* missing, double minLength, std::uint8_t* E, int M, int N) {
+  const Index count = static_cast<Index>(M) * N;
   if (missing)
     for (Index p = 0; p < count; ++p)
       if (missing[p]) E[p] = 0;
-  if (settings.minLength > 1.0) {
-    auto label = scratch<Index>(count);
-    labelComponents(E, label.get(), M, N);
-    // the pixel count of each component at its root
-    auto size = scratch<Index>(count);
-    for (Index p = 0; p < count; ++p)
-      if (E[p]) size[label[p]] = 0;
-    for (Index p = 0; p < count; ++p)
-      if (E[p]) ++size[label[p]];
-    for (Index p = 0; p < count; ++p)
-      if (E[p] && static_cast<double>(size[label[p]]) < settings.minLength) E[p] = 0;
+  if (!(minLength > 1.0)) return;
+  auto label = scratch<Index>(count);
+  labelComponents(E, label.get(), M, N);
+  // the pixel count of each component at its root
+  auto size = scratch<Index>(count);
+  for (Index p = 0; p < count; ++p)
+    if (E[p]) size[label[p]] = 0;
+  for (Index p = 0; p < count; ++p)
+    if (E[p]) ++size[label[p]];
+  for (Index p = 0; p < count; ++p)
+    if (E[p] && static_cast<double>(size[label[p]]) < minLength) E[p] = 0;
+}
+
+}  // namespace
+
+void alignDetails(const double* hor, const double* ver, double* gx, double* gy, int j, int paddedM, int paddedN,
+                  int pad) {
+  const double d = std::ldexp(1.0, j);
+  alignOne(hor, gx, (d - 1.0) / 2.0, d - 0.5, paddedM, paddedN, pad);
+  alignOne(ver, gy, d - 0.5, (d - 1.0) / 2.0, paddedM, paddedN, pad);
+}
+
+void detectEdges2d(const double* X, const std::uint8_t* missing, std::uint8_t* E, double* noise, double* thresholds,
+                   const int* scales, int K, const double* gains, const EdgeSettings& settings, int M, int N) {
+  const Index count = static_cast<Index>(M) * N;
+  std::fill(E, E + count, std::uint8_t{0});
+  thresholds[0] = thresholds[1] = 0.0;
+  *noise = 0.0;
+  if (K < 1 || count == 0) return;
+  PaddedPlanes planes(M, N, scales[K - 1]);
+
+  // From the coarsest scale down. Held from one scale to the next: the
+  // modulus of the scale above (in a fifth plane of the padded size, which
+  // becomes the strength compared), the mask of its kept maxima and the list
+  // of them with their angles; kept[k] as a mask only while the scale below
+  // needs it, and for the output scale.
+  std::unique_ptr<double[]> coarseModulus;
+  std::unique_ptr<ChainScratch> chains;
+  std::vector<std::unique_ptr<std::uint8_t[]>> kept(K);
+  std::vector<KeptPixels> keptList(K);
+  const int out = settings.outputIndex;
+  for (int k = K - 1; k >= 0; --k) {
+    const bool coarsest = k == K - 1;
+    alignedPlanes(X, scales[k], coarsest && settings.noiseLevel < 0.0 ? noise : nullptr, planes);
+    if (coarsest) {
+      if (settings.noiseLevel >= 0.0) *noise = settings.noiseLevel;
+      // after the estimate, which needed room of its own
+      coarseModulus = scratch<double>(planes.paddedCount());
+      chains.reset(new ChainScratch(count));
+    }
+    const double* GX = planes.lowpass.get();
+    const double* GY = planes.next.get();
+    double* modulus = planes.hor.get();
+    for (Index p = 0; p < count; ++p) modulus[p] = std::sqrt(GX[p] * GX[p] + GY[p] * GY[p]);
+    const double noiseK = *noise * gains[scales[k]];
+    kept[k] = scratch<std::uint8_t>(count);
+    if (coarsest) {
+      detectionThresholds(modulus, planes.ver.get(), count, noiseK, settings, thresholds);
+      hysteresis(modulus, GX, GY, thresholds, *chains, kept[k].get(), M, N);
+    } else {
+      const double coarseNoise = *noise * gains[scales[k + 1]];
+      const double floorValue = settings.followThreshold * std::sqrt(noiseK * coarseNoise);
+      followDown(modulus, coarseModulus.get(), GX, GY, floorValue, kept[k + 1].get(), keptList[k + 1], settings,
+                 *chains, kept[k].get(), M, N);
+      if (k + 1 != out) kept[k + 1].reset();
+    }
+    listKept(kept[k].get(), GX, GY, count, keptList[k]);
+    std::swap(coarseModulus, planes.hor);
   }
+  planes.release();
+  coarseModulus.reset();
+  chains.reset();
+
+  std::copy(kept[out].get(), kept[out].get() + count, E);
+  kept[out].reset();
+  composeEdges(keptList, out, E, M, N);
+  keptList.clear();
+  clearMissingAndShort(missing, settings.minLength, E, M, N);
 }

@@ -245,7 +245,7 @@ function [outDir, verbose] = parseArguments(toolboxDir, args)
     arg = args{k};
     if ~ischar(arg) || ~(isrow(arg) || isempty(arg))
       error('build_plugins:badInput', 'build_plugins takes a folder name FOLDER and the option ''verbose'', not %s', ...
-            describeValue(arg));
+            dy_describe_value(arg));
     elseif strcmpi(arg, 'verbose')
       verbose = true;
     elseif ~isempty(outDir)

@@ -49,12 +49,12 @@ function [LOWPASS, DETAIL, LOWPASSES, varargout] = dycascade1(ARRAY_IN, J, varar
     error('dycascade1:badInput', 'dycascade1 requires two input arguments [ARRAY_IN J]');
   end
   % J first: a refused count reads, converts and allocates nothing.
-  J = checkScaleCount('dycascade1', J);
-  [x, form] = readSignal('dycascade1', 'ARRAY_IN', ARRAY_IN);
+  J = dy_check_scale_count('dycascade1', J);
+  [x, form] = dy_read_signal('dycascade1', 'ARRAY_IN', ARRAY_IN);
   pages = cell(1, max(nargout, 1) - 1);
   if J == 0
-    LOWPASS = giveBack(x, form);
-    pages(:) = {newPages(form, numel(x), 0)};
+    LOWPASS = dy_give_back(x, form);
+    pages(:) = {dy_new_pages(form, numel(x), 0)};
   else
     % Every scale in one compiled call, the chain of DYFWD1
     % (private/cascade_dyfwd1): given a column, it makes N-by-J pages, each
@@ -63,7 +63,7 @@ function [LOWPASS, DETAIL, LOWPASSES, varargout] = dycascade1(ARRAY_IN, J, varar
       x = reshape(x, [], 1);
     end
     [LOWPASS, pages{:}] = cascade_dyfwd1(x, J);
-    LOWPASS = giveBack(LOWPASS, form);
+    LOWPASS = dy_give_back(LOWPASS, form);
     for k = 1:numel(pages)
       if ~isa(pages{k}, form.outputClass)
         pages{k} = cast(pages{k}, form.outputClass);

@@ -121,8 +121,8 @@ function [LOWPASS, HOR_DETAIL, VER_DETAIL, LOWPASSES, varargout] = dycascade2(AR
     error('dycascade2:badInput', 'dycascade2 requires two input arguments [ARRAY_IN J]');
   end
   % J first: a refused count reads, converts and allocates nothing.
-  J = checkScaleCount('dycascade2', J);
-  [X, form] = readImage('dycascade2', 'ARRAY_IN', ARRAY_IN);
+  J = dy_check_scale_count('dycascade2', J);
+  [X, form] = dy_read_image('dycascade2', 'ARRAY_IN', ARRAY_IN);
   dy_check_option_names('dycascade2', varargin, {'TileSize', 'Workers', 'Quiet', 'Timeout'}, 'badInput');
   [tileSize, workers, quiet, tiled, timeout] = dy_tile_options('dycascade2', varargin);
   [M, N, C] = size(X);
@@ -132,22 +132,22 @@ function [LOWPASS, HOR_DETAIL, VER_DETAIL, LOWPASSES, varargout] = dycascade2(AR
   end
   pages = cell(1, max(nargout, 1) - 1);
   if J == 0
-    LOWPASS = giveBack(X, form);
-    pages(:) = {newPages(form, [M N], 0)};
+    LOWPASS = dy_give_back(X, form);
+    pages(:) = {dy_new_pages(form, [M N], 0)};
   else
     % Every scale of every channel in one compiled call, the chain of DYFWD2
     % (private/cascade_dyfwd2), which writes each page once: page c + C*j
-    % is channel c at scale j, as newPages lays them out. A reshape shares
+    % is channel c at scale j, as dy_new_pages lays them out. A reshape shares
     % the data.
     [LOWPASS, pages{:}] = cascade_dyfwd2(X, J, C);
-    LOWPASS = giveBack(reshape(LOWPASS, M, N, C), form);
+    LOWPASS = dy_give_back(reshape(LOWPASS, M, N, C), form);
     for k = 1:numel(pages)
       if C > 1
         pages{k} = reshape(pages{k}, M, N, C, J);
       else
         pages{k} = reshape(pages{k}, M, N, J);
       end
-      pages{k} = giveBack(pages{k}, form);
+      pages{k} = dy_give_back(pages{k}, form);
     end
   end
   if nargout >= 2, HOR_DETAIL = pages{1}; end
@@ -170,14 +170,14 @@ function [LOWPASS, HOR_DETAIL, VER_DETAIL, LOWPASSES] = tiledCascade(X, J, form,
     % One channel: the tiled planes are the outputs, not copied into pages.
     planes = cell(1, max(count, 1));
     [planes{:}] = dy_tiled_cascade2(X, J, tileSize, workers, quiet, 'dycascade2', timeout);
-    planes = cellfun(@(p) giveBack(p, form), planes, 'UniformOutput', false);
+    planes = cellfun(@(p) dy_give_back(p, form), planes, 'UniformOutput', false);
     planes(end + 1:4) = {[]};
     [LOWPASS, HOR_DETAIL, VER_DETAIL, LOWPASSES] = planes{:};
     return;
   end
-  if keepHor, HOR_DETAIL = newPages(form, [M N], J); end
-  if keepVer, VER_DETAIL = newPages(form, [M N], J); end
-  if keepLowpasses, LOWPASSES = newPages(form, [M N], J); end
+  if keepHor, HOR_DETAIL = dy_new_pages(form, [M N], J); end
+  if keepVer, VER_DETAIL = dy_new_pages(form, [M N], J); end
+  if keepLowpasses, LOWPASSES = dy_new_pages(form, [M N], J); end
   lowpassOfChannel = cell(1, C);
   for c = 1:C
     pages = c:C:C*J;
@@ -188,5 +188,5 @@ function [LOWPASS, HOR_DETAIL, VER_DETAIL, LOWPASSES] = tiledCascade(X, J, form,
     if keepLowpasses, LOWPASSES(:, :, pages) = planes{4}; end
     lowpassOfChannel{c} = planes{1};
   end
-  LOWPASS = giveBack(cat(3, lowpassOfChannel{:}), form);
+  LOWPASS = dy_give_back(cat(3, lowpassOfChannel{:}), form);
 end

@@ -147,7 +147,7 @@ end
 function value = flagOption(name, value)
   if ~(islogical(value) || isnumeric(value)) || ~isscalar(value) || ~isreal(value) || isnan(value)
     error('dycascade2nc:badInput', 'dycascade2nc requires ''%s'' as true or false, not %s', name, ...
-          describeValue(value));
+          dy_describe_value(value));
   end
   value = logical(value);
 end
@@ -155,7 +155,7 @@ end
 function value = positiveOption(name, value, unit)
   if ~isnumeric(value) || ~isscalar(value) || ~isreal(value) || isnan(value) || value <= 0
     error('dycascade2nc:badInput', 'dycascade2nc requires ''%s'' as a number > 0 (%s), not %s', name, unit, ...
-          describeValue(value));
+          dy_describe_value(value));
   end
   value = double(value);
 end

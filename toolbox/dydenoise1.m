@@ -67,7 +67,7 @@ function [y, SIGMA, varargout] = dydenoise1(x, varargin)
     error('dydenoise1:badInput', 'dydenoise1 requires an input signal [X]');
   end
   inputClass = class(x);
-  [x, form] = readSignal('dydenoise1', 'X', x);
+  [x, form] = dy_read_signal('dydenoise1', 'X', x);
   if ~all(isfinite(x))
     error('dydenoise1:badInput', 'dydenoise1 requires X to be finite: the noise level and the thresholds need it');
   end
@@ -77,7 +77,7 @@ function [y, SIGMA, varargout] = dydenoise1(x, varargin)
     window = 31;
   end
   [y, SIGMA] = dy_denoise_unit(@denoise, x, options, window);
-  y = giveBack(y, form);
+  y = dy_give_back(y, form);
   if any(strcmp(inputClass, {'uint8', 'uint16', 'int16'}))
     y = cast(y, inputClass);  % rounds to the nearest and saturates at the class's range
   end

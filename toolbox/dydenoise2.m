@@ -82,7 +82,7 @@ function [Y, SIGMA, varargout] = dydenoise2(X, varargin)
     error('dydenoise2:badInput', 'dydenoise2 requires an input matrix [X]');
   end
   inputClass = class(X);
-  [X, form] = readImage('dydenoise2', 'X', X);
+  [X, form] = dy_read_image('dydenoise2', 'X', X);
   if ~all(isfinite(X(:)))
     error('dydenoise2:badInput', 'dydenoise2 requires X to be finite: the noise level and the thresholds need it');
   end
@@ -97,7 +97,7 @@ function [Y, SIGMA, varargout] = dydenoise2(X, varargin)
   for c = 1:C
     [Y{c}, SIGMA(c)] = dy_denoise_unit(@denoise, X(:, :, c), options, window);
   end
-  Y = giveBack(cat(3, Y{:}), form);
+  Y = dy_give_back(cat(3, Y{:}), form);
   if any(strcmp(inputClass, {'uint8', 'uint16', 'int16'}))
     Y = cast(Y, inputClass);  % rounds to the nearest and saturates at the class's range
   end

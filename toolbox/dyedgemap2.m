@@ -12,9 +12,17 @@
 %     MISSING    [] or M-by-N, nonzero where E is to be cleared.
 %     SCALES     increasing whole scales j, 0 .. 30; M, N >= 2*2^j for the last.
 %     GAINS      noise gain of the aligned planes of scale j at GAINS(j+1).
-%     SETTINGS   [LOW HIGH FOLLOW MINSTRENGTH NOISELEVEL RADIUS ANGLETOLERANCE
-%                MINLENGTH OUTPUTINDEX]: the options of DYEDGES2, NOISELEVEL
-%                negative to estimate it, OUTPUTINDEX 0-based into SCALES.
+%     SETTINGS   1-by-1 struct of the options of DYEDGES2 by name, every field
+%                present and no other:
+%                  Threshold        [LOW HIGH], 0 <= LOW <= HIGH
+%                  FollowThreshold  >= 0
+%                  MinStrength      >= 0
+%                  NoiseLevel       [] to estimate it, or >= 0
+%                  Radius           1 .. 64
+%                  AngleTolerance   > 0 (radians)
+%                  MinLength        >= 0
+%                  OutputScale      one of SCALES
+%                each a finite real full double.
 %
 %   Outputs
 %     E           M-by-N double, 1 on the edges and 0 elsewhere.
@@ -24,9 +32,11 @@
 %   Refusals, each with an identifier: dyedgemap2:badInputCount and
 %   :badOutputCount (other than five inputs, more than three outputs),
 %   :badInput (an X that is not a finite real full double matrix, a MISSING
-%   of another size, GAINS or SETTINGS out of their ranges), :badScale
-%   (SCALES not increasing whole numbers 0 .. 30), :scaleTooLarge (fewer
-%   than 2*2^j rows or columns for the last scale j) and :outOfMemory.
+%   of another size, GAINS out of range, SETTINGS not such a struct or with
+%   a field of another name, a setting missing or out of its range, the
+%   message ending [SETTINGS.Name]), :badScale (SCALES not increasing
+%   whole numbers 0 .. 30), :scaleTooLarge (fewer than 2*2^j rows or
+%   columns for the last scale j) and :outOfMemory.
 %   The work runs in the IEEE default floating-point mode whatever mode the
 %   caller has set, and the caller's mode is back after every call.
 %
@@ -35,5 +45,11 @@
 %     E = dyedges2(X);          % through dyedgemap2 where it is built
 %     [E2, S] = dyedges2(X);    % the M-file steps, which S needs
 %     assert(isequal(E, E2) && any(E(:)))
+%     settings = struct('Threshold', [3 6], 'FollowThreshold', 4.5, 'MinStrength', 0.1, ...
+%                       'NoiseLevel', [], 'Radius', 2, 'AngleTolerance', pi / 4, 'MinLength', 5, ...
+%                       'OutputScale', 0);
+%     gains = 2 * sqrt(2) * 2 .^ -(0:3);   % noise gains, the exact ones are private to dyedges2
+%     [E3, noise] = dyedgemap2(X, [], 0:3, gains, settings);
+%     assert(size(E3, 1) == 64 && noise >= 0)
 %
 %   See also DYEDGES2.

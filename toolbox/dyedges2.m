@@ -96,16 +96,16 @@ function [E, S, varargout] = dyedges2(X, varargin)
   if nargin < 1
     error('dyedges2:badInput', 'dyedges2 requires an input image [X]');
   end
-  [X, form] = readImage('dyedges2', 'X', X);
+  [X, form] = dy_read_image('dyedges2', 'X', X);
   [M, N, C] = size(X);
-  [opt, scales, outputScale] = dyedges_options(varargin, M, N);
+  [opt, scales, outputScale] = dy_edges_options(varargin, M, N);
 
   E = false(M, N, C);
   for c = 1:C
     if nargout > 1
-      [E(:, :, c), S(c)] = dyedges_unit(@edgesOfPlane, X(:, :, c), opt, scales, outputScale, true);
+      [E(:, :, c), S(c)] = dy_edges_unit(@edgesOfPlane, X(:, :, c), opt, scales, outputScale, true);
     else
-      E(:, :, c) = dyedges_unit(@edgesOfPlane, X(:, :, c), opt, scales, outputScale, false);
+      E(:, :, c) = dy_edges_unit(@edgesOfPlane, X(:, :, c), opt, scales, outputScale, false);
     end
   end
   if nargout > 1 && strcmp(form.outputClass, 'single')
@@ -150,11 +150,11 @@ function [E, S] = edgesOfPlane(X, opt, scales, outputScale, wantS)
 
   if ~wantS && exist('dyedgemap2', 'file') == 3
     % the same steps in one compiled call, without the planes of S
-    if isempty(opt.NoiseLevel), noiseLevel = -1; else, noiseLevel = opt.NoiseLevel; end
-    settings = [opt.Threshold(1), opt.Threshold(2), opt.FollowThreshold, opt.MinStrength, noiseLevel, ...
-                opt.Radius, opt.AngleTolerance, opt.MinLength, find(scales == outputScale) - 1];
+    settings = struct('Threshold', opt.Threshold, 'FollowThreshold', opt.FollowThreshold, ...
+                      'MinStrength', opt.MinStrength, 'NoiseLevel', opt.NoiseLevel, 'Radius', opt.Radius, ...
+                      'AngleTolerance', opt.AngleTolerance, 'MinLength', opt.MinLength, 'OutputScale', outputScale);
     if anyMissing, mask = double(missing); else, mask = []; end
-    E = dyedgemap2(X, mask, scales, dyedges_noise_gain(J), settings) ~= 0;
+    E = dyedgemap2(X, mask, scales, dy_edges_noise_gain(J), settings) ~= 0;
     return;
   end
 
@@ -166,7 +166,7 @@ function [E, S] = edgesOfPlane(X, opt, scales, outputScale, wantS)
   pad = min(2 ^ (J - 1) + 1, min(M, N));
   Xp = [X(pad:-1:1, pad:-1:1), X(pad:-1:1, :); X(:, pad:-1:1), X];
   [~, H, V] = dycascade2(Xp, J);
-  gain = dyedges_noise_gain(J);
+  gain = dy_edges_noise_gain(J);
   if isempty(opt.NoiseLevel)
     % finest details: 2 (x(k+1) - x(k)), a standard deviation of 2 sqrt(2) sigma
     fine = [reshape(H(pad + 1:end, pad + 1:end - 1, 1), [], 1); reshape(V(pad + 1:end - 1, pad + 1:end, 1), [], 1)];
@@ -178,7 +178,7 @@ function [E, S] = edgesOfPlane(X, opt, scales, outputScale, wantS)
 
   for k = K:-1:1
     j = scales(k);
-    [GX, GY] = dyedges_align2(H(:, :, j + 1), V(:, :, j + 1), j);
+    [GX, GY] = dy_edges_align2(H(:, :, j + 1), V(:, :, j + 1), j);
     GX = GX(pad + 1:end, pad + 1:end);
     GY = GY(pad + 1:end, pad + 1:end);
     MOD = sqrt(GX .^ 2 + GY .^ 2);
@@ -190,9 +190,9 @@ function [E, S] = edgesOfPlane(X, opt, scales, outputScale, wantS)
       low = max(opt.Threshold(1) * noiseK, opt.MinStrength * strength * opt.Threshold(1) / max(opt.Threshold(2), eps));
       high = max(opt.Threshold(2) * noiseK, opt.MinStrength * strength);
       S.thresholds = [low high];
-      S.maxima(:, :, k) = dyedges_nms2(MOD, GX, GY, 0);
+      S.maxima(:, :, k) = dy_edges_nms2(MOD, GX, GY, 0);
       strong = S.maxima(:, :, k) & MOD > low;
-      label = dyedges_components(strong);
+      label = dy_edges_components(strong);
       seeds = unique(label(strong & MOD > high));
       S.kept(:, :, k) = strong & ismember(label, seeds(seeds > 0));
     else
@@ -200,13 +200,13 @@ function [E, S] = edgesOfPlane(X, opt, scales, outputScale, wantS)
       % coarser: the edge keeps this scale's position with less of its noise.
       coarseNoise = sigma * gain(scales(k + 1) + 1);
       PROD = sqrt(MOD .* S.modulus(:, :, k + 1));
-      S.maxima(:, :, k) = dyedges_nms2(PROD, GX, GY, 0);
+      S.maxima(:, :, k) = dy_edges_nms2(PROD, GX, GY, 0);
       candidate = S.maxima(:, :, k) & PROD > opt.FollowThreshold * sqrt(noiseK * coarseNoise);
       [followed, S.parent(:, :, k)] = follow(candidate, S.angle(:, :, k), S.kept(:, :, k + 1), ...
                                              S.angle(:, :, k + 1), opt.Radius, opt.AngleTolerance);
       % the finer scale's own chains carry an edge on where the coarser
       % one has rounded it off (corners, close edges)
-      label = dyedges_components(candidate);
+      label = dy_edges_components(candidate);
       seeds = unique(label(followed));
       S.kept(:, :, k) = candidate & ismember(label, seeds(seeds > 0));
     end
@@ -228,7 +228,7 @@ function [E, S] = edgesOfPlane(X, opt, scales, outputScale, wantS)
   end
   E(missing) = false;
   if opt.MinLength > 1
-    label = dyedges_components(E);
+    label = dy_edges_components(E);
     count = accumarray(label(E), 1);
     E(E) = count(label(E)) >= opt.MinLength;
   end

@@ -43,7 +43,7 @@ function [results, varargout] = dyedgesdemo(imageFile, outDir, varargin)
     % The maxima at 5 scales need 2*2^4 rows and columns.
     if min(size(X, 1), size(X, 2)) < 32
       error('dyedgesdemo:badFile', 'dyedgesdemo requires an IMAGEFILE of at least 32 rows and columns, not %s: %s', ...
-            sizeText(size(X)), imageFile);
+            dy_size_text(size(X)), imageFile);
     end
     source = imageFile;
   end

@@ -41,8 +41,8 @@ function [y, info, varargout] = dyfrommaxima1(R, varargin)
   if nargin < 1
     error('dyfrommaxima1:badMaxima', 'dyfrommaxima1 requires R, the struct that dymaxima1 returns [R]');
   end
-  opt = dymaxima_options('dyfrommaxima1', R, varargin, 50);
-  dymaxima_check(R, 'dymaxima1', 'dyfrommaxima1');
+  opt = dy_maxima_options('dyfrommaxima1', R, varargin, 50);
+  dy_maxima_check(R, 'dymaxima1', 'dyfrommaxima1');
   N = prod(R.size);
   % a signal is a 1-by-N matrix: its positions are linear indices as well
   where = cell(1, R.J);
@@ -52,9 +52,9 @@ function [y, info, varargout] = dyfrommaxima1(R, varargin)
   lowpass = reshape(double(R.lowpass), 1, N);
   data = [cellfun(@(d) double(d(:)), R.detail, 'UniformOutput', false), {lowpass}];
   % in units where the largest value is in (1/2, 1]: c*R gives c*y exactly
-  [data, k] = dymaxima_unit(data);
-  start = dymaxima_start(data{end}, R.J, opt.Start, where, data);
-  [y, info] = dy_cgls(@(z) dymaxima_forward(z, R.J, where), @(varargin) dymaxima_adjoint(where, varargin{:}), ...
+  [data, k] = dy_maxima_unit(data);
+  start = dy_maxima_start(data{end}, R.J, opt.Start, where, data);
+  [y, info] = dy_cgls(@(z) dy_maxima_forward(z, R.J, where), @(varargin) dy_maxima_adjoint(where, varargin{:}), ...
                       data, start, opt.Tolerance, opt.Iterations);
   y = cast(reshape(dy_times_pow2(y, k), R.size), class(R.lowpass));
 end

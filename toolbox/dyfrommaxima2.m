@@ -63,13 +63,13 @@ function [Y, info, varargout] = dyfrommaxima2(R, varargin)
   if nargin < 1
     error('dyfrommaxima2:badMaxima', 'dyfrommaxima2 requires R, the struct that dymaxima2 returns [R]');
   end
-  opt = dymaxima_options('dyfrommaxima2', R, varargin, 30);
+  opt = dy_maxima_options('dyfrommaxima2', R, varargin, 30);
   if ~isstruct(R) || ~any(numel(R) == [1 3])
     error('dyfrommaxima2:badMaxima', ['dyfrommaxima2: R must be the struct that dymaxima2 returns, ' ...
           'or its 1-by-3 array for a colour image']);
   end
   for c = 1:numel(R)
-    dymaxima_check(R(c), 'dymaxima2', 'dyfrommaxima2');
+    dy_maxima_check(R(c), 'dymaxima2', 'dyfrommaxima2');
   end
   if numel(R) == 3 && (~isequal(R.size) || ~isequal(R.J))
     error('dyfrommaxima2:badMaxima', 'dyfrommaxima2: the channels of R differ in size or J');
@@ -85,9 +85,9 @@ function [Y, info] = rebuildPlane(R, opt)
   where = cellfun(@double, R.index, 'UniformOutput', false);
   data = [cellfun(@(h, v) double([h(:); v(:)]), R.hor, R.ver, 'UniformOutput', false), {double(R.lowpass)}];
   % in units where the largest value is in (1/2, 1]: c*R gives c*Y exactly
-  [data, k] = dymaxima_unit(data);
-  start = dymaxima_start(data{end}, R.J, opt.Start, where, data);
-  [Y, info] = dy_cgls(@(Z) dymaxima_forward(Z, R.J, where), @(varargin) dymaxima_adjoint(where, varargin{:}), ...
+  [data, k] = dy_maxima_unit(data);
+  start = dy_maxima_start(data{end}, R.J, opt.Start, where, data);
+  [Y, info] = dy_cgls(@(Z) dy_maxima_forward(Z, R.J, where), @(varargin) dy_maxima_adjoint(where, varargin{:}), ...
                       data, start, opt.Tolerance, opt.Iterations);
   Y = dy_times_pow2(Y, k);
 end

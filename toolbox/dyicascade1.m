@@ -80,7 +80,7 @@ function [ARRAY_OUT, INFO, varargout] = dyicascade1(LOWPASS, DETAIL, varargin)
   end
   dy_check_option_names('dyicascade1', varargin, {'Method', 'Tolerance', 'MaxIterations'}, 'badOption');
   options = dy_inverse_options('dyicascade1', varargin);
-  [LOWPASS, DETAIL, form] = readSignalPlanes('dyicascade1', LOWPASS, DETAIL);
+  [LOWPASS, DETAIL, form] = dy_read_signal_planes('dyicascade1', LOWPASS, DETAIL);
   J = size(DETAIL, 1);
   INFO = struct('Method', options.Method, 'Iterations', 0, 'RelativeResidual', NaN, 'RelativeDistance', NaN);
   ARRAY_OUT = LOWPASS;
@@ -95,5 +95,5 @@ function [ARRAY_OUT, INFO, varargout] = dyicascade1(LOWPASS, DETAIL, varargin)
     INFO.Method = options.Method;
     INFO = orderfields(INFO, {'Method', 'Iterations', 'RelativeResidual', 'RelativeDistance'});
   end
-  ARRAY_OUT = giveBack(ARRAY_OUT, form);
+  ARRAY_OUT = dy_give_back(ARRAY_OUT, form);
 end

@@ -119,7 +119,7 @@ function [ARRAY_OUT, INFO, varargout] = dyicascade2(LOWPASS, HOR_DETAIL, VER_DET
   [tileArgs, inverseArgs] = dy_split_options(varargin, {'TileSize', 'Workers', 'Quiet', 'Timeout'});
   options = dy_inverse_options('dyicascade2', inverseArgs);
   [tileSize, workers, quiet, tiled, timeout] = dy_tile_options('dyicascade2', tileArgs, 'badOption');
-  [LOWPASS, HOR_DETAIL, VER_DETAIL, form, J] = readImagePlanes('dyicascade2', LOWPASS, HOR_DETAIL, VER_DETAIL);
+  [LOWPASS, HOR_DETAIL, VER_DETAIL, form, J] = dy_read_image_planes('dyicascade2', LOWPASS, HOR_DETAIL, VER_DETAIL);
   [M, N, C] = size(LOWPASS);
   if tiled && ~tilesServe(options.Method, J, M, N, tileSize)
     tiled = false;
@@ -140,7 +140,7 @@ function [ARRAY_OUT, INFO, varargout] = dyicascade2(LOWPASS, HOR_DETAIL, VER_DET
       [rebuilt{c}, INFO(c)] = invert(lowpass, hor, ver, J, options); %#ok<AGROW>
     end
   end
-  ARRAY_OUT = giveBack(cat(3, rebuilt{:}), form);
+  ARRAY_OUT = dy_give_back(cat(3, rebuilt{:}), form);
 end
 
 % Whether tiles serve METHOD for these planes. 'lsq' fits every coefficient

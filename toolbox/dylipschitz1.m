@@ -58,7 +58,7 @@ function [POS, ALPHA, LINES, varargout] = dylipschitz1(x, varargin)
   if nargin < 1
     error('dylipschitz1:badInput', 'dylipschitz1 requires an input signal [x]');
   end
-  [x, form] = readSignal('dylipschitz1', 'x', x);
+  [x, form] = dy_read_signal('dylipschitz1', 'x', x);
   dy_check_pairs('dylipschitz1', varargin, 1, 'badInput');
   p = inputParser();
   p.FunctionName = 'dylipschitz1';
@@ -99,8 +99,8 @@ function [POS, ALPHA, LINES, varargout] = dylipschitz1(x, varargin)
   for i = 1:numel(LINES)
     LINES(i).modulus = dy_times_pow2(LINES(i).modulus, k);
   end
-  POS = giveBack(POS, form);
-  ALPHA = giveBack(ALPHA, form);
+  POS = dy_give_back(POS, form);
+  ALPHA = dy_give_back(ALPHA, form);
 end
 
 function [POS, ALPHA, LINES] = singularities(x, opt)

@@ -45,9 +45,9 @@ function [R, varargout] = dymaxima1(x, J, varargin)
   if nargin < 2
     error('dymaxima1:badInput', 'dymaxima1 requires a signal x and the number of scales J [x, J]');
   end
-  [x, form] = readSignal('dymaxima1', 'x', x);
-  J = checkScaleCount('dymaxima1', J);
-  threshold = dymaxima_threshold('dymaxima1', varargin);
+  [x, form] = dy_read_signal('dymaxima1', 'x', x);
+  J = dy_check_scale_count('dymaxima1', J);
+  threshold = dy_maxima_threshold('dymaxima1', varargin);
   N = numel(x);
   if 2 * 2 ^ (J - 1) > N
     error('dymaxima1:scaleTooLarge', 'dymaxima1: J = %d needs at least %d samples, x has %d', J, 2 * 2 ^ (J - 1), N);
@@ -82,7 +82,7 @@ function [R, varargout] = dymaxima1(x, J, varargin)
     R.detail{j} = cast(dy_times_pow2(G(pos)', k), form.outputClass);
     L = next;
   end
-  R.lowpass = giveBack(dy_times_pow2(L, k), form);
+  R.lowpass = dy_give_back(dy_times_pow2(L, k), form);
   if form.column
     R.size = [N 1];
   end

@@ -50,9 +50,9 @@ function [R, varargout] = dymaxima2(X, J, varargin)
   if nargin < 2
     error('dymaxima2:badInput', 'dymaxima2 requires an image X and the number of scales J [X, J]');
   end
-  [X, form] = readImage('dymaxima2', 'X', X);
-  J = checkScaleCount('dymaxima2', J);
-  threshold = dymaxima_threshold('dymaxima2', varargin);
+  [X, form] = dy_read_image('dymaxima2', 'X', X);
+  J = dy_check_scale_count('dymaxima2', J);
+  threshold = dy_maxima_threshold('dymaxima2', varargin);
   [M, N, C] = size(X);
   if 2 * 2 ^ (J - 1) > min(M, N)
     error('dymaxima2:scaleTooLarge', 'dymaxima2: J = %d needs at least %d rows and columns, X is %d-by-%d', ...
@@ -76,10 +76,10 @@ function R = maximaOfPlane(X, J, threshold, outputClass)
   R = struct('kind', 'dymaxima2', 'size', [M N], 'J', J, 'lowpass', cast(dy_times_pow2(L, k), outputClass), ...
              'index', {cell(1, J)}, 'hor', {cell(1, J)}, 'ver', {cell(1, J)});
   for j = 0:J - 1
-    [GX, GY] = dyedges_align2(H(:, :, j + 1), V(:, :, j + 1), j);
+    [GX, GY] = dy_edges_align2(H(:, :, j + 1), V(:, :, j + 1), j);
     MOD = sqrt(GX .^ 2 + GY .^ 2);
     % the borders keep their maxima: a neighbour outside counts as lower
-    idx = find(dyedges_nms2(MOD, GX, GY, threshold * max(MOD(:)), true));
+    idx = find(dy_edges_nms2(MOD, GX, GY, threshold * max(MOD(:)), true));
     R.index{j + 1} = uint32(idx);
     R.hor{j + 1} = cast(dy_times_pow2(GX(idx), k), outputClass);
     R.ver{j + 1} = cast(dy_times_pow2(GY(idx), k), outputClass);

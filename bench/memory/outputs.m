@@ -46,6 +46,8 @@ function cases = table_of_cases()
   holes(5, 5) = Inf;
   signal = cumsum(randn(1, 3001)) / 30;
   twice = @(f) {f(), f()};
+  edgeSettings = struct('Threshold', [3 6], 'FollowThreshold', 4.5, 'MinStrength', 0.1, 'NoiseLevel', [], ...
+                        'Radius', 2, 'AngleTolerance', pi / 4, 'MinLength', 5, 'OutputScale', 0);
   cases = {
     'denoise rand', @() twice(@() dydenoise2(noise))
     'denoise odd', @() dydenoise2(oddNoise)
@@ -84,8 +86,9 @@ function cases = table_of_cases()
     'edges single', @() dyedges2(single(photo))
     'edges tiny', @() {dyedges2(rand(1, 1)), dyedges2(rand(2, 2)), dyedges2(rand(5, 9)), dyedges2(rand(4, 33))}
     'edges with S', @() nthargout(1:2, @dyedges2, photo(1:100, 1:90))
-    'edgemap', @() nthargout(1:3, @dyedgemap2, photo, [], 0:3, [1 0.5 0.25 0.125], [3 6 4.5 0.1 -1 2 pi/4 5 0])
-    'edgemap given', @() nthargout(1:3, @dyedgemap2, noise, double(noise > 0.99), [1 3], 1:4, [3 6 4.5 0.1 0.2 2 pi/4 5 1])
+    'edgemap', @() nthargout(1:3, @dyedgemap2, photo, [], 0:3, [1 0.5 0.25 0.125], edgeSettings)
+    'edgemap given', @() nthargout(1:3, @dyedgemap2, noise, double(noise > 0.99), [1 3], 1:4, ...
+                                   setfield(setfield(edgeSettings, 'NoiseLevel', 0.2), 'OutputScale', 3))
   };
 end
 

@@ -54,16 +54,19 @@ function cases = plugin_call_cases(n, m)
   if exist('dyedgemap2') == 3
     % the compiled edge map: noise gains and settings as dyedges2 passes them
     gains = [2.83 1.37 0.64 0.31];
-    settings = [3 6 4.5 0.1 -1 2 pi / 4 5 0];
+    settings = struct('Threshold', [3 6], 'FollowThreshold', 4.5, 'MinStrength', 0.1, 'NoiseLevel', [], ...
+                      'Radius', 2, 'AngleTolerance', pi / 4, 'MinLength', 5, 'OutputScale', 0);
+    given = struct('Threshold', [1 2], 'FollowThreshold', 0, 'MinStrength', 0, 'NoiseLevel', 0.1, 'Radius', 3, ...
+                   'AngleTolerance', 1, 'MinLength', 0, 'OutputScale', 0);
     cases = [cases
       {ok('dyedgemap2 matrix', @() outputs(3, @dyedgemap2, matrix, [], 0:3, gains, settings))
        ok('dyedgemap2 missing pixels', @() outputs(1, @dyedgemap2, matrix, double(isnan(withNaN)), 1:2, gains, ...
-                                                   [settings(1:8), 1]))
-       ok('dyedgemap2 noise level given', @() outputs(2, @dyedgemap2, matrix, [], 0, gains, [1 2 0 0 0.1 3 1 0 0]))
+                                                   setfield(settings, 'OutputScale', 2)))
+       ok('dyedgemap2 noise level given', @() outputs(2, @dyedgemap2, matrix, [], 0, gains, given))
        bad('dyedgemap2 four inputs', @() outputs(1, @dyedgemap2, matrix, [], 0:3, gains))
        bad('dyedgemap2 non-finite', @() outputs(1, @dyedgemap2, withNaN, [], 0:3, gains, settings))
        bad('dyedgemap2 scale too large', @() outputs(1, @dyedgemap2, matrix(1:7, :), [], 0:3, gains, settings))
-       bad('dyedgemap2 settings', @() outputs(1, @dyedgemap2, matrix, [], 0:3, gains, settings(1:8)))}];
+       bad('dyedgemap2 settings', @() outputs(1, @dyedgemap2, matrix, [], 0:3, gains, rmfield(settings, 'Radius')))}];
   end
 end
 

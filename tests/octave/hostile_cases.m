@@ -167,6 +167,28 @@ function [values, refuse, labels] = spoiled(kind, v)
         v * 1e300,     false, 'huge'
         cat(3, v, v),  false, 'three dimensions'
       };
+    case 'settings'
+      % A struct of named settings: other classes and shapes, a field
+      % missing or unknown (every one refused), and each field spoiled the
+      % ways a row of numbers is (the entry point judges those).
+      table = {
+        [3 6 4.5],                  true, 'a row of doubles'
+        {v},                        true, 'cell'
+        'settings',                 true, 'char'
+        @sin,                       true, 'function handle'
+        [v, v],                     true, 'a 1-by-2 struct'
+        setfield(v, 'Unknown', 1),  true, 'an unknown field'
+      };
+      names = fieldnames(v)';
+      for name = names
+        x = v.(name{1});
+        table(end + 1, :) = {rmfield(v, name{1}), true, ['without ' name{1}]}; %#ok<AGROW>
+        spoilt = {single(x), 'single'; NaN(size(x)), 'NaN'; Inf(size(x)), 'Inf'; -x - 1, 'negative'
+                  x * 1e300, 'huge'; [], 'empty'; complex(x, 1), 'complex'; sparse(x), 'sparse'; [x x], 'longer'};
+        for k = 1:size(spoilt, 1)
+          table(end + 1, :) = {setfield(v, name{1}, spoilt{k, 1}), false, [name{1} ' ' spoilt{k, 2}]}; %#ok<AGROW>
+        end
+      end
     otherwise
       error('hostile_cases:badKind', 'no spoiled values for an input of kind %s', kind);
   end

@@ -14,10 +14,13 @@ function rows = hostile_entry_points()
 %             'pages' (a double matrix of data, M-by-N-by-J), 'scale' (a
 %             real scalar SCALE), 'count' (a whole number of scales J),
 %             'vector' (a row of whole numbers: a tile, a size, an origin),
-%             'numbers' (a row of doubles whose values the entry point judges)
+%             'numbers' (a row of doubles whose values the entry point judges),
+%             'settings' (a 1-by-1 struct of named numbers, as numbers)
   X = reshape(sin(1:96) .* (1:96), 8, 12);
   x = X(1, :);
   pages = cat(3, X, -X);
+  edgeSettings = struct('Threshold', [3 6], 'FollowThreshold', 4.5, 'MinStrength', 0.1, 'NoiseLevel', [], ...
+                        'Radius', 2, 'AngleTolerance', pi / 4, 'MinLength', 5, 'OutputScale', 0);
   rows = [
     row('dyfwd1',   'signal',  2,     {x, 1},                              {'plane', 'scale'})
     row('dyfwd2',   'matrix',  3,     {X, 1},                              {'plane', 'scale'})
@@ -33,8 +36,8 @@ function rows = hostile_entry_points()
     row('dyrectile2', 'window', [0 1], {2, [2 5 3 7], [8 12]},             {'count', 'vector', 'vector'})
     row('dyrectile2', 'tile',  [0 1], {X, pages, pages, [2 5 3 7], [8 12], [1 1]}, ...
         {'plane', 'pages', 'pages', 'vector', 'vector', 'vector'})
-    row('dyedgemap2', 'edge map', 0:3, {X, zeros(size(X)), [0 1], [1 1], [3 6 4.5 0.1 -1 2 pi / 4 5 0]}, ...
-        {'plane', 'plane', 'numbers', 'numbers', 'numbers'})
+    row('dyedgemap2', 'edge map', 0:3, {X, zeros(size(X)), [0 1], [1 1], edgeSettings}, ...
+        {'plane', 'plane', 'numbers', 'numbers', 'settings'})
   ];
   % The rows of an entry point that is not built (yet) wait for it.
   rows = rows(arrayfun(@(r) any(exist(r.name) == [2 3]), rows));

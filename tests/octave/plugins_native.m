@@ -87,11 +87,14 @@ function cases = edgeCases()
   [r, c] = ndgrid(1:40, 1:44);
   X = double(hypot(r - 20, c - 22) < 11) + 0.05 * sin(r .* c);
   mask = double(r > 30 & c < 10);
-  settings = [3 6 4.5 0.1 -1 2 pi / 4 5 0];
+  settings = struct('Threshold', [3 6], 'FollowThreshold', 4.5, 'MinStrength', 0.1, 'NoiseLevel', [], ...
+                    'Radius', 2, 'AngleTolerance', pi / 4, 'MinLength', 5, 'OutputScale', 0);
   good = {X, [], 0:2, [1 0.5 0.25], settings};
-  cases = {good, {X, mask, 0:2, [1 0.5 0.25], settings}, {X, [], 0:2, [1 0.5 0.25], [settings(1:4) 0.2 settings(6:9)]}};
+  cases = {good, {X, mask, 0:2, [1 0.5 0.25], settings}, ...
+           {X, [], 0:2, [1 0.5 0.25], setfield(settings, 'NoiseLevel', 0.2)}};
   bad = {{1, single(X)}, {1, [X(1, 1) NaN; 1 1]}, {2, mask(1:end - 1, :)}, {3, [2 1]}, {3, 0:5}, {3, 0.5}, ...
-         {4, [1 0.5]}, {4, [1 NaN 1]}, {5, settings(1:8)}, {5, [settings(1:5) 0 settings(7:9)]}, {5, 'x'}};
+         {4, [1 0.5]}, {4, [1 NaN 1]}, {5, rmfield(settings, 'Radius')}, {5, setfield(settings, 'Radius', 0)}, ...
+         {5, setfield(settings, 'Radios', 2)}, {5, [3 6 4.5 0.1 -1 2 pi / 4 5 0]}, {5, 'x'}};
   for k = 1:numel(bad)
     args = good;
     args{bad{k}{1}} = bad{k}{2};

@@ -67,7 +67,9 @@ function test_edgemap()
   [~, S] = dyedges2(X);
   addpath(fullfile(fileparts(which('dyedges2')), 'private'));
   restorePath = onCleanup(@() rmpath(fullfile(fileparts(which('dyedges2')), 'private')));
-  good = {X, [], 0:3, dyedges_noise_gain(4), [3 6 4.5 0.1 -1 2 pi / 4 5 0]};
+  settings = struct('Threshold', [3 6], 'FollowThreshold', 4.5, 'MinStrength', 0.1, 'NoiseLevel', [], ...
+                    'Radius', 2, 'AngleTolerance', pi / 4, 'MinLength', 5, 'OutputScale', 0);
+  good = {X, [], 0:3, dy_edges_noise_gain(4), settings};
   [E, noise, thresholds] = dyedgemap2(good{:});
   assert(isequal(E ~= 0, dyedges2(X)) && noise == S.noise && isequal(thresholds, S.thresholds), ...
          'dyedgemap2: noise %.17g and thresholds %s, S has %.17g and %s', noise, mat2str(thresholds, 17), S.noise, ...
@@ -98,16 +100,47 @@ function test_edgemap()
   for g = {[], [1 1 1], [1 1 NaN 1], single([1 1 1 1]), {1, 1, 1, 1}, complex([1 1 1 1], 1)}
     bad(end + 1, :) = {[G(1:3), g, G(5)], ['GAINS ' describe(g{1})]}; %#ok<AGROW>
   end
-  settings = G{5};
-  changes = {1, -1; 2, 1; 3, -1; 4, -1; 4, NaN; 5, Inf; 6, 0.5; 6, 65; 7, 0; 8, -1; 9, 4; 9, -1; 9, 0.5; 9, NaN};
+  % each setting refused by name: dyedgemap2:badInput, the message ending [SETTINGS.Name]
+  changes = {'Threshold', -1; 'Threshold', [-1 6]; 'Threshold', [6 3]; 'Threshold', [3 NaN]; 'FollowThreshold', -1
+             'MinStrength', -1; 'MinStrength', NaN; 'NoiseLevel', Inf; 'NoiseLevel', -1; 'NoiseLevel', [1 2]
+             'Radius', 0.5; 'Radius', 65; 'Radius', []; 'Radius', single(2); 'Radius', {2}; 'Radius', complex(2, 1)
+             'Radius', sparse(2); 'Radius', '2'; 'AngleTolerance', 0; 'MinLength', -1; 'OutputScale', 4
+             'OutputScale', -1; 'OutputScale', 0.5; 'OutputScale', NaN; 'OutputScale', []; 'OutputScale', [0 1]};
+  named = {};  % arguments, the setting named
   for k = 1:rows(changes)
     v = settings;
-    v(changes{k, 1}) = changes{k, 2};
-    bad(end + 1, :) = {[G(1:4), {v}], sprintf('SETTINGS(%d) = %g', changes{k, :})}; %#ok<AGROW>
+    v.(changes{k, 1}) = changes{k, 2};
+    named(end + 1, :) = {[G(1:4), {v}], changes{k, 1}}; %#ok<AGROW>
   end
-  for v = {settings(1:8), [settings, 1], single(settings), {settings}}
+  for name = fieldnames(settings)'
+    named(end + 1, :) = {[G(1:4), {rmfield(settings, name{1})}], name{1}}; %#ok<AGROW>
+  end
+  % a field of another name: the message lists the settings there are
+  named(end + 1, :) = {[G(1:4), {setfield(settings, 'Radios', 2)}], ''};
+  for k = 1:rows(named)
+    args = named{k, 1};
+    where = 'SETTINGS';
+    if ~isempty(named{k, 2}), where = ['SETTINGS.' named{k, 2}]; end
+    try
+      dyedgemap2(args{:});
+      error('test:noError', 'dyedgemap2 served a call with a bad %s', where);
+    catch err
+      assert(strcmp(err.identifier, 'dyedgemap2:badInput') && ...
+             ~isempty(strfind(err.message, sprintf(' [%s].', where))), '%s: "%s" (%s)', where, err.message, ...
+             err.identifier);
+    end
+    bad(end + 1, :) = {args, where}; %#ok<AGROW>
+  end
+  for v = {[3 6 4.5 0.1 -1 2 pi / 4 5 0], [settings, settings], struct('Threshold', {}), {settings}}
     bad(end + 1, :) = {[G(1:4), v], ['SETTINGS ' describe(v{1})]}; %#ok<AGROW>
   end
+  % the settings by name, in any order, the same E as dyedges2 with those options
+  order = fieldnames(settings);
+  shuffled = orderfields(settings, order(end:-1:1));
+  given = setfield(setfield(shuffled, 'NoiseLevel', 0.05), 'OutputScale', 1);
+  assert(isequal(dyedgemap2(G{1:4}, shuffled), dyedgemap2(G{:})) && ...
+         isequal(dyedgemap2(G{1:4}, given) ~= 0, dyedges2(X, 'NoiseLevel', 0.05, 'OutputScale', 1, 'Scales', 0:3)), ...
+         'dyedgemap2: the settings by name give another E than dyedges2 with those options');
   want = dyedgemap2(G{:});
   for k = 1:rows(bad)
     args = bad{k, 1};

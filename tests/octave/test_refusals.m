@@ -357,16 +357,29 @@ function [specs, folder] = function_specs()
     'MinLength', 'MinLength', {sparse(5), 'sparse'; NaN, 'NaN'; -1, '-1'; 'a', 'char'; {5}, 'cell'}
     'Scales', 'Scales', {[1 3 5], 'with gaps'; [2 1], 'unsorted'; 'ab', 'char'; {1}, 'cell'}
   }, {});
-  settings = [3 6 4.5 0.1 -1 2 pi / 4 5 0];
-  specs(end + 1) = spec('dyedgemap2', 3, {X, [], 0:2, [1 1 1], settings}, {
+  settings = struct('Threshold', [3 6], 'FollowThreshold', 4.5, 'MinStrength', 0.1, 'NoiseLevel', [], ...
+                    'Radius', 2, 'AngleTolerance', pi / 4, 'MinLength', 5, 'OutputScale', 0);
+  good = {X, [], 0:2, [1 1 1], settings};
+  extra = {{X, [], 0:2, [1 1 1]}, 'SETTINGS', 'four arguments'};
+  named = {'Threshold', [6 3], 'LOW > HIGH'; 'FollowThreshold', NaN, 'NaN'; 'MinStrength', -1, '-1'
+           'NoiseLevel', -1, '-1'; 'Radius', 0.5, '0.5'; 'AngleTolerance', 0, '0'; 'MinLength', 'a', 'char'
+           'OutputScale', 3, 'not one of SCALES'};
+  for k = 1:size(named, 1)
+    v = settings;
+    v.(named{k, 1}) = named{k, 2};
+    word = ['SETTINGS.' named{k, 1}];
+    extra(end + 1, :) = {[good(1:4), {v}], word, [word ' ' named{k, 3}]}; %#ok<AGROW>
+  end
+  extra(end + 1, :) = {[good(1:4), {rmfield(settings, 'Radius')}], 'SETTINGS.Radius', 'SETTINGS without Radius'};
+  extra(end + 1, :) = {[good(1:4), {setfield(settings, 'Radios', 2)}], '[SETTINGS]', 'SETTINGS.Radios, unknown'};
+  specs(end + 1) = spec('dyedgemap2', 3, good, {
     1, 'X', arrays
     2, 'MISSING', {rand(3), 'of another size'; {[]}, 'cell'}
     3, 'SCALES', {[2 1 0], 'unsorted'; [0 NaN], 'NaN'; 'ab', 'char'}
     4, 'GAINS', {[1 NaN 1], 'NaN'; 'abc', 'char'}
-    5, 'SETTINGS', {settings(1:8), 'eight numbers'; [settings(1:7) NaN 0], 'NaN'; {settings}, 'cell'}
-  }, {
-    {X, [], 0:2, [1 1 1]}, 'SETTINGS', 'four arguments'
-  });
+    5, 'SETTINGS', {[3 6 4.5 0.1 -1 2 pi / 4 5 0], 'nine numbers'; [settings, settings], '1-by-2 struct'
+                    {settings}, 'cell'}
+  }, extra);
   for name = {'dymaxima1', 'dymaxima2'}
     if strcmp(name{1}, 'dymaxima1')
       good = {x, 2};

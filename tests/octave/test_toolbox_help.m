@@ -48,6 +48,27 @@ function test_toolbox_help()
   for k = 1:numel(plugins)
     run_example(plugins{k});
   end
+
+  % One naming scheme in private/: dy_snake_case, or a public function's own
+  % NAME_snake_case; a function file declares the function of its name.
+  % The checkout's own files: an installed folder may keep those of an older
+  % one.
+  here = fullfile(fileparts(fileparts(fileparts(mfilename('fullpath')))), 'toolbox');
+  listed = dir(fullfile(here, '*.m'));
+  [~, public] = cellfun(@fileparts, {listed.name}, 'UniformOutput', false);
+  scheme = ['^(dy|' strjoin(public, '|') ')_[a-z0-9_]+$'];
+  listed = dir(fullfile(here, 'private', '*.m'));
+  for k = 1:numel(listed)
+    [~, name] = fileparts(listed(k).name);
+    assert(~isempty(regexp(name, scheme, 'once')), 'private/%s.m is not named dy_snake_case', name);
+    % the first line that is neither blank nor a comment: a script's code, or
+    % the function line
+    text = regexprep(fileread(fullfile(here, 'private', listed(k).name)), '^(\s*(%[^\n]*)?\n)*', '');
+    declared = regexp(text, '^function\s+(?:[^=\n(]*=\s*)?(\w+)', 'tokens', 'once');
+    if ~isempty(declared)
+      assert(strcmp(declared{1}, name), 'private/%s.m declares the function %s', name, declared{1});
+    end
+  end
   disp('test_toolbox_help: passed');
 end
 

@@ -2,6 +2,7 @@
 // it must: input 0 picks the behaviour, input 1 (when given) a size.
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -19,6 +20,7 @@ enum Behaviour {
   kErrorHoldingBlock,  // calls the error routine while a block of input 1 bytes is held
   kLeaveOutputUnset,   // returns with no output
   kThreeBlocks,        // three blocks with new; on std::bad_alloc, releases them and reports probe:outOfMemory
+  kReadFields,         // slot 0 := [field count of input 1, its field b(2), field "none" null, field 2 named b]
 };
 
 // Kept reachable, so that a leak sanitizer does not count the block that
@@ -86,6 +88,18 @@ extern "C" __attribute__((visibility("default"))) void mexFunction(int, mxArray*
       }
       if (outOfMemory) mexErrMsgIdAndTxt("probe:outOfMemory", "probe could not obtain memory.");
       returnScalar(plhs);
+      return;
+    }
+    case kReadFields: {
+      const mxArray* fields = prhs[1];
+      const mxArray* b = mxGetField(fields, 0, "b");
+      const char* second = mxGetFieldNameByNumber(fields, 1);
+      plhs[0] = mxCreateDoubleMatrix(1, 4, mxREAL);
+      double* out = mxGetPr(plhs[0]);
+      out[0] = mxIsStruct(fields) ? mxGetNumberOfFields(fields) : -1.0;
+      out[1] = b != nullptr && mxGetNumberOfElements(b) > 1 ? mxGetPr(b)[1] : -1.0;
+      out[2] = mxGetField(fields, 0, "none") == nullptr;
+      out[3] = second != nullptr && std::strcmp(second, "b") == 0;
       return;
     }
   }

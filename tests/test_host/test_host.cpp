@@ -40,6 +40,11 @@ struct mxArray_tag {
   std::unique_ptr<unsigned char[]> imagData;
   std::vector<std::size_t> rowIndex;     // sparse: row of each stored element
   std::vector<std::size_t> columnStart;  // sparse: N + 1 offsets into the stored elements
+  // struct: the field names, and the live arrays of the first element's
+  // fields, released with this array
+  std::vector<std::string> fieldNames;
+  std::vector<mxArray*> fieldValues;
+  ~mxArray_tag();
 };
 
 namespace testhost {
@@ -169,6 +174,8 @@ void destroy(const mxArray* array) {
   delete array;
 }
 
+std::unique_ptr<mxArray> toHost(const Array& a);
+
 std::unique_ptr<mxArray> toHost(const Array& a) {
   if (a.dims.size() < 2) throw std::invalid_argument("an array has at least two dimensions");
   const bool sparseClass = a.arrayClass == ArrayClass::Double || a.arrayClass == ArrayClass::Logical;
@@ -188,6 +195,15 @@ std::unique_ptr<mxArray> toHost(const Array& a) {
   h->dims = a.dims;
   while (h->dims.size() > 2 && h->dims.back() == 1) h->dims.pop_back();
   h->elementSize = elementSizeOf(a.arrayClass);
+  if (a.arrayClass == ArrayClass::Struct) {
+    if (a.fieldNames.size() != a.fieldValues.size())
+      throw std::invalid_argument("a struct has one value per field name");
+    h->fieldNames = a.fieldNames;
+    if (elements > 0)
+      for (const Array& value : a.fieldValues) h->fieldValues.push_back(registered(toHost(value)));
+  } else if (!a.fieldNames.empty()) {
+    throw std::invalid_argument("only a struct has fields");
+  }
   if (!a.sparse) {
     h->storedElements = elements;
     h->realData = dataBlock(elements * h->elementSize);
@@ -230,6 +246,8 @@ Array fromHost(const mxArray& h) {
   a.sparse = h.sparse;
   a.dims = h.dims;
   const std::size_t elements = a.elements();
+  a.fieldNames = h.fieldNames;
+  for (const mxArray* value : h.fieldValues) a.fieldValues.push_back(fromHost(*value));
   if (!holdsValues(h.arrayClass)) return a;
   a.real.assign(elements, 0.0);
   if (h.complex) a.imag.assign(elements, 0.0);
@@ -250,6 +268,8 @@ Array fromHost(const mxArray& h) {
 }
 
 bool sameBytes(const mxArray& h, const mxArray& original) {
+  for (std::size_t f = 0; f < h.fieldValues.size(); ++f)
+    if (!sameBytes(*h.fieldValues[f], *original.fieldValues[f])) return false;
   const std::size_t bytes = h.storedElements * h.elementSize;
   if (bytes == 0) return true;
   if (std::memcmp(h.realData.get(), original.realData.get(), bytes) != 0) return false;
@@ -296,6 +316,15 @@ Array matrix(std::size_t M, std::size_t N, std::vector<double> columnMajor) {
 }
 
 Array scalar(double value) { return matrix(1, 1, {value}); }
+
+Array structOf(std::vector<std::string> names, std::vector<Array> values) {
+  Array a;
+  a.arrayClass = ArrayClass::Struct;
+  a.dims = {1, 1};
+  a.fieldNames = std::move(names);
+  a.fieldValues = std::move(values);
+  return a;
+}
 
 Array filled(ArrayClass arrayClass, std::vector<std::size_t> dims) {
   Array a;
@@ -453,6 +482,10 @@ PluginCall callPlugin(const std::string& pluginPath, int nlhs, const std::vector
 
 }  // namespace testhost
 
+mxArray_tag::~mxArray_tag() {
+  for (mxArray* value : fieldValues) testhost::destroy(value);
+}
+
 using testhost::ArrayClass;
 using testhost::heapwatch::HostScope;
 
@@ -538,6 +571,35 @@ DY_HOST_EXPORT mwSize mxGetNumberOfDimensions(const mxArray* array) {
 DY_HOST_EXPORT std::size_t mxGetNumberOfElements(const mxArray* array) {
   HostScope host;
   return testhost::product(testhost::checked(array, "mxGetNumberOfElements")->dims, 0);
+}
+
+DY_HOST_EXPORT bool mxIsStruct(const mxArray* array) {
+  HostScope host;
+  return testhost::checked(array, "mxIsStruct")->arrayClass == ArrayClass::Struct;
+}
+
+DY_HOST_EXPORT int mxGetNumberOfFields(const mxArray* array) {
+  HostScope host;
+  return static_cast<int>(testhost::checked(array, "mxGetNumberOfFields")->fieldNames.size());
+}
+
+DY_HOST_EXPORT const char* mxGetFieldNameByNumber(const mxArray* array, int field) {
+  HostScope host;
+  const mxArray* h = testhost::checked(array, "mxGetFieldNameByNumber");
+  if (field < 0 || static_cast<std::size_t>(field) >= h->fieldNames.size()) return nullptr;
+  return h->fieldNames[static_cast<std::size_t>(field)].c_str();
+}
+
+DY_HOST_EXPORT mxArray* mxGetField(const mxArray* array, mwIndex index, const char* name) {
+  HostScope host;
+  const mxArray* h = testhost::checked(array, "mxGetField");
+  if (h->arrayClass != ArrayClass::Struct || index >= testhost::product(h->dims, 0)) return nullptr;
+  for (std::size_t f = 0; f < h->fieldNames.size(); ++f) {
+    if (h->fieldNames[f] != name) continue;
+    // the first element's fields are held; any other element's are empty
+    return index == 0 ? h->fieldValues[f] : nullptr;
+  }
+  return nullptr;
 }
 
 DY_HOST_EXPORT void mexErrMsgTxt(const char* message) {

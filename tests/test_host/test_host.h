@@ -36,8 +36,9 @@ enum class ArrayClass { Double, Single, Int32, Logical, Char, Cell, Struct };
 // the class (float, int32, one byte, UTF-16 unit), so a plug-in that reads a
 // single matrix as doubles reads outside its data. A sparse array (double or
 // logical) is given in full here; the host keeps only its non-zeros, as a
-// real host does. Cell and struct arrays carry no values here (their cells
-// and fields are empty).
+// real host does. Cell arrays carry no values here (their cells are empty);
+// a struct array has the fields named in fieldNames, those of its first
+// element holding fieldValues (of any other element, empty).
 struct Array {
   ArrayClass arrayClass = ArrayClass::Double;
   bool complex = false;
@@ -45,6 +46,8 @@ struct Array {
   std::vector<std::size_t> dims{0, 0};  // at least two; trailing 1s beyond two are dropped by the host
   std::vector<double> real;
   std::vector<double> imag;
+  std::vector<std::string> fieldNames;
+  std::vector<Array> fieldValues;
 
   std::size_t rows() const { return dims[0]; }
   std::size_t columns() const;  // product of every dimension after the first
@@ -54,6 +57,8 @@ struct Array {
 // A real full double M x N matrix from its values in column-major order.
 Array matrix(std::size_t M, std::size_t N, std::vector<double> columnMajor);
 Array scalar(double value);
+// A 1 x 1 struct of the given fields, in that order.
+Array structOf(std::vector<std::string> names, std::vector<Array> values);
 // Every element of the given class and shape; values 1, 2, 3, ... where the
 // class holds values.
 Array filled(ArrayClass arrayClass, std::vector<std::size_t> dims);

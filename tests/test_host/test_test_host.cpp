@@ -101,11 +101,22 @@ TEST(TestHost, FailsTheChosenAllocation) {
   }
 }
 
+TEST(TestHost, HandsOverTheFieldsOfAStructAndFreesThem) {
+  const testhost::Array fields = testhost::structOf({"a", "b"}, {scalar(1), testhost::matrix(1, 3, {5, 6, 7})});
+  const PluginCall call = probe(10, {fields});
+  ASSERT_TRUE(call.ok) << call.fault << call.message;
+  EXPECT_EQ(call.outputs[0].real, (std::vector<double>{2, 6, 1, 1}));
+  EXPECT_EQ(testhost::liveArrayCount(), 0u);
+}
+
 TEST(TestHost, RefusesArraysItCannotHold) {
   testhost::Array sparseSingle = testhost::filled(testhost::ArrayClass::Single, {2, 2});
   sparseSingle.sparse = true;
   testhost::Array shortData = testhost::matrix(2, 2, {1, 2, 3});
-  for (const testhost::Array& a : {sparseSingle, shortData})
+  testhost::Array fieldsOfAMatrix = scalar(1);
+  fieldsOfAMatrix.fieldNames = {"a"};
+  fieldsOfAMatrix.fieldValues = {scalar(2)};
+  for (const testhost::Array& a : {sparseSingle, shortData, fieldsOfAMatrix})
     EXPECT_THROW(callPlugin(DY_PROBE_PLUGIN, 1, {scalar(1), a}), std::invalid_argument);
   EXPECT_EQ(testhost::liveArrayCount(), 0u);
   EXPECT_THROW(callPlugin("/nonexistent/plugin.so", 1, {}), std::runtime_error);

@@ -23,12 +23,12 @@ end
 
 function text = shown(v)
   if issparse(v)
-    text = sprintf('a sparse %s %s', sizeText(size(v)), class(v));
+    text = sprintf('a sparse %s %s', dy_size_text(size(v)), class(v));
   elseif isnumeric(v) && isreal(v) && ~isempty(v) && isvector(v) && numel(v) <= 8
     text = mat2str(double(v), 6);
   elseif ischar(v) && isrow(v) && numel(v) <= 40
     text = ['''' v ''''];
   else
-    text = describeValue(v);
+    text = dy_describe_value(v);
   end
 end

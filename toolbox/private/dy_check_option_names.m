@@ -10,7 +10,7 @@ function dy_check_option_names(caller, args, names, reason)
     name = args{k};
     if ~(ischar(name) && (isrow(name) || isempty(name)))
       error(identifier, '%s takes options as name-value pairs: an option name must be text (one of %s), not %s', ...
-            caller, taken, describeValue(name));
+            caller, taken, dy_describe_value(name));
     end
     if ~any(strcmpi(name, names))
       error(identifier, '%s has no option ''%s'': its options are %s', caller, name, taken);

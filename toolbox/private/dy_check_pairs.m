@@ -7,7 +7,7 @@ function dy_check_pairs(caller, args, before, reason)
     name = args{i};
     if ~(ischar(name) && isrow(name))
       error([caller ':' reason], '%s requires an option name (text) as argument %d, not %s', caller, before + i, ...
-            describeValue(name));
+            dy_describe_value(name));
     end
     if i == numel(args)
       error([caller ':' reason], '%s: option ''%s'' (argument %d) has no value', caller, name, before + i);

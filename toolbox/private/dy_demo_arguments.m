@@ -11,7 +11,7 @@ function outDir = dy_demo_arguments(caller, imageFile, outDir, extra)
   end
   if ~isText(imageFile)
     error([caller ':badInput'], '%s requires IMAGEFILE as a file name, or '''' for the test image, not %s', caller, ...
-          describeValue(imageFile));
+          dy_describe_value(imageFile));
   end
   if ~isempty(imageFile) && exist(imageFile, 'file') ~= 2
     error([caller ':badFile'], '%s cannot find the IMAGEFILE %s', caller, imageFile);
@@ -22,7 +22,7 @@ function outDir = dy_demo_arguments(caller, imageFile, outDir, extra)
   if isempty(outDir)
     outDir = fullfile(pwd(), 'out');
   elseif ~isText(outDir)
-    error([caller ':badInput'], '%s requires OUTDIR as a folder name, not %s', caller, describeValue(outDir));
+    error([caller ':badInput'], '%s requires OUTDIR as a folder name, not %s', caller, dy_describe_value(outDir));
   end
   if ~exist(outDir, 'dir')
     [made, message] = mkdir(outDir);

@@ -31,7 +31,7 @@ function options = dy_denoise_options(caller, shortest, args, largest)
   if ~isempty(sigma) && ~(isnumeric(sigma) && isreal(sigma) && ~issparse(sigma) && isscalar(sigma) && ...
                           isfinite(sigma) && sigma >= 0)
     error([caller ':badSigma'], '%s requires SIGMA to be a finite real scalar >= 0, or [] to estimate it, not %s', ...
-          caller, describeValue(sigma));
+          caller, dy_describe_value(sigma));
   end
   options.SIGMA = double(sigma);
   scales = options.Scales;

@@ -27,20 +27,20 @@ function options = dy_inverse_options(caller, args)
     if ischar(options.Method)
       given = ['''' options.Method ''''];
     else
-      given = describeValue(options.Method);
+      given = dy_describe_value(options.Method);
     end
     error([caller ':badOption'], '%s: ''Method'' must be ''exact'', ''published'' or ''lsq'', not %s', caller, given);
   end
   options.Method = methods{match};
   t = options.Tolerance;
   if ~(isRealScalar(t) && t > 0)
-    error([caller ':badOption'], '%s: ''Tolerance'' must be a real number > 0, not %s', caller, describeValue(t));
+    error([caller ':badOption'], '%s: ''Tolerance'' must be a real number > 0, not %s', caller, dy_describe_value(t));
   end
   options.Tolerance = double(t);
   n = options.MaxIterations;
   if ~(isRealScalar(n) && isfinite(n) && n >= 0 && n == fix(n))
     error([caller ':badIterations'], '%s: ''MaxIterations'' must be a finite whole number >= 0, not %s', caller, ...
-          describeValue(n));
+          dy_describe_value(n));
   end
   options.MaxIterations = double(n);
 end

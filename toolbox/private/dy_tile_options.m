@@ -27,7 +27,7 @@ function [tileSize, workers, quiet, tiled, timeout] = dy_tile_options(caller, ar
   quiet = parser.Results.Quiet;
   if ~((islogical(quiet) || isnumeric(quiet)) && isscalar(quiet) && isreal(quiet) && ~issparse(quiet) && ...
        ~isnan(quiet))
-    error([caller ':' reason], '%s: ''Quiet'' must be true or false, not %s', caller, describeValue(quiet));
+    error([caller ':' reason], '%s: ''Quiet'' must be true or false, not %s', caller, dy_describe_value(quiet));
   end
   quiet = logical(quiet);
   timeout = parser.Results.Timeout;

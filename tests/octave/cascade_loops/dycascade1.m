@@ -7,13 +7,13 @@ function [LOWPASS, DETAIL, LOWPASSES, varargout] = dycascade1(ARRAY_IN, J, varar
     error('dycascade1:badInput', 'dycascade1 requires two input arguments [ARRAY_IN J]');
   end
   % J first: a refused count reads, converts and allocates nothing.
-  J = checkScaleCount('dycascade1', J);
-  [LOWPASS, form] = readSignal('dycascade1', 'ARRAY_IN', ARRAY_IN);
+  J = dy_check_scale_count('dycascade1', J);
+  [LOWPASS, form] = dy_read_signal('dycascade1', 'ARRAY_IN', ARRAY_IN);
   N = numel(LOWPASS);
   keepDetail = nargout >= 2;
   keepLowpasses = nargout >= 3;
-  if keepDetail, DETAIL = newPages(form, N, J); end
-  if keepLowpasses, LOWPASSES = newPages(form, N, J); end
+  if keepDetail, DETAIL = dy_new_pages(form, N, J); end
+  if keepLowpasses, LOWPASSES = dy_new_pages(form, N, J); end
   for j = 0:J-1
     [LOWPASS, detail] = dyfwd1(LOWPASS, j);
     if form.column
@@ -24,5 +24,5 @@ function [LOWPASS, DETAIL, LOWPASSES, varargout] = dycascade1(ARRAY_IN, J, varar
       if keepLowpasses, LOWPASSES(j+1, :) = LOWPASS; end
     end
   end
-  LOWPASS = giveBack(LOWPASS, form);
+  LOWPASS = dy_give_back(LOWPASS, form);
 end

@@ -7,15 +7,15 @@ function [LOWPASS, HOR_DETAIL, VER_DETAIL, LOWPASSES, varargout] = dycascade2(AR
     error('dycascade2:badInput', 'dycascade2 requires two input arguments [ARRAY_IN J]');
   end
   % J first: a refused count reads, converts and allocates nothing.
-  J = checkScaleCount('dycascade2', J);
-  [X, form] = readImage('dycascade2', 'ARRAY_IN', ARRAY_IN);
+  J = dy_check_scale_count('dycascade2', J);
+  [X, form] = dy_read_image('dycascade2', 'ARRAY_IN', ARRAY_IN);
   [M, N, C] = size(X);
   keepHor = nargout >= 2;
   keepVer = nargout >= 3;
   keepLowpasses = nargout >= 4;
-  if keepHor, HOR_DETAIL = newPages(form, [M N], J); end
-  if keepVer, VER_DETAIL = newPages(form, [M N], J); end
-  if keepLowpasses, LOWPASSES = newPages(form, [M N], J); end
+  if keepHor, HOR_DETAIL = dy_new_pages(form, [M N], J); end
+  if keepVer, VER_DETAIL = dy_new_pages(form, [M N], J); end
+  if keepLowpasses, LOWPASSES = dy_new_pages(form, [M N], J); end
   lowpassOfChannel = cell(1, C);
   for c = 1:C
     lowpass = X(:, :, c);
@@ -28,5 +28,5 @@ function [LOWPASS, HOR_DETAIL, VER_DETAIL, LOWPASSES, varargout] = dycascade2(AR
     end
     lowpassOfChannel{c} = lowpass;
   end
-  LOWPASS = giveBack(cat(3, lowpassOfChannel{:}), form);
+  LOWPASS = dy_give_back(cat(3, lowpassOfChannel{:}), form);
 end

@@ -9,7 +9,7 @@ function [ARRAY_OUT, INFO, varargout] = dyicascade2(LOWPASS, HOR_DETAIL, VER_DET
   dy_check_option_names('dyicascade2', varargin, {'Method', 'Tolerance', 'MaxIterations', 'TileSize', 'Workers', ...
                                                   'Quiet', 'Timeout'}, 'badOption');
   options = dy_inverse_options('dyicascade2', varargin);
-  [LOWPASS, HOR_DETAIL, VER_DETAIL, form, J] = readImagePlanes('dyicascade2', LOWPASS, HOR_DETAIL, VER_DETAIL);
+  [LOWPASS, HOR_DETAIL, VER_DETAIL, form, J] = dy_read_image_planes('dyicascade2', LOWPASS, HOR_DETAIL, VER_DETAIL);
   [M, N, C] = size(LOWPASS);
   rebuilt = cell(1, C);
   for c = 1:C
@@ -18,7 +18,7 @@ function [ARRAY_OUT, INFO, varargout] = dyicascade2(LOWPASS, HOR_DETAIL, VER_DET
     [rebuilt{c}, INFO(c)] = invert(LOWPASS(:, :, c), reshape(HOR_DETAIL(:, :, pages), M, N, J), ...
                                    reshape(VER_DETAIL(:, :, pages), M, N, J), J, options); %#ok<AGROW>
   end
-  ARRAY_OUT = giveBack(cat(3, rebuilt{:}), form);
+  ARRAY_OUT = dy_give_back(cat(3, rebuilt{:}), form);
 end
 
 % One grey image; INFO as the help describes it.

@@ -1,5 +1,5 @@
-function text = describeValue(value)
-%DESCRIBEVALUE  A short text naming what an argument was, for an error message:
+function text = dy_describe_value(value)
+%DY_DESCRIBE_VALUE  A short text naming what an argument was, for an error message:
 %   the value of a real numeric scalar, otherwise its size and class.
   if isnumeric(value) && isscalar(value) && isreal(value)
     text = sprintf('%.17g', double(value));
@@ -11,6 +11,6 @@ function text = describeValue(value)
     else
       kind = class(value);
     end
-    text = sprintf('a %s %s', sizeText(size(value)), kind);
+    text = sprintf('a %s %s', dy_size_text(size(value)), kind);
   end
 end

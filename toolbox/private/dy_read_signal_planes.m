@@ -1,20 +1,21 @@
-function [lowpass, detail, form] = readSignalPlanes(caller, lowpass, detail)
-%READSIGNALPLANES  The planes of a signal's cascade, as double data for the plug-ins.
-%   [LOWPASS, DETAIL, FORM] = readSignalPlanes(CALLER, LOWPASS, DETAIL)
+function [lowpass, detail, form] = dy_read_signal_planes(caller, lowpass, detail)
+%DY_READ_SIGNAL_PLANES  The planes of a signal's cascade, as double data for the plug-ins.
+%   [LOWPASS, DETAIL, FORM] = dy_read_signal_planes(CALLER, LOWPASS, DETAIL)
 %   accepts what dycascade1 returns, in either orientation: a 1-by-N LOWPASS
 %   with a J-by-N DETAIL (row j+1 for scale j), or an N-by-1 LOWPASS with an
-%   N-by-J DETAIL (column j+1), of the classes that checkClass accepts. It
+%   N-by-J DETAIL (column j+1), of the classes that dy_check_class accepts. It
 %   returns LOWPASS as a 1-by-N double row and DETAIL as J-by-N doubles, row
-%   j+1 for scale j. FORM is that of readSignal: FORM.outputClass is 'single'
+%   j+1 for scale j. FORM is that of dy_read_signal: FORM.outputClass is 'single'
 %   when either input is single, FORM.column true for the column form.
 %   Refused: a LOWPASS that is no vector (CALLER:badShape), a DETAIL whose
 %   length differs from that of LOWPASS (CALLER:badInput), more than 31
 %   scales (CALLER:badScaleCount).
-  lowClass = checkClass(caller, 'LOWPASS', lowpass, 'planes');
-  detailClass = checkClass(caller, 'DETAIL', detail, 'planes');
+  lowClass = dy_check_class(caller, 'LOWPASS', lowpass, 'planes');
+  detailClass = dy_check_class(caller, 'DETAIL', detail, 'planes');
   dims = size(lowpass);
   if numel(dims) > 2 || (dims(1) ~= 1 && dims(2) ~= 1 && ~isequal(dims, [0 0]))
-    error([caller ':badShape'], '%s requires LOWPASS to be a row or a column vector, not %s', caller, sizeText(dims));
+    error([caller ':badShape'], '%s requires LOWPASS to be a row or a column vector, not %s', caller, ...
+          dy_size_text(dims));
   end
   form.kind = 'signal';
   form.channels = 1;
@@ -29,7 +30,7 @@ function [lowpass, detail, form] = readSignalPlanes(caller, lowpass, detail)
   end
   if ndims(detail) > 2 || size(detail, along) ~= N
     error([caller ':badInput'], '%s requires one DETAIL %s of the length of LOWPASS (%d) per scale, not a %s DETAIL', ...
-          caller, what, N, sizeText(size(detail)));
+          caller, what, N, dy_size_text(size(detail)));
   end
   J = size(detail, 3 - along);
   if J > 31

@@ -1,6 +1,6 @@
-function gain = dyedges_noise_gain(J)
+function gain = dy_edges_noise_gain(J)
 % gain(j + 1): standard deviation of each aligned detail plane of scale j
-% (dyedges_align2) for white noise of standard deviation 1, from the
+% (dy_edges_align2) for white noise of standard deviation 1, from the
 % impulse response of the cascade. The two planes are transposes of each
 % other, so one serves both.
   persistent cache
@@ -14,7 +14,7 @@ function gain = dyedges_noise_gain(J)
   [~, H, V] = dycascade2(X, J);
   gain = zeros(1, J);
   for j = 0:J - 1
-    GX = dyedges_align2(H(:, :, j + 1), V(:, :, j + 1), j);
+    GX = dy_edges_align2(H(:, :, j + 1), V(:, :, j + 1), j);
     gain(j + 1) = sqrt(sum(GX(:) .^ 2));
   end
   cache = gain;

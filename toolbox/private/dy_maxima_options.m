@@ -1,5 +1,5 @@
-function opt = dymaxima_options(caller, R, args, iterations)
-%DYMAXIMA_OPTIONS  The name-value options of DYFROMMAXIMA1/2 (CALLER) from the cell ARGS, each
+function opt = dy_maxima_options(caller, R, args, iterations)
+%DY_MAXIMA_OPTIONS  The name-value options of DYFROMMAXIMA1/2 (CALLER) from the cell ARGS, each
 %   checked and refused naming it: 'Iterations' (default ITERATIONS) a
 %   finite whole number >= 0, else CALLER:badIterations; 'Start' one of
 %   'shift', 'inverse', 'maxima'; 'Tolerance' a finite real number >= 0

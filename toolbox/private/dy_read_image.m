@@ -1,16 +1,16 @@
-function [X, form] = readImage(caller, argName, X)
-%READIMAGE  An image as the user loaded it, as double data for the plug-ins.
-%   [X, FORM] = readImage(CALLER, ARGNAME, X) accepts an M-by-N matrix or an
-%   M-by-N-by-3 colour image of the classes that checkClass accepts and
+function [X, form] = dy_read_image(caller, argName, X)
+%DY_READ_IMAGE  An image as the user loaded it, as double data for the plug-ins.
+%   [X, FORM] = dy_read_image(CALLER, ARGNAME, X) accepts an M-by-N matrix or an
+%   M-by-N-by-3 colour image of the classes that dy_check_class accepts and
 %   returns it as an M-by-N-by-C double array (C = 1 or 3), transformed
 %   channel by channel by the caller. FORM says how to give results back:
 %     FORM.kind         'image'
 %     FORM.outputClass  'double', or 'single' for a single X
 %     FORM.channels     C
 %     FORM.column       false
-%   Other shapes are refused with CALLER:badShape. See newPages, giveBack.
+%   Other shapes are refused with CALLER:badShape. See dy_new_pages, dy_give_back.
   form.kind = 'image';
-  form.outputClass = checkClass(caller, argName, X, 'image');
+  form.outputClass = dy_check_class(caller, argName, X, 'image');
   dims = size(X);
   if numel(dims) > 3 || (numel(dims) == 3 && dims(3) ~= 3)
     if numel(dims) == 3 && dims(3) == 4
@@ -19,7 +19,7 @@ function [X, form] = readImage(caller, argName, X)
       hint = 'use rgb2gray(X) or one channel X(:, :, k)';
     end
     error([caller ':badShape'], '%s requires %s to be an M-by-N matrix or an M-by-N-by-3 colour image, not %s: %s', ...
-          caller, argName, sizeText(dims), hint);
+          caller, argName, dy_size_text(dims), hint);
   end
   form.channels = size(X, 3);
   form.column = false;

@@ -1,9 +1,9 @@
-function J = checkScaleCount(caller, J, largest)
-%CHECKSCALECOUNT  The number of scales J of a cascade, checked before any work.
-%   J = checkScaleCount(CALLER, J) returns J as a double when it is a real
+function J = dy_check_scale_count(caller, J, largest)
+%DY_CHECK_SCALE_COUNT  The number of scales J of a cascade, checked before any work.
+%   J = dy_check_scale_count(CALLER, J) returns J as a double when it is a real
 %   whole number from 0 to 31, the most scales (0 .. 30) that the one-scale
 %   plug-ins serve; anything else is refused with CALLER:badScaleCount.
-%   J = checkScaleCount(CALLER, J, LARGEST) allows 0 .. LARGEST, for a caller
+%   J = dy_check_scale_count(CALLER, J, LARGEST) allows 0 .. LARGEST, for a caller
 %   whose own rule is tighter than the plug-ins' one.
   if nargin < 3
     largest = 31;
@@ -17,5 +17,5 @@ function J = checkScaleCount(caller, J, largest)
   end
   error([caller ':badScaleCount'], ...
         '%s requires the number of scales J to be a whole number from 0 to %d (the scales 0 .. J-1), not %s', ...
-        caller, largest, describeValue(J));
+        caller, largest, dy_describe_value(J));
 end

@@ -1,4 +1,4 @@
-function dymaxima_check(R, kind, caller)
+function dy_maxima_check(R, kind, caller)
 % Refuses, naming the field, a maxima structure that DYMAXIMA1/2 did not make
 % or that has been damaged since.
   bad = @(field, what) error([caller ':badMaxima'], '%s: field ''%s'' of R %s', caller, field, what);

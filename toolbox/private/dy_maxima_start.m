@@ -1,4 +1,4 @@
-function x = dymaxima_start(lowpass, J, how, where, data)
+function x = dy_maxima_start(lowpass, J, how, where, data)
 % Where the conjugate gradients of DYFROMMAXIMA1/2 start. lowpass is the
 % LOWPASS of the last scale (1-by-N for a signal).
 % 'shift': the smooth signal or image that the LOWPASS describes, moved
@@ -37,7 +37,7 @@ function x = dymaxima_start(lowpass, J, how, where, data)
           d = 2 ^ (j - 1);
           [r, c] = ind2sub([M N], where{j});
           n = numel(r);
-          % dyedges_align2 moved HOR_DETAIL by (d - 1)/2 rows and d - 1/2
+          % dy_edges_align2 moved HOR_DETAIL by (d - 1)/2 rows and d - 1/2
           % columns, VER_DETAIL by the transposed offsets
           at = @(rr, cc) min(max(rr, 1), M) + (min(max(cc, 1), N) - 1) * M;
           plane = zeros(M, N);

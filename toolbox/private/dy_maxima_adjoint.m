@@ -1,6 +1,6 @@
-function X = dymaxima_adjoint(where, varargin)
-%DYMAXIMA_ADJOINT  Transpose of dymaxima_forward.
-%   X = DYMAXIMA_ADJOINT(WHERE, MEASURED_0, ..., MEASURED_J-1, LOWPASS): the
+function X = dy_maxima_adjoint(where, varargin)
+%DY_MAXIMA_ADJOINT  Transpose of dy_maxima_forward.
+%   X = DY_MAXIMA_ADJOINT(WHERE, MEASURED_0, ..., MEASURED_J-1, LOWPASS): the
 %   measurements go back onto their samples, through the transpose of the
 %   move onto the pixels (2D), and through the transposed cascade
 %   (dy_cascade_adjoint1/2).
@@ -23,7 +23,7 @@ function X = dymaxima_adjoint(where, varargin)
     GY = zeros(M, N);
     GX(where{j}) = varargin{j}(1:n);
     GY(where{j}) = varargin{j}(n + 1:end);
-    % dyedges_align2: HOR_DETAIL moved by (d - 1)/2 rows and d - 1/2
+    % dy_edges_align2: HOR_DETAIL moved by (d - 1)/2 rows and d - 1/2
     % columns, VER_DETAIL by the transposed offsets (d = 2^j)
     d = 2 ^ (j - 1);
     rowsH = shiftMatrix(M, (d - 1) / 2);
@@ -38,7 +38,7 @@ end
 
 function S = shiftMatrix(n, s)
   % (S x)(k) = x(k - s), the half sample the mean of two, edge samples held,
-  % as dyedges_align2 moves a plane along one axis
+  % as dy_edges_align2 moves a plane along one axis
   whole = floor(s);
   k = (1:n)';
   a = min(max(k - whole, 1), n);

@@ -1,4 +1,4 @@
-function MAX = dyedges_nms2(MOD, GX, GY, floorValue, outsideLow)
+function MAX = dy_edges_nms2(MOD, GX, GY, floorValue, outsideLow)
 % Non-maximum suppression along the gradient (GX, GY): a pixel is a maximum
 % when its strength MOD exceeds floorValue, is larger than MOD one pixel
 % ahead along the gradient and at least MOD one pixel behind (bilinear

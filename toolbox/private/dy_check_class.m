@@ -1,6 +1,6 @@
-function outputClass = checkClass(caller, argName, X, kind)
-%CHECKCLASS  The class of an input of a multiscale function, and what it gives.
-%   OUTPUTCLASS = checkClass(CALLER, ARGNAME, X, KIND) accepts what imread
+function outputClass = dy_check_class(caller, argName, X, kind)
+%DY_CHECK_CLASS  The class of an input of a multiscale function, and what it gives.
+%   OUTPUTCLASS = dy_check_class(CALLER, ARGNAME, X, KIND) accepts what imread
 %   and audioread return: double, single, uint8, uint16, int16 and logical
 %   arrays, full and real. The work is done in double; OUTPUTCLASS is
 %   'single' for a single X and 'double' otherwise, so that an integer or

@@ -1,5 +1,5 @@
-function [opt, scales, outputScale] = dyedges_options(args, M, N)
-%DYEDGES_OPTIONS  The name-value options of DYEDGES2 for an M-by-N image, as doubles, each checked
+function [opt, scales, outputScale] = dy_edges_options(args, M, N)
+%DY_EDGES_OPTIONS  The name-value options of DYEDGES2 for an M-by-N image, as doubles, each checked
 %   and refused naming it: dyedges2:badInput for a value of the wrong kind
 %   or range, dyedges2:badScales for 'Scales' that are not consecutive in
 %   increasing order (each scale's edges are followed from the next coarser

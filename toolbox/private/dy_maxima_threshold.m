@@ -1,5 +1,5 @@
-function threshold = dymaxima_threshold(caller, args)
-%DYMAXIMA_THRESHOLD  The 'Threshold' option of DYMAXIMA1/2 (CALLER) from the name-value cell ARGS:
+function threshold = dy_maxima_threshold(caller, args)
+%DY_MAXIMA_THRESHOLD  The 'Threshold' option of DYMAXIMA1/2 (CALLER) from the name-value cell ARGS:
 %   a finite real number >= 0, default 0; every refusal is CALLER:badInput
 %   and names the argument.
   dy_check_pairs(caller, args, 2, 'badInput');

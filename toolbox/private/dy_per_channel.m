@@ -1,7 +1,7 @@
-function Y = perChannel(form, fn, varargin)
-%PERCHANNEL  A function of one grey image applied to each channel in turn.
-%   Y = perChannel(FORM, FN, A1, A2, ...), FORM from readImage or
-%   readImagePlanes, calls FN(A1c, A2c, ...) for each channel c and stacks
+function Y = dy_per_channel(form, fn, varargin)
+%DY_PER_CHANNEL  A function of one grey image applied to each channel in turn.
+%   Y = dy_per_channel(FORM, FN, A1, A2, ...), FORM from dy_read_image or
+%   dy_read_image_planes, calls FN(A1c, A2c, ...) for each channel c and stacks
 %   the M-by-N results along the third dimension. Each argument gives FN the
 %   part of channel c: an M-by-N-by-C image its plane A(:, :, c), pages of
 %   colour before scale (M-by-N-by-C-by-J) the M-by-N-by-J pages

@@ -1,5 +1,5 @@
-function [data, k] = dymaxima_unit(data)
-%DYMAXIMA_UNIT  The values that a maxima representation records (a cell of arrays), in units where
+function [data, k] = dy_maxima_unit(data)
+%DY_MAXIMA_UNIT  The values that a maxima representation records (a cell of arrays), in units where
 %   the largest magnitude among them all is in (1/2, 1], and the power of
 %   two K of those units (as dy_unit_scale picks it): DYFROMMAXIMA1/2 rebuild
 %   in them and give the result back through dy_times_pow2(Y, K).

@@ -1,4 +1,4 @@
-function label = dyedges_components(mask)
+function label = dy_edges_components(mask)
 % Labels of the 8-connected components of a logical matrix: label(p) is the
 % number of the component of pixel p (0 off the mask).
   [M, N] = size(mask);

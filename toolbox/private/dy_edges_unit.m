@@ -1,6 +1,6 @@
-function [E, S] = dyedges_unit(edgesOfPlane, X, opt, varargin)
-%DYEDGES_UNIT  The edges of one grey image found in units where its largest finite magnitude is in (1/2, 1].
-%   [E, S] = dyedges_unit(EDGESOFPLANE, X, OPT, ...) calls
+function [E, S] = dy_edges_unit(edgesOfPlane, X, opt, varargin)
+%DY_EDGES_UNIT  The edges of one grey image found in units where its largest finite magnitude is in (1/2, 1].
+%   [E, S] = dy_edges_unit(EDGESOFPLANE, X, OPT, ...) calls
 %   EDGESOFPLANE(X * 2^-K, OPT, ...) with OPT.NoiseLevel, when given, in
 %   those units too (dy_unit_scale picks K) and gives the fields of S that
 %   are in X's units (noise, thresholds, modulus) back in them; E, the

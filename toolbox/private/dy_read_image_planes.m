@@ -1,27 +1,28 @@
-function [lowpass, hor, ver, form, J] = readImagePlanes(caller, lowpass, hor, ver)
-%READIMAGEPLANES  The planes of an image's cascade, as double data for the plug-ins.
-%   [LOWPASS, HOR, VER, FORM, J] = readImagePlanes(CALLER, LOWPASS, HOR, VER)
+function [lowpass, hor, ver, form, J] = dy_read_image_planes(caller, lowpass, hor, ver)
+%DY_READ_IMAGE_PLANES  The planes of an image's cascade, as double data for the plug-ins.
+%   [LOWPASS, HOR, VER, FORM, J] = dy_read_image_planes(CALLER, LOWPASS, HOR, VER)
 %   accepts what dycascade2 returns: an M-by-N LOWPASS with M-by-N-by-J
 %   detail pages, or an M-by-N-by-3 LOWPASS with M-by-N-by-3-by-J pages
-%   (colour before scale), of the classes that checkClass accepts, and
+%   (colour before scale), of the classes that dy_check_class accepts, and
 %   returns them as doubles, unchanged in shape: page j+1 of channel c is
 %   HOR(:, :, c + C*j) with C = FORM.channels; J is the number of scales.
-%   FORM is that of readImage; FORM.outputClass is 'single' when any input
-%   is single. perChannel hands each channel to a body written for grey.
+%   FORM is that of dy_read_image; FORM.outputClass is 'single' when any input
+%   is single. dy_per_channel hands each channel to a body written for grey.
 %   Refused: a LOWPASS that is neither (CALLER:badShape), detail pages that
 %   differ from each other or do not match LOWPASS (CALLER:badInput), more
 %   than 31 scales (CALLER:badScaleCount).
-  classes = {checkClass(caller, 'LOWPASS', lowpass, 'planes'), checkClass(caller, 'HOR_DETAIL', hor, 'planes'), ...
-             checkClass(caller, 'VER_DETAIL', ver, 'planes')};
+  classes = {dy_check_class(caller, 'LOWPASS', lowpass, 'planes'), ...
+             dy_check_class(caller, 'HOR_DETAIL', hor, 'planes'), ...
+             dy_check_class(caller, 'VER_DETAIL', ver, 'planes')};
   dims = size(lowpass);
   if numel(dims) > 3 || (numel(dims) == 3 && dims(3) ~= 3)
     error([caller ':badShape'], '%s requires LOWPASS to be an M-by-N matrix or an M-by-N-by-3 colour image, not %s', ...
-          caller, sizeText(dims));
+          caller, dy_size_text(dims));
   end
   C = size(lowpass, 3);
   if ~isequal(size(hor), size(ver))
     error([caller ':badInput'], '%s requires HOR_DETAIL and VER_DETAIL of one size, not %s and %s', ...
-          caller, sizeText(size(hor)), sizeText(size(ver)));
+          caller, dy_size_text(size(hor)), dy_size_text(size(ver)));
   end
   pages = size(hor);
   pages(end + 1:4) = 1;
@@ -35,7 +36,7 @@ function [lowpass, hor, ver, form, J] = readImagePlanes(caller, lowpass, hor, ve
   if ~fits
     error([caller ':badInput'], ['%s requires detail planes of M-by-N-by-J for an M-by-N LOWPASS, ' ...
                                  'M-by-N-by-3-by-J for an M-by-N-by-3 one (colour before scale), not %s for %s'], ...
-          caller, sizeText(size(hor)), sizeText(dims));
+          caller, dy_size_text(size(hor)), dy_size_text(dims));
   end
   if J > 31
     error([caller ':badScaleCount'], '%s serves at most 31 scales (0 .. 30), not the %d pages of HOR_DETAIL', caller, J);

@@ -1,4 +1,4 @@
-function [GX, GY] = dyedges_align2(H, V, j)
+function [GX, GY] = dy_edges_align2(H, V, j)
 % The detail planes of scale j moved onto the pixels of the image.
 % At scale j the LOWPASS before it stands (2^j - 1)/2 samples toward the start
 % along both axes (each forward step centres its 4-tap smoothing half a tap

@@ -1,9 +1,9 @@
-function P = newPages(form, sizes, J)
-%NEWPAGES  Zeros for J pages of a cascade, in the class and layout given back.
-%   P = newPages(FORM, [M N], J), FORM from readImage or readImagePlanes:
+function P = dy_new_pages(form, sizes, J)
+%DY_NEW_PAGES  Zeros for J pages of a cascade, in the class and layout given back.
+%   P = dy_new_pages(FORM, [M N], J), FORM from dy_read_image or dy_read_image_planes:
 %   M-by-N-by-J for one channel, M-by-N-by-C-by-J for C channels (colour
 %   before scale). Page j+1 of channel c is P(:, :, c + C*j) either way.
-%   P = newPages(FORM, N, J), FORM from readSignal or readSignalPlanes: J-by-N,
+%   P = dy_new_pages(FORM, N, J), FORM from dy_read_signal or dy_read_signal_planes: J-by-N,
 %   row j+1 for scale j, or N-by-J, column j+1, when FORM.column.
   if strcmp(form.kind, 'signal')
     if form.column

@@ -1,0 +1,4 @@
+function text = dy_size_text(dims)
+%DY_SIZE_TEXT  A size as MATLAB and Octave print it in their messages: 2-by-3-by-4.
+  text = strjoin(arrayfun(@(d) sprintf('%d', d), dims, 'UniformOutput', false), '-by-');
+end
