@@ -33,7 +33,7 @@ function [tileSize, workers, quiet, tiled, timeout] = dy_tile_options(caller, ar
   timeout = parser.Results.Timeout;
   if ~(isnumeric(timeout) && isscalar(timeout) && isreal(timeout) && ~issparse(timeout) && timeout > 0)
     error([caller ':' reason], '%s: ''Timeout'' must be a number of seconds > 0, Inf for no bound, not %s', caller, ...
-          describeValue(timeout));
+          dy_describe_value(timeout));
   end
   timeout = double(timeout);
   tiled = ~all(ismember({'TileSize', 'Workers'}, parser.UsingDefaults));
