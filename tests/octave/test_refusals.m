@@ -14,19 +14,19 @@ function test_refusals(show)
   end
   exempt = {'dyfwd1', 'dyfwd2', 'dyinv1', 'dyinv2', 'Contents'};
 
-  [specs, folder] = function_specs();
+  [entries, folder] = function_entries();
   cleanup = onCleanup(@() remove_folder(folder));
   toolbox = fileparts(which('dycascade1'));
   listed = dir(fullfile(toolbox, '*.m'));
   [~, names] = cellfun(@fileparts, {listed.name}, 'UniformOutput', false);
   failures = {};
-  missing = setdiff(names, [{specs.name}, exempt]);
+  missing = setdiff(names, [{entries.name}, exempt]);
   if ~isempty(missing)
     failures{end + 1} = sprintf('no rows for %s', strjoin(missing, ', '));
   end
   % The installed toolbox has no build_plugins: the rows of the functions
   % this folder holds.
-  rows = table_rows(specs(ismember({specs.name}, names)));
+  rows = table_rows(entries(ismember({entries.name}, names)));
   for r = 1:numel(rows)
     row = rows(r);
     [problem, text] = check_row(row);
@@ -65,16 +65,16 @@ end
 
 % One row per hostile call: the function, the call in words, a handle that
 % makes it, and the word its message must hold.
-function rows = table_rows(specs)
+function rows = table_rows(entries)
   rows = struct('name', {}, 'what', {}, 'call', {}, 'words', {}, 'nout', {});
-  for s = 1:numel(specs)
-    spec = specs(s);
-    fn = str2func(spec.name);
-    for k = 1:rows_of(spec.slots)
-      [where, word, values] = spec.slots{k, :};
+  for s = 1:numel(entries)
+    entry = entries(s);
+    fn = str2func(entry.name);
+    for k = 1:rows_of(entry.slots)
+      [where, word, values] = entry.slots{k, :};
       for v = 1:rows_of(values)
         [value, label] = values{v, :};
-        args = spec.args;
+        args = entry.args;
         if ischar(where)
           args = [args, {where, value}];
         else
@@ -85,16 +85,16 @@ function rows = table_rows(specs)
         if ischar(value) && ~isempty(value)
           words{2} = value;
         end
-        rows(end + 1) = row(spec.name, sprintf('%s: %s %s', spec.name, word, label), @() fn(args{:}), words); %#ok<AGROW>
+        rows(end + 1) = row(entry.name, sprintf('%s: %s %s', entry.name, word, label), @() fn(args{:}), words); %#ok<AGROW>
       end
     end
-    for k = 1:rows_of(spec.extra)
-      [args, word, label] = spec.extra{k, :};
-      rows(end + 1) = row(spec.name, sprintf('%s: %s', spec.name, label), @() fn(args{:}), {word}); %#ok<AGROW>
+    for k = 1:rows_of(entry.extra)
+      [args, word, label] = entry.extra{k, :};
+      rows(end + 1) = row(entry.name, sprintf('%s: %s', entry.name, label), @() fn(args{:}), {word}); %#ok<AGROW>
     end
-    args = spec.args;
-    rows(end + 1) = row(spec.name, sprintf('%s: %d outputs', spec.name, spec.nout + 1), @() fn(args{:}), ...
-                        {'output'}, spec.nout + 1); %#ok<AGROW>
+    args = entry.args;
+    rows(end + 1) = row(entry.name, sprintf('%s: %d outputs', entry.name, entry.nout + 1), @() fn(args{:}), ...
+                        {'output'}, entry.nout + 1); %#ok<AGROW>
   end
 end
 
@@ -113,7 +113,7 @@ end
 % name of an option appended to the good call), the word its refusal must
 % name and the values to refuse; EXTRA holds whole calls (bad option
 % names, counts of arguments) with their word.
-function [specs, folder] = function_specs()
+function [entries, folder] = function_entries()
   rand('state', 5);
   x = rand(1, 64);
   X = rand(24, 20);
@@ -229,21 +229,21 @@ function [specs, folder] = function_specs()
     'ab',       'char'
   };
 
-  specs = struct('name', {}, 'nout', {}, 'args', {}, 'slots', {}, 'extra', {});
-  specs(end + 1) = spec('build_plugins', 1, {folder}, {
+  entries = struct('name', {}, 'nout', {}, 'args', {}, 'slots', {}, 'extra', {});
+  entries(end + 1) = entry('build_plugins', 1, {folder}, {
     1, 'FOLDER', {5, 'a number'; {folder}, 'cell'; blocked, 'a file'; fullfile(blocked, 'sub'), 'inside a file'; ...
                   '', 'empty'; ['a', 'b'; 'c', 'd'], 'a char matrix'}
   }, {
     {folder, 'fast'}, 'FOLDER', 'two folders'
   });
-  specs(end + 1) = spec('dycascade1', 3, {x, 2}, {
+  entries(end + 1) = entry('dycascade1', 3, {x, 2}, {
     1, 'ARRAY_IN', signals
     2, 'J', counts
   }, {
     {x}, 'ARRAY_IN', 'one argument'
     {x, 2, 3}, 'J', 'three arguments'
   });
-  specs(end + 1) = spec('dycascade2', 4, {X, 2}, {
+  entries(end + 1) = entry('dycascade2', 4, {X, 2}, {
     1, 'ARRAY_IN', [arrays; {rand(3, 3, 2), 'two channels'; rand(3, 3, 3, 2), 'four dimensions'}]
     2, 'J', counts
     'TileSize', 'TileSize', tileSizes
@@ -256,7 +256,7 @@ function [specs, folder] = function_specs()
     {X, 2, 'TileSize'}, 'TileSize', 'an option without its value'
     {X, 2, 5, 1}, 'option', 'a number for an option name'
   });
-  specs(end + 1) = spec('dyicascade1', 2, {l1, d1}, {
+  entries(end + 1) = entry('dyicascade1', 2, {l1, d1}, {
     1, 'LOWPASS', signals
     2, 'DETAIL', [arrays; {rand(2, 5), 'of another length'}]
     'Method', 'Method', methods
@@ -268,7 +268,7 @@ function [specs, folder] = function_specs()
     {l1, d1, 'Method'}, 'Method', 'an option without its value'
     {l1, d1, 5, 1}, 'option', 'a number for an option name'
   });
-  specs(end + 1) = spec('dyicascade2', 2, {L2, H2, V2}, {
+  entries(end + 1) = entry('dyicascade2', 2, {L2, H2, V2}, {
     1, 'LOWPASS', arrays
     2, 'HOR_DETAIL', [arrays; {H2(1:end - 1, :, :), 'of another size'}]
     3, 'VER_DETAIL', [arrays; {V2(:, :, 1), 'of another scale count'}]
@@ -288,14 +288,14 @@ function [specs, folder] = function_specs()
   % The compiled functions read the real part of a complex plane, as MEX
   % functions do: complex planes are served.
   planes = arrays(~strcmp(arrays(:, 2), 'complex'), :);
-  specs(end + 1) = spec('dyrec1', 1, {L0, D0, 1}, {
+  entries(end + 1) = entry('dyrec1', 1, {L0, D0, 1}, {
     1, 'LOWPASS', planes
     2, 'DETAIL', [planes; {D0(1:end - 1), 'of another length'}]
     3, 'SCALE', counts([1:3 5:end], :)
   }, {
     {L0, D0}, 'SCALE', 'two arguments'
   });
-  specs(end + 1) = spec('dyrec2', 1, {L0b, H0, V0, 1}, {
+  entries(end + 1) = entry('dyrec2', 1, {L0b, H0, V0, 1}, {
     1, 'LOWPASS', planes
     2, 'HOR_DETAIL', [planes; {H0(1:end - 1, :), 'of another size'}]
     3, 'VER_DETAIL', [planes; {V0(1:end - 1, :), 'of another size'}]
@@ -304,7 +304,7 @@ function [specs, folder] = function_specs()
     {L0b, H0, V0}, 'SCALE', 'three arguments'
   });
   for name = {'dytile2', 'dyitile2', 'dyrectile2'}
-    specs(end + 1) = spec(name{1}, 1, {2, window, [24 20]}, {
+    entries(end + 1) = entry(name{1}, 1, {2, window, [24 20]}, {
       1, 'J', counts
       2, 'TILE', windowValues
       3, 'IMAGE_SIZE', imageSizes
@@ -312,11 +312,11 @@ function [specs, folder] = function_specs()
       {2, window}, 'IMAGE_SIZE', 'two arguments'
     });
   end
-  specs(end + 1) = spec('dydemo', 1, {'', folder}, {
+  entries(end + 1) = entry('dydemo', 1, {'', folder}, {
     1, 'IMAGEFILE', files
     2, 'OUTDIR', folders
   }, {});
-  specs(end + 1) = spec('dyedgesdemo', 1, {'', folder}, {
+  entries(end + 1) = entry('dyedgesdemo', 1, {'', folder}, {
     1, 'IMAGEFILE', [files; {tiny, 'of 8-by-8'}]
     2, 'OUTDIR', folders
   }, {});
@@ -325,7 +325,7 @@ function [specs, folder] = function_specs()
   image = fullfile(folder, 'in.png');
   imwrite(uint8(255 * X), image);
   % 'Overwrite' true: a served row leaves no output that refuses the next.
-  specs(end + 1) = spec('dycascade2nc', 1, {image, 2, fullfile(folder, 'o.nc'), 'Overwrite', true}, {
+  entries(end + 1) = entry('dycascade2nc', 1, {image, 2, fullfile(folder, 'o.nc'), 'Overwrite', true}, {
     1, 'INPUT', {5, 'a number'; {5}, 'a cell of a number'; fullfile(folder, 'none.png'), 'a missing file'}
     2, 'J', counts
     3, 'OUTPUT', {5, 'a number'; fullfile(folder, 'no', 'such', 'o.nc'), 'in a missing folder'}
@@ -340,19 +340,19 @@ function [specs, folder] = function_specs()
     else
       good = {X, []};
     end
-    specs(end + 1) = spec(name{1}, ifelse(strncmp(name{1}, 'dydenoise', 9), 2, 1), good, {
+    entries(end + 1) = entry(name{1}, ifelse(strncmp(name{1}, 'dydenoise', 9), 2, 1), good, {
       1, 'X', arrays
       2, 'SIGMA', {-1, '-1'; NaN, 'NaN'; 'a', 'char'; {1}, 'cell'; [1 2], 'a vector'; 1i, 'complex'}
       'Iterations', 'Iterations', iterationCounts
       'Method', 'Method', methods
     }, {});
   end
-  specs(end + 1) = spec('dylipschitz1', 3, {x}, {
+  entries(end + 1) = entry('dylipschitz1', 3, {x}, {
     1, 'x', signals
     'Scales', 'Scales', {[1 3 5], 'with gaps'; [2 1], 'unsorted'; [1 1 2], 'repeated'; 'ab', 'char'; ...
                          {1}, 'cell'; NaN, 'NaN'; sparse(3), 'sparse'}
   }, {});
-  specs(end + 1) = spec('dyedges2', 2, {X}, {
+  entries(end + 1) = entry('dyedges2', 2, {X}, {
     1, 'X', arrays
     'MinLength', 'MinLength', {sparse(5), 'sparse'; NaN, 'NaN'; -1, '-1'; 'a', 'char'; {5}, 'cell'}
     'Scales', 'Scales', {[1 3 5], 'with gaps'; [2 1], 'unsorted'; 'ab', 'char'; {1}, 'cell'}
@@ -372,7 +372,7 @@ function [specs, folder] = function_specs()
   end
   extra(end + 1, :) = {[good(1:4), {rmfield(settings, 'Radius')}], 'SETTINGS.Radius', 'SETTINGS without Radius'};
   extra(end + 1, :) = {[good(1:4), {setfield(settings, 'Radios', 2)}], '[SETTINGS]', 'SETTINGS.Radios, unknown'};
-  specs(end + 1) = spec('dyedgemap2', 3, good, {
+  entries(end + 1) = entry('dyedgemap2', 3, good, {
     1, 'X', arrays
     2, 'MISSING', {rand(3), 'of another size'; {[]}, 'cell'}
     3, 'SCALES', {[2 1 0], 'unsorted'; [0 NaN], 'NaN'; 'ab', 'char'}
@@ -388,7 +388,7 @@ function [specs, folder] = function_specs()
       good = {X, 2};
       input = arrays;
     end
-    specs(end + 1) = spec(name{1}, ifelse(strncmp(name{1}, 'dydenoise', 9), 2, 1), good, {
+    entries(end + 1) = entry(name{1}, ifelse(strncmp(name{1}, 'dydenoise', 9), 2, 1), good, {
       1, ifelse(strcmp(name{1}, 'dymaxima1'), 'x', 'X'), input
       2, 'J', counts
       'Threshold', 'Threshold', {NaN, 'NaN'; 'a', 'char'; {1}, 'cell'; [1 2], 'a vector'; 1i, 'complex'}
@@ -396,18 +396,18 @@ function [specs, folder] = function_specs()
   end
   R1 = dymaxima1(x, 2);
   R2 = dymaxima2(X, 2);
-  specs(end + 1) = spec('dyfrommaxima1', 2, {R1}, {
+  entries(end + 1) = entry('dyfrommaxima1', 2, {R1}, {
     1, 'R', {5, 'a number'; struct(), 'another struct'; {R1}, 'cell'}
     'Iterations', 'Iterations', iterationCounts
   }, {});
-  specs(end + 1) = spec('dyfrommaxima2', 2, {R2}, {
+  entries(end + 1) = entry('dyfrommaxima2', 2, {R2}, {
     1, 'R', {5, 'a number'; struct(), 'another struct'; {R2}, 'cell'}
     'Iterations', 'Iterations', iterationCounts
   }, {});
 end
 
 % NOUT: the most outputs the function gives (for the call above it).
-function s = spec(name, nout, args, slots, extra)
+function s = entry(name, nout, args, slots, extra)
   s = struct('name', name, 'nout', nout, 'args', {args}, 'slots', {slots}, 'extra', {extra});
 end
 
