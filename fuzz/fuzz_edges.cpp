@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_input.h"
-#include "maxima/edges2d.h"
+#include "edges/edges2d.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::InputReader in(data, size);

@@ -125,9 +125,10 @@ function [WRITTEN, varargout] = dycascade2nc(INPUT, J, OUTPUT, varargin)
           given);
   end
   opts.Compression = double(level);
-  if ~isnumeric(J) || issparse(J) || ~isscalar(J) || ~isreal(J) || ~isfinite(J) || J < 1 || J > 31 || J ~= fix(J)
-    error('dycascade2nc:badScale', ['dycascade2nc requires a whole number of scales J from 1 to 31 ' ...
-                                    '(the files hold J pages per detail plane)']);
+  most = dy_largest_scale() + 1;
+  if ~isnumeric(J) || issparse(J) || ~isscalar(J) || ~isreal(J) || ~isfinite(J) || J < 1 || J > most || J ~= fix(J)
+    error('dycascade2nc:badScale', ['dycascade2nc requires a whole number of scales J from 1 to %d ' ...
+                                    '(the files hold J pages per detail plane)'], most);
   end
   J = double(J);
   if ~ischar(OUTPUT) || isempty(OUTPUT) || size(OUTPUT, 1) ~= 1

@@ -49,6 +49,16 @@ function test_toolbox_help()
     run_example(plugins{k});
   end
 
+  % The M-files' largest scale is the compiled steps' (core/scale.h), read
+  % from the checkout's private/dy_largest_scale.m.
+  project = fileparts(fileparts(fileparts(mfilename('fullpath'))));
+  header = fileread(fullfile(project, 'core', 'scale.h'));
+  compiled = str2double(regexp(header, 'constexpr int kMaxScale = (\d+);', 'tokens', 'once'));
+  mfile = fileread(fullfile(project, 'toolbox', 'private', 'dy_largest_scale.m'));
+  written = str2double(regexp(mfile, '\n\s*j = (\d+);', 'tokens', 'once'));
+  assert(isfinite(compiled) && compiled == written, ...
+         'dy_largest_scale gives %g, core/scale.h kMaxScale is %g', written, compiled);
+
   % One naming scheme in private/: dy_snake_case, or a public function's own
   % NAME_snake_case; a function file declares the function of its name.
   % The checkout's own files: an installed folder may keep those of an older

@@ -5,8 +5,7 @@
 #   TABLE          the table                SOURCE_DIR  the project folder
 #   STRING_TABLES  the folder of the string tables the build wrote from it
 # Every plug-in's resource script and dy_entry100.h there carry the row's
-# string 100, and its gateway passes DY_ENTRY100 to DY_STRING_TABLE (or
-# the row's own text, for a gateway that spells it still).
+# string 100, and its gateway passes DY_ENTRY100 to DY_STRING_TABLE.
 
 cmake_minimum_required(VERSION 3.16)  # IN_LIST
 
@@ -46,8 +45,7 @@ foreach(name ${table_NAMES})
   set(gateway ${table_${name}_FOLDER}/${table_${name}_GATEWAY})
   file(READ ${SOURCE_DIR}/${gateway} text)
   string(FIND "${text}" "DY_STRING_TABLE(DY_ENTRY100)" fromRow)
-  string(FIND "${text}" "DY_STRING_TABLE(\"${entry100}\")" spelled)
-  if(fromRow EQUAL -1 AND spelled EQUAL -1)
+  if(fromRow EQUAL -1)
     fail("${gateway} does not declare DY_STRING_TABLE(DY_ENTRY100)")
   endif()
 endforeach()

@@ -6,7 +6,7 @@ function J = dy_check_scale_count(caller, J, largest)
 %   J = dy_check_scale_count(CALLER, J, LARGEST) allows 0 .. LARGEST, for a caller
 %   whose own rule is tighter than the plug-ins' one.
   if nargin < 3
-    largest = 31;
+    largest = dy_largest_scale() + 1;
   end
   if isnumeric(J) && isscalar(J) && isreal(J) && ~issparse(J)
     count = double(J);

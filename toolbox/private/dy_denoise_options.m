@@ -38,8 +38,9 @@ function options = dy_denoise_options(caller, shortest, args, largest)
   if isempty(scales) && isnumeric(scales)
     scales = max(1, min(largest, floor(log2(max(shortest, 1))) - 2));
   else
-    scales = dy_check_option(caller, 'Scales', scales, 1, @(s) s >= 1 && s <= 30 && s == fix(s), ...
-                             'a whole number from 1 to 30');
+    top = dy_largest_scale();
+    scales = dy_check_option(caller, 'Scales', scales, 1, @(s) s >= 1 && s <= top && s == fix(s), ...
+                             sprintf('a whole number from 1 to %d', top));
   end
   options.Scales = scales;
   method = options.Method;

@@ -24,7 +24,8 @@ function [opt, scales, outputScale] = dy_edges_options(args, M, N)
   check = @(name, count, test, what) dy_check_option('dyedges2', name, opt.(name), count, test, what, 'badInput');
   given = @(name) ~(isnumeric(opt.(name)) && isempty(opt.(name)));
   if given('Scales')
-    opt.Scales = check('Scales', 0, @(v) all(v >= 0 & v <= 30 & v == fix(v)), 'whole numbers from 0 to 30');
+    top = dy_largest_scale();
+    opt.Scales = check('Scales', 0, @(v) all(v >= 0 & v <= top & v == fix(v)), sprintf('whole numbers from 0 to %d', top));
     if any(diff(opt.Scales) ~= 1)
       error('dyedges2:badScales', ['dyedges2 requires ''Scales'' to be consecutive whole numbers in increasing ' ...
             'order, as 1:3, not %s: each scale''s edges are followed from the next coarser one'], mat2str(opt.Scales));

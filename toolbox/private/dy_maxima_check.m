@@ -18,7 +18,7 @@ function dy_maxima_check(R, kind, caller)
      (kind(end) == '1' && min(R.size) ~= 1)
     bad('size', 'is not a size [M N] (for a signal [1 N] or [N 1])');
   end
-  if ~isnumeric(R.J) || ~isscalar(R.J) || ~isreal(R.J) || R.J < 0 || R.J ~= fix(R.J) || R.J > 31 || ...
+  if ~isnumeric(R.J) || ~isscalar(R.J) || ~isreal(R.J) || R.J < 0 || R.J ~= fix(R.J) || R.J > dy_largest_scale() + 1 || ...
      2 * 2 ^ (R.J - 1) > max(R.size(:)') || (kind(end) == '2' && 2 * 2 ^ (R.J - 1) > min(R.size))
     bad('J', 'is not a number of scales that fits the size');
   end

@@ -38,8 +38,10 @@ function [lowpass, hor, ver, form, J] = dy_read_image_planes(caller, lowpass, ho
                                  'M-by-N-by-3-by-J for an M-by-N-by-3 one (colour before scale), not %s for %s'], ...
           caller, dy_size_text(size(hor)), dy_size_text(dims));
   end
-  if J > 31
-    error([caller ':badScaleCount'], '%s serves at most 31 scales (0 .. 30), not the %d pages of HOR_DETAIL', caller, J);
+  largest = dy_largest_scale();
+  if J > largest + 1
+    error([caller ':badScaleCount'], '%s serves at most %d scales (0 .. %d), not the %d pages of HOR_DETAIL', caller, ...
+          largest + 1, largest, J);
   end
   form.kind = 'image';
   form.channels = C;

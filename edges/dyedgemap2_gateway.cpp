@@ -13,9 +13,9 @@
 #include "host/gateway_support.h"
 #include "host/host_entry.h"
 #include "host/string_table.h"
-#include "maxima/edges2d.h"
+#include "edges/edges2d.h"
 
-DY_STRING_TABLE("MATLAB R11 native")
+DY_STRING_TABLE(DY_ENTRY100)
 
 namespace {
 enum Input { IN_X, IN_MISSING, IN_SCALES, IN_GAINS, IN_SETTINGS, INPUT_COUNT };

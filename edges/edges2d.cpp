@@ -1,4 +1,4 @@
-#include "maxima/edges2d.h"
+#include "edges/edges2d.h"
 
 #include <algorithm>
 #include <cmath>
