@@ -26,6 +26,12 @@ dy_check_leftovers() {
   local before=$1 stage=$2 left line name glob keep
   shift 2
   left=$(comm -13 <(printf '%s\n' "$before" | sort -u) <(dy_leftovers | sort -u))
+  # What a process that is just ending still removes is no leftover: what
+  # is new counts only when it is still there a moment later.
+  if [ -n "$left" ]; then
+    sleep 3
+    left=$(comm -12 <(printf '%s\n' "$left" | sort -u) <(dy_leftovers | sort -u))
+  fi
   if [ "${DY_SHARED_TMP:-0}" = 1 ]; then
     left=$(printf '%s\n' "$left" | while IFS= read -r line; do
       case "$line" in
