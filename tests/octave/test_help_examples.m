@@ -67,14 +67,26 @@ end
 
 % Runs CODE in a workspace of its own; MESSAGE is the error it raised, if
 % any, WARNED the last warning it gave.
+% In a folder of its own, which is also its tempdir: what the example
+% writes (dycascade2nc's files, dyedgesdemo's figure) goes when it has run,
+% and two runs of this suite side by side do not write the same files.
 function [message, warned] = run_example(code)
   message = '';
   lastwarn('');
+  scratch = tempname();
+  mkdir(scratch);
+  previousTmp = getenv('TMPDIR');
+  previousDir = cd(scratch);
+  setenv('TMPDIR', scratch);
   try
     run_in_own_workspace(code);
   catch err
     message = err.message;
   end
+  cd(previousDir);
+  setenv('TMPDIR', previousTmp);
+  confirm_recursive_rmdir(false, 'local');
+  rmdir(scratch, 's');
   warned = lastwarn();
   close('all');
 end
