@@ -20,11 +20,17 @@
 // of the plug-in fails; 240 ... 255 its (byte - 239)-th mxCreateDoubleMatrix
 // fails, ending the call in the host), then each input:
 //   kind (1 byte): bits 0-2 class (0-3 double, 4 single, 5 int32, 6 logical,
-//     7 char, cell or struct after bits 3-4), bit 5 complex, bit 6 sparse,
-//     bit 7 values from the palette of SCALE values;
+//     7 after bits 3-4: char, cell, struct without fields, or struct with
+//     fields), bit 5 complex, bit 6 sparse, bit 7 values from the palette of
+//     SCALE values;
 //   dimension count (1 byte: 2, 3 or 4), each dimension (1 byte, see
 //   sizeFromByte);
-//   the values, real then imaginary, as samples (fuzz_input.h).
+//   the values, real then imaginary, as samples (fuzz_input.h), none for a
+//   cell or struct; for a struct with fields: field count (1 byte, 0 ... 11),
+//   then each field's name (1 byte, an index into kFieldNames; a name already
+//   taken drops the field, as a host holds each name once) and its value, an
+//   input as above (a struct with fields within a field's value decodes as
+//   one without).
 
 #include <algorithm>
 #include <cmath>
@@ -116,13 +122,21 @@ double representable(ArrayClass arrayClass, double v) {
   }
 }
 
-Array readArray(fuzz::InputReader& in) {
+// Field names of a struct input: the settings of dyedgemap2, then names it
+// does not take (a case that differs, a plural, a stranger).
+const char* const kFieldNames[] = {"Threshold", "FollowThreshold", "MinStrength", "NoiseLevel",
+                                   "Radius",    "AngleTolerance",  "MinLength",   "OutputScale",
+                                   "threshold", "OutputScales",    "Sigma"};
+constexpr std::size_t kFieldNameCount = sizeof kFieldNames / sizeof kFieldNames[0];
+
+Array readArray(fuzz::InputReader& in, bool fieldsAllowed = true) {
   const std::uint8_t kind = in.byte();
   Array a;
   static const ArrayClass classes[] = {ArrayClass::Double, ArrayClass::Double, ArrayClass::Double, ArrayClass::Double,
                                        ArrayClass::Single, ArrayClass::Int32,  ArrayClass::Logical};
-  static const ArrayClass others[] = {ArrayClass::Char, ArrayClass::Cell, ArrayClass::Struct, ArrayClass::Char};
+  static const ArrayClass others[] = {ArrayClass::Char, ArrayClass::Cell, ArrayClass::Struct, ArrayClass::Struct};
   a.arrayClass = (kind & 7) < 7 ? classes[kind & 7] : others[(kind >> 3) & 3];
+  const bool withFields = (kind & 7) == 7 && ((kind >> 3) & 3) == 3 && fieldsAllowed;
   const bool numeric =
       a.arrayClass == ArrayClass::Double || a.arrayClass == ArrayClass::Single || a.arrayClass == ArrayClass::Int32;
   const std::uint8_t dimensionByte = in.byte();
@@ -133,6 +147,16 @@ Array readArray(fuzz::InputReader& in) {
   a.complex = (kind & 0x20) && numeric;
   a.sparse =
       (kind & 0x40) && (a.arrayClass == ArrayClass::Double || a.arrayClass == ArrayClass::Logical) && dimensions == 2;
+  if (withFields) {
+    const int fields = in.byte() % 12;
+    for (int f = 0; f < fields; ++f) {
+      const std::string name = kFieldNames[in.byte() % kFieldNameCount];
+      Array value = readArray(in, false);
+      if (std::find(a.fieldNames.begin(), a.fieldNames.end(), name) != a.fieldNames.end()) continue;
+      a.fieldNames.push_back(name);
+      a.fieldValues.push_back(std::move(value));
+    }
+  }
   if (a.arrayClass == ArrayClass::Cell || a.arrayClass == ArrayClass::Struct) return a;
 
   const bool scalePalette = kind & 0x80;

@@ -294,24 +294,79 @@ def own_gateways():
         write(harness, "tile_no_scales", call(1, no_scales + [row(1, 4, 1, 4), row(4, 4), row(1, 1)]))
         write(harness, "tile_fail_allocation", call(1, planes + [row(1, 12, 1, 11), row(12, 11), row(1, 1)], fail=201))
 
-    # dyedgemap2(X, MISSING, SCALES, GAINS, SETTINGS): a disc, the settings of
-    # dyedges2's defaults.
+    # dyedgemap2(X, MISSING, SCALES, GAINS, SETTINGS): a disc, SETTINGS the
+    # struct of dyedges2's defaults; then the same struct with one field
+    # missing, renamed, added or holding a value its setting does not take.
     disc = b"".join(raw(1.0 if (r - 7.3) ** 2 + (c - 8.6) ** 2 < 25 else 0.0) for c in range(16) for r in range(16))
     X = double_matrix(16, 16, disc)
     none = double_matrix(0, 0, b"")
-    settings = row(3, 6, 4.5, 0.1, -1, 2, 0.785, 5, 0)
+    defaults = [("Threshold", row(3, 6)), ("FollowThreshold", row(4.5)), ("MinStrength", row(0.1)),
+                ("NoiseLevel", none), ("Radius", row(2)), ("AngleTolerance", row(0.785)), ("MinLength", row(5)),
+                ("OutputScale", row(0))]
+    settings = settings_struct(defaults)
+
+    def changed(name, value=None, rename=None):
+        """The defaults with the field `name` given another value, another
+        name, or (both None) left out."""
+        fields = []
+        for field, v in defaults:
+            if field != name:
+                fields.append((field, v))
+            elif rename is not None:
+                fields.append((rename, v))
+            elif value is not None:
+                fields.append((field, value))
+        return settings_struct(fields)
+
     edge = "fuzz_dyedgemap2"
+    two = [X, none, row(0, 1), row(1, 1)]
     for nlhs in (1, 3):
-        write(edge, f"disc_{nlhs}_outputs", call(nlhs, [X, none, row(0, 1), row(1, 1), settings]))
-    write(edge, "disc_three_scales", call(1, [X, none, row(0, 1, 2), row(1, 1, 1), row(3, 6, 4.5, 0.1, 0.5, 2, 0.785, 5, 2)]))
+        write(edge, f"disc_{nlhs}_outputs", call(nlhs, two + [settings]))
+    given = {"NoiseLevel": row(0.5), "OutputScale": row(2)}
+    write(edge, "disc_three_scales", call(1, [X, none, row(0, 1, 2), row(1, 1, 1),
+                                              settings_struct([(f, given.get(f, v)) for f, v in defaults])]))
     mask = double_matrix(16, 16, b"".join(tags(ONE if (r + c) % 7 == 0 else ZERO) for c in range(16) for r in range(16)))
     write(edge, "disc_missing", call(1, [X, mask, row(0, 1), row(1, 1), settings]))
     write(edge, "noise", call(1, [double_matrix(12, 13, randoms(156)), none, row(0, 1), row(1, 1), settings]))
-    write(edge, "scale_too_large", call(1, [X, none, row(0, 3), row(1, 1, 1, 1), settings]))
+    write(edge, "scale_too_large", call(1, [X, none, row(0, 4), row(1, 1, 1, 1, 1), settings]))
     write(edge, "non_finite", call(1, [double_matrix(8, 8, tags(ZERO, INF, NAN, ONE)), none, row(0), row(1), settings]))
-    write(edge, "settings_short", call(1, [X, none, row(0, 1), row(1, 1), row(3, 6, 4.5)]))
-    write(edge, "fail_allocation", call(1, [X, none, row(0, 1), row(1, 1), settings], fail=202))
-    write(edge, "fail_output", call(3, [X, none, row(0, 1), row(1, 1), settings], fail=241))
+    write(edge, "fail_allocation", call(1, two + [settings], fail=202))
+    write(edge, "fail_output", call(3, two + [settings], fail=241))
+    # The fields in another order, and the settings as the numbers they once were.
+    write(edge, "settings_reordered", call(1, two + [settings_struct(defaults[::-1])]))
+    write(edge, "settings_vector", call(1, two + [row(3, 6, 4.5, 0.1, -1, 2, 0.785, 5, 0)]))
+    write(edge, "settings_empty_struct", call(1, two + [settings_struct([])]))
+    write(edge, "settings_1x2_struct", call(1, two + [settings_struct(defaults, dims=(1, 2))]))
+    for name in ("Threshold", "NoiseLevel", "OutputScale"):
+        write(edge, f"settings_missing_{name}", call(1, two + [changed(name)]))
+    write(edge, "settings_renamed", call(1, two + [changed("Threshold", rename="threshold")]))
+    write(edge, "settings_extra", call(1, two + [settings_struct(defaults + [("Sigma", row(1))])]))
+    bad = {"Threshold_reversed": ("Threshold", row(6, 3)),
+           "Threshold_one": ("Threshold", row(3)),
+           "Threshold_single": ("Threshold", array_of(4, (1, 2), raw(3.0) + raw(6.0))),
+           "FollowThreshold_nan": ("FollowThreshold", double_matrix(1, 1, tags(NAN))),
+           "MinStrength_negative": ("MinStrength", row(-0.1)),
+           "NoiseLevel_given": ("NoiseLevel", row(0.25)),
+           "NoiseLevel_two": ("NoiseLevel", row(0.25, 0.5)),
+           "Radius_65": ("Radius", row(65)),
+           "Radius_int32": ("Radius", array_of(5, (1, 1), raw(2.0))),
+           "AngleTolerance_0": ("AngleTolerance", row(0)),
+           "MinLength_complex": ("MinLength", array_of(0x20, (1, 1), raw(5.0) + raw(1.0))),
+           "OutputScale_not_in_scales": ("OutputScale", row(4)),
+           "OutputScale_inf": ("OutputScale", double_matrix(1, 1, tags(INF)))}
+    for case, (name, value) in bad.items():
+        write(edge, f"settings_{case}", call(1, two + [changed(name, value)]))
+
+
+# Field names of a struct input, as fuzz_gateway.cpp lists them (kFieldNames).
+FIELD_NAMES = ["Threshold", "FollowThreshold", "MinStrength", "NoiseLevel", "Radius", "AngleTolerance", "MinLength",
+               "OutputScale", "threshold", "OutputScales", "Sigma"]
+
+
+def settings_struct(fields, dims=(1, 1)):
+    """A struct with the given (name, input) fields, in that order."""
+    return (array_of(7 | 24, dims) + bytes([len(fields)]) +
+            b"".join(bytes([FIELD_NAMES.index(name)]) + value for name, value in fields))
 
 
 def main():

@@ -38,7 +38,11 @@ class MexCall final : public HostCall {
     const mxArray* value = mxGetField(prhs_[input], 0, name);
     if (value == nullptr || !mxIsDouble(value) || mxIsComplex(value) || mxIsSparse(value)) return nullptr;
     *count = mxGetNumberOfElements(value);
-    return mxGetPr(value);
+    // A host may give an empty array no data (the test host gives null);
+    // null here means no double field, so an empty one points at a value
+    // that is never read.
+    static const double kNoElements = 0.0;
+    return *count == 0 ? &kNoElements : mxGetPr(value);
   }
   double* createOutput(int output, std::size_t rows, std::size_t columns, std::size_t pages) override {
     plhs_[output] = mxCreateDoubleMatrix(rows, columns * pages, mxREAL);
