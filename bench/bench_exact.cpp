@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The exact inverses beside the published ones, on the same planes, in one
 // run: whole calls through the test host (dyrec1 beside dyinv1 at 2^22
 // samples, dyrec2 beside dyinv2 at 2048 x 2048) and the numeric steps alone.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The numeric steps and the core, each beside the memory floor of its job:
 // the time to read its input once and write its outputs once as plain
 // copies of the same bytes. The literal algorithm of the tests runs at the

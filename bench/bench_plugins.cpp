@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Whole plug-in calls through the test host (tests/test_host), beside the
 // host's floor: dyfloor, which creates the same outputs and does nothing
 // else. A plug-in's own cost is its call minus the floor's.

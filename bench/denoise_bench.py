@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-3-Clause
 """Denoising side by side: dydenoise2 in GNU Octave against scikit-image's
 denoise_wavelet (BayesShrink, soft thresholding, noise level estimated) on
 its own, and with cycle_spin over 16 shifts (max_shifts=3), on the same

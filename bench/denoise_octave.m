@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function denoise_octave(manifest, resultFile, reps)
 %DENOISE_OCTAVE  The Octave half of bench/denoise_bench.py: DYDENOISE2 on
 %   every case of MANIFEST (lines "image,sigma,rows,columns,clean.png,

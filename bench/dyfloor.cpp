@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // dyfloor: the host's floor for the benchmarks. Called like one of the three
 // plug-ins, it creates the outputs that plug-in would create and returns;
 // the host's own cost of a call is the time it takes.

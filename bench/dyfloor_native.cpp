@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // dyfloor as a native Octave function: the host's floor for the native entry
 // points. Called like one of the plug-ins, it creates the outputs that
 // plug-in would create, writes every element once and returns; the time it

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: BSD-3-Clause
 """Ratio table of dy_bench_exact's JSON output: each exact inverse beside the
 published one on the same planes, from one run.
 

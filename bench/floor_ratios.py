@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-3-Clause
 """Reads dy_bench's JSON output (--benchmark_format=json) on standard input
 and prints, for every step and size, its time over the time of its job's
 memory floor measured in the same run; then, for the 2D steps on a matrix

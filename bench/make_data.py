@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-3-Clause
 """Writes the inputs of the end-to-end benchmark, shared by Octave and the
 peers: fixed pseudo-random doubles in [-1, 1), raw little-endian, one file per
 size, and a manifest (operation, rows, columns, file). The cascade rows

@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function octave_bench(dataDir, pluginDir, outFile, reps, scales, mexDir)
 %OCTAVE_BENCH  Whole calls of dyfwd1, dyfwd2, dyinv2 and of the cascades
 %   dycascade2 and dyicascade2 as a user makes them, each beside the host's

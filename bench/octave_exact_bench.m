@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function octave_exact_bench(reps)
 %OCTAVE_EXACT_BENCH  Whole calls of the exact inverses beside the published ones, in Octave.
 %   OCTAVE_EXACT_BENCH times DYREC2 beside DYINV2 on the same 2048-by-2048

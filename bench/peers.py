@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-3-Clause
 """The peers a user would pick instead, on the inputs that make_data.py wrote:
 PyWavelets' swt, swt2 and iswt2 with our filter taps as a custom filter bank,
 one level at start_level = j, and SciPy's ndimage.correlate1d with

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-3-Clause
 """Joins the Octave and the peer measurements of one run of tools/run-bench:
 prints a table of medians and ratios per size and scale, writes it as CSV, and
 plots time against scale, one line per system."""

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // cascade_dyfwd1: the scales 0 ... J-1 of dycascade1 in one call, the chain
 // of dyfwd1 on the LOWPASS of the scale before. dycascade1 checks and
 // converts its arguments and calls it for J >= 1; every refusal of the

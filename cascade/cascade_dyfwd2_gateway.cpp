@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // cascade_dyfwd2: the scales 0 ... J-1 of dycascade2 in one call, the chain
 // of dyfwd2 on the LOWPASS of the scale before, for each of the C channels
 // of an M x N x C image in turn. dycascade2 checks and converts its

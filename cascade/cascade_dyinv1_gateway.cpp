@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // cascade_dyinv1: the scales J-1 ... 0 of dyicascade1 in one call, the chain
 // of dyinv1 (the published inverse) or of dyrec1 (the exact one, EXACT
 // nonzero), J being the count of DETAIL rows. dyicascade1 checks and

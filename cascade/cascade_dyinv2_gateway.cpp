@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // cascade_dyinv2: the scales J-1 ... 0 of dyicascade2 in one call, the chain
 // of dyinv2 (the published inverse) or of dyrec2 (the exact one, EXACT
 // nonzero), J being the count of pages of M x N in HOR_DETAIL and

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-3-Clause
 # `cmake --install` puts the toolbox folder under the prefix: the plug-ins,
 # their help files, the cascades and the demo, ready for addpath.
 #

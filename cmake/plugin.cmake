@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-3-Clause
 # The plug-ins and the compiled chains are the rows of plugins.tsv at the
 # root (its head says what each field is; cmake/plugin_table.cmake reads
 # it). A plug-in is a shared library whose one export is mexFunction; the

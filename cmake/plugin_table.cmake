@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-3-Clause
 # The reader of plugins.tsv, the table of the compiled functions (its head
 # says what a row holds). cmake/plugin.cmake builds the rows it reads; the
 # `cmake -P` checks of the table include this file too, so that every reader

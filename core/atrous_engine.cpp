@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "core/atrous_engine.h"
 
 #include <algorithm>

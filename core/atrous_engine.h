@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 
 // The dilated convolution taken apart for the numeric steps: the nonzero taps

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "core/filters.h"
 
 const double filterH5[kSlots5] = {0.125, 0.375, 0.375, 0.125, 0.0};

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 
 // Quadratic spline filters of Mallat and Zhong, each laid into a frame of an

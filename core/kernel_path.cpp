@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "core/kernel_path.h"
 
 #include "core/simd_kernels.h"

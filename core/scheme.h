@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 
 // The transform's scheme: which frame of filters.h each plane of a one-scale

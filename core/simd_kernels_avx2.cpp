@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Compiled with -mavx2 (and nothing that enables fused multiply-add); called
 // only when the processor supports AVX2 (kernel_path.h). Where the build has
 // no AVX2 path, nothing here is compiled.

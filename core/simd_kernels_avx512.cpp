@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Compiled with -mavx512f, whose fused multiply-adds -ffp-contract=off keeps
 // out (core/CMakeLists.txt); called only when the processor supports
 // AVX-512 (kernel_path.h). Only the pair kernel is called on this path: the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "core/simd_kernels.h"
 
 #if defined(__SSE2__)

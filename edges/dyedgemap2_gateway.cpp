@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // dyedgemap2: the compiled core of dyedges2.
 //   [E, NOISE, THRESHOLDS] = dyedgemap2(X, MISSING, SCALES, GAINS, SETTINGS), SETTINGS a
 //   struct of the named settings.

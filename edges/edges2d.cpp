@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "edges/edges2d.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "exact/cyclic_band.h"
 
 #include <algorithm>

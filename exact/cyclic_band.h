@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 
 // The exact inverse of an axis solved as a whole (AxisCase::kGlobal): the

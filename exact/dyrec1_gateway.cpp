@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // dyrec1: the exact inverse of one scale of a signal, taking the two outputs
 // of dyfwd1 in the order in which it returns them.
 //   ARRAY_OUT = dyrec1(LOWPASS, DETAIL, SCALE)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // dyrec2: the exact inverse of one scale of a matrix, taking the planes in
 // the order in which dyfwd2 returns them.
 //   ARRAY_OUT = dyrec2(LOWPASS, HOR_DETAIL, VER_DETAIL, SCALE)

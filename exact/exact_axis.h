@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 
 // The exact inverse along one axis, taken apart for the 1D and 2D steps.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "exact/reconstruct_exact.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 
 // Exact left inverses of the forward steps: for the outputs of decompose1d

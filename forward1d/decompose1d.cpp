@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "forward1d/decompose1d.h"
 
 #include "core/atrous_engine.h"

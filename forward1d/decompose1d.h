@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 
 // One forward scale of a signal: LOWPASS and DETAIL are x filtered with the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // dyfwd1: one forward scale of a signal, written once against HostCall and
 // built both as a MEX plug-in and as a native Octave function.
 //   [LOWPASS, DETAIL] = dyfwd1(ARRAY_IN, SCALE)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "forward2d/decompose2d.h"
 
 #include <algorithm>

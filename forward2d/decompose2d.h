@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 
 // One forward scale of an M x N matrix. X is a column-major M x N array

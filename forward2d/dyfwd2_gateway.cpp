@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // dyfwd2: one forward scale of a matrix, written once against HostCall and
 // built both as a MEX plug-in and as a native Octave function.
 //   [LOWPASS, HOR_DETAIL, VER_DETAIL] = dyfwd2(ARRAY_IN, SCALE)

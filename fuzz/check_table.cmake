@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-3-Clause
 # The fuzz stage against the plug-in table: every plug-in of plugins.tsv
 # has its gateway harness in the stage's list (tools/tests.d/50-fuzz.sh
 # --list) and seeds in fuzz/corpus/fuzz_NAME; every harness of the list is a

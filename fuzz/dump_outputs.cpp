@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Writes the outputs of the kernel and of every numeric step, on fixed
 // pseudo-random inputs with infinities, NaN, signed zeros and subnormals, as
 // raw bits to the file named by its first argument, on the widest kernel path

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // decompose1d against the literal reference, bit for bit.
 //
 // Input: scale (1 byte, -40 ... 30), length request (2 bytes), then samples

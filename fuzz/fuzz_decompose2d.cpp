@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // decompose2d against the literal reference, bit for bit.
 //
 // Input: scale, rows and columns (3 bytes, see readMatrixCase), then

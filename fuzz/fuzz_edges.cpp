@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The compiled edge map (detectEdges2d, the step of dyedgemap2) on any
 // finite image and any settings the gateway lets through: no fault under the
 // sanitizers, E of zeros and ones, never an edge on a missing pixel, the

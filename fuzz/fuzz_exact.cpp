@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The exact inverses: the round trip from the forward steps within 1e-13 of
 // the largest magnitude at every sample, and any coefficients at all (Inf,
 // NaN, any bits) served without a fault, on every kernel path with the same

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // One plug-in of plugins.tsv (DY_FUZZ_PLUGIN, built as DY_FUZZ_PLUGIN_PATH)
 // called through the test host with fuzzer-chosen arguments. Every plug-in of
 // the table gets this harness. Every call must either return real full

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 
 // Decoding of fuzzer inputs shared by the harnesses, and the checks that end

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // atrousConvolve against the literal reference, bit for bit.
 //
 // Input: frame (1 byte, see frames.h), scale (1 byte, -40 ... 30), length

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The tile cascades against the whole-matrix cascades, bit for bit.
 //
 // Input: J, rows, columns, tile rows, tile columns (5 bytes), then the

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: BSD-3-Clause
 """Writes the seed corpus of every harness into fuzz/corpus/<harness>/.
 
 Each seed is one hand-picked case in the input layout that its harness

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 
 // One call of a compiled function as its gateway sees it, whatever the host:

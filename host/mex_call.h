@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 
 // The MEX adapter: a HostCall over the arguments of mexFunction. Every answer

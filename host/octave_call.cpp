@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "host/octave_call.h"
 
 #include <octave/quit.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 
 // The native Octave adapter: a HostCall over the arguments of a DEFUN_DLD

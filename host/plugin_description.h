@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 
 // A one-scale plug-in as its gateway and the compiled chains that repeat it

@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function write_help_text(mfile, header)
 %WRITE_HELP_TEXT  The help text of an M-file as the doc string of a native entry point.
 %   WRITE_HELP_TEXT(MFILE, HEADER) writes HEADER, a C++ header that defines

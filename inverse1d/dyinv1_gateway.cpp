@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // dyinv1: one inverse scale of a signal, taking the two outputs of dyfwd1 in
 // the order in which it returns them; written once against HostCall and
 // built both as a MEX plug-in and as a native Octave function.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 
 // dyinv1: its counts, its refusals and its step, read by its gateway and by the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "inverse1d/reconstruct1d.h"
 
 #include <cstddef>

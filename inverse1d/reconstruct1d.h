@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 
 // One inverse scale of a signal of N doubles, with the frames of kInverse1d

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // dyinv2: one inverse scale of a matrix, taking the planes in the order in
 // which dyfwd2 returns them; written once against HostCall and built both as
 // a MEX plug-in and as a native Octave function.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "inverse2d/reconstruct2d.h"
 
 #include <algorithm>

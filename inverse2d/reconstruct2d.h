@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 
 // One inverse scale of an M x N matrix, from the three planes as the host

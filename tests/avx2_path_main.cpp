@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Runs the numeric suites with the kernels narrowed to the AVX2 path: where
 // the processor has AVX-512, the suites on the widest path run its pair
 // kernel, and this run holds AVX2's against the literal reference too.

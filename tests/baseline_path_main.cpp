@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Runs the numeric suites with the kernels narrowed to the baseline path, so
 // that every path this machine has is held against the literal reference.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 
 // The plug-ins of plugins.tsv as the suites that call them through the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-3-Clause
 # The numeric suites again, on the baseline kernels (SSE2 on x86-64) and on
 # the AVX2 kernels; the suites above run on the widest path the machine has.
 add_executable(test_baseline_path baseline_path_main.cpp test_core.cpp test_forward1d.cpp test_forward2d.cpp

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-3-Clause
 # The plug-ins as GNU Octave builds and loads them. octave_build compiles
 # them with Octave's own mkoctfile (tools/build-octave, which runs
 # toolbox/build_plugins.m) into a toolbox folder of this build, checks the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "tests/step_reference.h"
 
 #include "core/filters.h"

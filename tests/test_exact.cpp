@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The exact inverses against the forward steps: every sample back, borders
 // included, at every size and scale; the formulas each case takes; the
 // least-squares fit where an axis is solved as a whole; non-finite inputs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // dyedgemap2 as a host calls it, through the test host: its SETTINGS struct
 // read field by field, an empty field included (the test host, as a host may,
 // gives an empty array no data).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // dyrec1 and dyrec2 as a host calls them: loaded with dlopen by the test
 // host, their host operations bound by name, their mexFunction called with
 // host arrays; and the round trip from dyfwd1 and dyfwd2 through them.

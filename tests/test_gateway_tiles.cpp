@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The tile plug-ins (dytile2, and dyitile2 and dyrectile2 with their shared
 // gateway) as a host calls them, through the test host: what
 // they hold when they report an error or run out of memory. A real host

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The plug-ins of plugins.tsv as a host calls them: loaded with dlopen by
 // the test host, their host operations bound by name, their mexFunction
 // called with host arrays. Each plug-in is a row of tests/gateway_rows.h and

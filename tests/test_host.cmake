@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-3-Clause
 # The test host: a MEX host of our own that loads the plug-ins with dlopen,
 # binds their host operations by name and watches the heap they take. Any
 # executable that links dy_test_host exports the host operations and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // dyitile2: the published inverse cascade over one tile of a matrix, from
 // the part of the planes that the tile depends on.
 //   WINDOW = dyitile2(J, TILE, IMAGE_SIZE)

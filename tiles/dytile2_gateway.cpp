@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // dytile2: the forward cascade over one tile of a matrix, from the part of
 // the matrix that the tile depends on.
 //   WINDOW = dytile2(J, TILE, IMAGE_SIZE)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "tiles/exact_tile.h"
 
 #include <algorithm>

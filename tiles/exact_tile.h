@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 
 // The exact inverse cascade of a matrix (reconstructExact2d at the scales

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 
 // The gateway of the inverse tile plug-ins (dyitile2, dyrectile2): the same

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "tiles/tile_cascade.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function [built, varargout] = build_plugins(varargin)
 %BUILD_PLUGINS  Compile the plug-ins with the running host's own mex.
 %   BUILD_PLUGINS compiles the plug-ins (dyfwd1, dyfwd2, dyinv2, dyinv1)

@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function [LOWPASS, DETAIL, LOWPASSES, varargout] = dycascade1(ARRAY_IN, J, varargin)
 %DYCASCADE1  Forward dyadic wavelet cascade of a signal over the scales 0 .. J-1.
 %   [LOWPASS, DETAIL] = DYCASCADE1(ARRAY_IN, J)

@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function [WRITTEN, varargout] = dycascade2nc(INPUT, J, OUTPUT, varargin)
 %DYCASCADE2NC  Forward cascade of images in files, out of core, into NetCDF files.
 %   DYCASCADE2NC(INPUT, J, OUTPUT)

@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function [results, varargout] = dydemo(imageFile, outDir, varargin)
 %DYDEMO  The dyadic wavelet cascade on an image and on a signal, with figures.
 %   DYDEMO                    uses a test image made in code

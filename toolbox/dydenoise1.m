@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function [y, SIGMA, varargout] = dydenoise1(x, varargin)
 %DYDENOISE1  Translation-invariant wavelet denoising of a signal.
 %   Y = DYDENOISE1(X)

@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function [Y, SIGMA, varargout] = dydenoise2(X, varargin)
 %DYDENOISE2  Translation-invariant wavelet denoising of a matrix.
 %   Y = DYDENOISE2(X)

@@ -53,3 +53,5 @@
 %     assert(size(E3, 1) == 64 && noise >= 0)
 %
 %   See also DYEDGES2.
+
+% SPDX-License-Identifier: BSD-3-Clause

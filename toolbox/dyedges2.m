@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function [E, S, varargout] = dyedges2(X, varargin)
 %DYEDGES2  Multiscale edges of an image from the modulus maxima of its wavelet transform.
 %   E = DYEDGES2(X)

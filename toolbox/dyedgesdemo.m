@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function [results, varargout] = dyedgesdemo(imageFile, outDir, varargin)
 %DYEDGESDEMO  Multiscale edges of a photo, their Lipschitz exponents and the photo rebuilt from them.
 %   DYEDGESDEMO                    uses a test image made in code

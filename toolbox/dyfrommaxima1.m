@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function [y, info, varargout] = dyfrommaxima1(R, varargin)
 %DYFROMMAXIMA1  Signal rebuilt from its wavelet modulus maxima (DYMAXIMA1).
 %   y = DYFROMMAXIMA1(R)

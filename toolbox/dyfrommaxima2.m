@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function [Y, info, varargout] = dyfrommaxima2(R, varargin)
 %DYFROMMAXIMA2  Image rebuilt from its wavelet modulus maxima (DYMAXIMA2).
 %   Y = DYFROMMAXIMA2(R)

@@ -44,3 +44,5 @@
 %     assert(isequal(size(L), [1 1]) && isequal(L, L1) && isequal(D, D1))
 %
 %   See also DYINV1, DYFWD2.
+
+% SPDX-License-Identifier: BSD-3-Clause

@@ -75,3 +75,5 @@
 %     assert(nnz(isnan(L)) == (4*d+1)^2 - 16)
 %
 %   See also DYINV2, DYFWD1, DYCASCADE2, DYICASCADE2.
+
+% SPDX-License-Identifier: BSD-3-Clause

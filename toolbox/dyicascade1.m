@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function [ARRAY_OUT, INFO, varargout] = dyicascade1(LOWPASS, DETAIL, varargin)
 %DYICASCADE1  Inverse dyadic wavelet cascade of a signal, undoing DYCASCADE1.
 %   ARRAY_OUT = DYICASCADE1(LOWPASS, DETAIL)

@@ -42,3 +42,5 @@
 %     assert(max(abs(y(k) - x(k))) <= 4e-5 * max(abs(x)))
 %
 %   See also DYREC1, DYFWD1, DYICASCADE1, DYINV2.
+
+% SPDX-License-Identifier: BSD-3-Clause

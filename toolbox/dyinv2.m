@@ -45,3 +45,5 @@
 %     assert(max(max(abs(Y(k, k) - X(k, k)))) <= 4e-5 * max(abs(X(:))))
 %
 %   See also DYREC2, DYFWD2, DYICASCADE2, DYINV1.
+
+% SPDX-License-Identifier: BSD-3-Clause

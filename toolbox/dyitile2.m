@@ -32,3 +32,5 @@
 %     isequal(y, Y(1:64, 101:200))                   % true
 %
 %   See also DYICASCADE2, DYTILE2, DYINV2.
+
+% SPDX-License-Identifier: BSD-3-Clause

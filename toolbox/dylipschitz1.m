@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function [POS, ALPHA, LINES, varargout] = dylipschitz1(x, varargin)
 %DYLIPSCHITZ1  Singularities of a signal and their Lipschitz exponents, from wavelet maxima lines.
 %   [POS, ALPHA] = DYLIPSCHITZ1(x)

@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function [R, varargout] = dymaxima1(x, J, varargin)
 %DYMAXIMA1  Multiscale edge representation of a signal: its wavelet modulus maxima.
 %   R = DYMAXIMA1(x, J)

@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function [R, varargout] = dymaxima2(X, J, varargin)
 %DYMAXIMA2  Multiscale edge representation of an image: its wavelet modulus maxima.
 %   R = DYMAXIMA2(X, J)

@@ -55,3 +55,5 @@
 %     max(abs(y - x)) / max(abs(x))         % below 1e-13, both ends included
 %
 %   See also DYFWD1, DYINV1, DYREC2, DYICASCADE1.
+
+% SPDX-License-Identifier: BSD-3-Clause

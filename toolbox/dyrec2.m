@@ -59,3 +59,5 @@
 %     max(abs(Z(:) - X(:)))                  % the published inverse: large at the borders
 %
 %   See also DYFWD2, DYINV2, DYREC1, DYICASCADE2.
+
+% SPDX-License-Identifier: BSD-3-Clause

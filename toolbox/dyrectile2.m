@@ -38,3 +38,5 @@
 %     assert(isequal(y, Y(137:200, 1:64)))           % the same bits
 %
 %   See also DYICASCADE2, DYREC2, DYITILE2, DYTILE2.
+
+% SPDX-License-Identifier: BSD-3-Clause

@@ -45,3 +45,5 @@
 %     isequal(reshape(h, 50, 50, J), H(101:150, 51:100, :))   % true
 %
 %   See also DYCASCADE2, DYITILE2, DYCASCADE2NC.
+
+% SPDX-License-Identifier: BSD-3-Clause

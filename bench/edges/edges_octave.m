@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function edges_octave(sceneFile, outFile, toolboxDir, pluginDir, dyOptions, sigmas)
 % Edge maps of every noisy scene in sceneFile: dyedges2 with its defaults
 % (or the options dyOptions, a cell of name-value pairs), and the image

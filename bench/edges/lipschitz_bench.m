@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function lipschitz_bench(toolboxDir, pluginDir, varargin)
 % Lipschitz exponents from dylipschitz1 on the four singularities, clean and
 % with white noise of 1 % of the signal's range: every singularity at five

@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function rebuild_bench(toolboxDir, pluginDir)
 % Images and signals rebuilt from their modulus maxima (dymaxima2/1 and
 % dyfrommaxima2/1): PSNR over the whole image (peak 255) of 256x256 photos

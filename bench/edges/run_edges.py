@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: BSD-3-Clause
 """Edge localisation benchmark: dyedges2 beside scikit-image's canny and the
 Octave image package's edge(I, 'canny'), on the scenes of scenes.py, in one run.
 

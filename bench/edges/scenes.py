@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-3-Clause
 """Test scenes with exactly known edges, and the scores of an edge map against them.
 
 A scene is a 256x256 image on [0, 1]: a smoothly shaded background with 16

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: BSD-3-Clause
 """Speed of dyedges2 on a 2048x2048 image beside scikit-image's canny and the
 Octave image package's edge(I, 'canny'), in one run.
 

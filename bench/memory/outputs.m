@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function outputs(file, compareTo)
 %OUTPUTS  The results of dydenoise2, dydenoise1, dyedges2 and dyedgemap2 on a
 %   table of inputs and options, for a comparison of two builds bit for bit:

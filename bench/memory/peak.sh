@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: BSD-3-Clause
 # Peak resident memory of dydenoise2 (default and 'lsq') and dyedges2 (E
 # only) over an idle Octave that holds the input, each case in a fresh
 # octave-cli (VmHWM is process-wide). Usage:

@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function bench_files(folder, counts)
 %BENCH_FILES  dycascade2nc over a list of 16 images of 2048x2048, J = 5, in
 %   this process (Workers 0) and on 1, 2, 4 and 8 local worker processes;

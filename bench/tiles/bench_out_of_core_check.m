@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function bench_out_of_core_check(input, output)
 %BENCH_OUT_OF_CORE_CHECK  Tiles of the out-of-core output against dytile2
 %   on the input's window (the tiled route the Octave suite holds bit for

@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function bench_out_of_core_input(file, n)
 %BENCH_OUT_OF_CORE_INPUT  An n-by-n double NetCDF variable X (2 GiB at
 %   n = 16384), written a strip at a time so that making it stays small.

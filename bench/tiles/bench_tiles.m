@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function bench_tiles(n, J)
 %BENCH_TILES  The tiles of one n-by-n matrix in memory through
 %   dycascade2(X, J, 'TileSize', ...): the single call, the tiles in this

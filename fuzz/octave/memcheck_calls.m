@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function memcheck_calls(toolbox, rounds)
 %MEMCHECK_CALLS  Makes every call of PLUGIN_CALL_CASES ROUNDS times, on small
 %   inputs, then every call of the hostile-input table once (HOSTILE_CASES

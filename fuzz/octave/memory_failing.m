@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function grown = memory_failing(toolbox, calls, allowedKb)
 %MEMORY_FAILING  Makes CALLS failing calls of the compiled entry points in
 %   TOOLBOX, every refused call of the hostile-input table in turn

@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function grown = memory_flat(toolbox, calls, allowedKb)
 %MEMORY_FLAT  Makes CALLS calls of the plug-ins in TOOLBOX, failing and
 %   succeeding ones in turn (PLUGIN_CALL_CASES), after a warm-up of as many

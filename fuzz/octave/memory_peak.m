@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function memory_peak(toolbox, plugin, M, N, withNaN)
 %MEMORY_PEAK  Calls PLUGIN (dyfwd2 or dyinv2, from TOOLBOX) once at SCALE 3
 %   on M x N matrices of random values, with one NaN in the middle of the

@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function cases = plugin_call_cases(n, m)
 %PLUGIN_CALL_CASES  Calls of the plug-ins that succeed and calls that end in
 %   one of their messages, for the memory checks, on signals of N samples

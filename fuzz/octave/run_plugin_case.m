@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function run_plugin_case(c)
 %RUN_PLUGIN_CASE  Makes the call of one case of PLUGIN_CALL_CASES. A call
 %   that must fail has to end in an error whose message is the plug-in's own

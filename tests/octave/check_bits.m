@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function ok = check_bits(actual, expected, varargin)
 %CHECK_BITS  ACTUAL is EXPECTED bit for bit: the same size, real doubles, and
 %   at every element the same bit pattern (so +0 and -0 differ), except that

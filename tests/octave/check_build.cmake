@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-3-Clause
 # Builds the plug-ins with tools/build-octave (Octave's mkoctfile, run by
 # toolbox/build_plugins.m) and checks what reached the compiler. Run as
 # `cmake -P` with

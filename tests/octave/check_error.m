@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function ok = check_error(fn, nout, args, identifier, message, varargin)
 %CHECK_ERROR  Calling FN with NOUT outputs and the inputs ARGS ends in an
 %   error. IDENTIFIER, unless [], must equal the error's identifier; MESSAGE

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-3-Clause
 """Ctrl-C in a long compiled call: Octave, at its prompt, runs a cascade over
 many scales of a large matrix and is sent SIGINT partway through, as Ctrl-C
 sends it. The call must end soon after with Octave's own interrupt (no

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-3-Clause
 # Peak resident memory of dydenoise2 (default and 'lsq') and dyedges2 (E
 # only) on an N-by-N input, each over an idle Octave that holds the input
 # and in an Octave of its own (tests/octave/peak_case.m): dydenoise2 at most

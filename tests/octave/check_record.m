@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function varargout = check_record(action, varargin)
 %CHECK_RECORD  The tally of the Octave suite: every check passes through it.
 %   CHECK_RECORD('reset')           starts a new tally.

@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function check_rows(ctx, names, table)
 %CHECK_ROWS  Every plug-in of the table in plugins.tsv (ctx.plugins) is
 %   among NAMES, the plug-ins that the suite's table TABLE has rows for.

@@ -6,3 +6,5 @@ function copy_into(file, folder)
   fwrite(fid, fileread(file));
   fclose(fid);
 end
+
+% SPDX-License-Identifier: BSD-3-Clause

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // dyfpmode: sets and reads the calling thread's floating-point mode from
 // Octave, for the suite to call the plug-ins in the mode a host or a library
 // it loaded could leave behind.

@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function cases = hostile_cases(rows)
 %HOSTILE_CASES  The hostile calls of the entry points in ROWS (a struct
 %   array as HOSTILE_ENTRY_POINTS gives it): wrong counts of outputs and of

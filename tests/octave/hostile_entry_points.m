@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function rows = hostile_entry_points()
 %HOSTILE_ENTRY_POINTS  The compiled entry points as the hostile-input table
 %   sees them: one row per form of a call, with the output counts it serves,

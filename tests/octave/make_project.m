@@ -27,3 +27,5 @@ function make_project(root, project, toolbox, files, table)
     fclose(fid);
   end
 end
+
+% SPDX-License-Identifier: BSD-3-Clause

@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function ratio = peak_case(what, n, kind)
 %PEAK_CASE  Peak resident memory of one call of the toolbox, over an idle
 %   Octave that already holds the input: PEAK_CASE(WHAT, N, KIND) makes an

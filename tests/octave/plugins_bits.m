@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function plugins_bits(ctx)
 % Bit for bit the numeric steps, on random data spread over many binades
 % with Inf, -Inf, NaN and -0 among it: the literal reference at the scales

@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function plugins_cascades(ctx)
 % The cascades as a user calls them, each of which runs every scale in one
 % compiled call (private/cascade_*), against the loops of one-scale plug-in

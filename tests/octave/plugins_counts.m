@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function plugins_counts(ctx)
 % Every count message of each plug-in: a wrong count of outputs (tested
 % first, so it wins when both counts are wrong), then a wrong count of

@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function plugins_fpmode(ctx)
 % Every plug-in gives the bits of the IEEE default mode when Octave's thread
 % rounds upward and, on x86, flushes subnormals to zero and reads them as

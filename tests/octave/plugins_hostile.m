@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function plugins_hostile(ctx)
 % One hostile-input table for every compiled entry point: the rows of
 % hostile_entry_points (every plug-in of plugins.tsv and every compiled

@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function plugins_invariance(ctx)
 % The plug-ins only read their inputs: every input, SCALE included, has the
 % same bits after the call. Repeated calls with the same arguments give the

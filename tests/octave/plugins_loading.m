@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function plugins_loading(ctx)
 % Every plug-in of the table is in the toolbox folder that was built twice,
 % as a MEX file and as a native entry point, and the native one is what

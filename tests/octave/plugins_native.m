@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function plugins_native(ctx)
 % Each native entry point (NAME.oct, which Octave loads ahead of NAME.mex in
 % the same folder) answers every call as the MEX plug-in of the same name

@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function plugins_refusals(ctx)
 % The inputs the plug-ins refuse, each with its identifier and a message in
 % the plug-in's own form, and the SCALE values they accept at the edges of

@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function plugins_roundtrip(ctx) %#ok<INUSD>
 % dyfwd2 then dyinv2 at the same scale gives X back within 4e-5 * max|X| at
 % every (r, c) with 3*2^j <= r < M - 2*2^j and 3*2^j <= c < N - 2*2^j

@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function plugins_scale(ctx)
 % SCALE is truncated toward zero: 1.9 is scale 1, 2 is 2, -0.5 is 0 and -1.5
 % is -1, the negative scale with tap spacing 0. A complex input is read by

@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function plugins_shapes(ctx)
 % Shapes and empty inputs. dyfwd1 reads the first N elements (N the number
 % of columns) in column-major order and returns 1-by-N rows; the 2D plug-ins

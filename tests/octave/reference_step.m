@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function outputs = reference_step(ctx, op, mode, j, inputs)
 %REFERENCE_STEP  The numeric step OP ('fwd1', 'fwd2', 'inv1' or 'inv2') at the
 %   scale J on the matrices INPUTS (a cell, in the plug-in's input order),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The numeric steps as a command-line program, so that the Octave suite can
 // hold the plug-ins against them: reads column-major doubles from raw files
 // (as Octave's fwrite writes them), runs either the literal reference of

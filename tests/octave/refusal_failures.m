@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function failures = refusal_failures(cases)
 %REFUSAL_FAILURES  The failures of a table of refusals, for the toolbox
 %   suites, which gather their failures in a cell array of texts and raise

@@ -6,3 +6,5 @@ function remove_folder(folder)
     rmdir(folder, 's');
   end
 end
+
+% SPDX-License-Identifier: BSD-3-Clause

@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function run_help_example(name, words)
 %RUN_HELP_EXAMPLE  The help text of NAME holds each of the strings WORDS,
 %   and its Example (the lines after "Example" up to "See also") runs.

@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function failed = run_octave_suite(toolbox, reference, plugins, entryPoints, skip)
 %RUN_OCTAVE_SUITE  Calls the plug-ins in TOOLBOX as a user does and holds
 %   them against the numeric steps, computed by the program REFERENCE.

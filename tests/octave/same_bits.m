@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function failures = same_bits(actual, expected, label)
 %SAME_BITS  For the toolbox suites (see REFUSAL_FAILURES): no failure when
 %   ACTUAL is EXPECTED bit for bit, of the same class and size, a NaN

@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function X = sample_matrix(M, N, seed, kind)
 %SAMPLE_MATRIX  An M-by-N matrix of random doubles for the suite, the same
 %   for the same SEED. KIND 'special' (the default) spreads the magnitudes

@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function test_build_help()
 % build_plugins(FOLDER) builds each plug-in as a MEX file and a native entry
 % point and puts its help file beside them, so that the call goes to the

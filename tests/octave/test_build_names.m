@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function test_build_names()
 % build_plugins takes folder names as data. A FOLDER whose name holds what
 % a shell reads ($(...), backticks, both quotes, a backslash, blanks) is

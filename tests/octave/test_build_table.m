@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function test_build_table()
 % build_plugins builds what the table plugins.tsv of its project folder
 % lists, and nothing else: in a project folder whose table holds the row of

@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function test_cascades()
 % The multiscale helpers: each scale is the plug-in applied to the LOWPASS
 % of the scale before, and the inverse cascade gives the input back inside

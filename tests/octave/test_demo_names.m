@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function test_demo_names()
 % The demos take file and folder names as data. An IMAGEFILE and an OUTDIR
 % whose names hold what gnuplot or a shell reads (a single quote closing

@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function test_dydemo()
 % dydemo on its test image and on an image file: the tables hold the round
 % trip of every scale within the filters' precision inside, exact at every

@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function test_dydenoise()
 % Denoising of images and signals: it removes noise from piecewise smooth
 % inputs (PSNR up, at every level and by either method), estimates the noise

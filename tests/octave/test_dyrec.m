@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function test_dyrec()
 % dyrec1 and dyrec2 as an Octave user calls them: served by their .oct with
 % the help beside them, the examples in the help, messages and refused

@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function test_edgemap()
 % The compiled edge map (the plug-in dyedgemap2) as dyedges2 calls it: the
 % same E as dyedges2's M-file steps over a table of scenes and options; the

@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function test_edges()
 % The multiscale edge functions as a user calls them: dyedges2 on small
 % scenes with known edges, dylipschitz1 on the four model singularities,

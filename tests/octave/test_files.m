@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function test_files()
 % Files and workers of dycascade2nc: hostile file names (shell syntax,
 % quotes, a leading dash, spaces, a newline, UTF-8, 255 bytes) for inputs,

@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function test_help_examples()
 % Every example of every help text in the toolbox folder runs as printed and
 % holds what it claims. An example section starts at a line that reads

@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function test_icascades()
 % The inverse cascades by each method: 'exact' gives the input back at every
 % sample, borders included; 'published' is a chain of dyinv1/dyinv2 bit for

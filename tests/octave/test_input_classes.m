@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function test_input_classes()
 % The forward cascades take images and signals as imread and audioread give
 % them: every accepted class gives bit for bit the results of double(X) (as

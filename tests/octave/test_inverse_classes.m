@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function test_inverse_classes()
 % The inverse cascades (and the denoisers, where present) take what the
 % forward cascades give for every input that these accept: colour pages

@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function test_numeric_safety()
 % The numeric M-file tools (dydenoise1/2, dylipschitz1, dyedges2, dymaxima1/2,
 % dyfrommaxima1/2) at any scale of the input and against hostile options:

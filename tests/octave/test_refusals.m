@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function test_refusals(show)
 % Every public function of the toolbox refuses hostile arguments with an
 % error of its own: an identifier NAME:reason and a message that names the

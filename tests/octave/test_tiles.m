@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function test_tiles()
 % Tiles and files: every tile served by dytile2 / dyitile2 / dyrectile2 from
 % the window it reports, assembled, is the single cascade bit for bit; so

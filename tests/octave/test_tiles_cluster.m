@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function test_tiles_cluster(folder)
 % The cluster mode of the parallel package: a server on this machine (the
 % loopback, started by tools/tests.d/55-cluster.sh), reached through

@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function test_tiles_ssh(mode)
 % The files of the SSH route (tools/tests.d/56-ssh.sh). Every name arrives
 % as data: the list (file names, each ended by a NUL byte) is the file named

@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function test_toolbox_help()
 % Each plug-in is served by its native entry point (.oct, built beside its
 % .mex) while `help` prints the help text of the M-file beside it, which the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-3-Clause
 # The packaging of one native entry point, run as `cmake -P` with
 #   NATIVE  the NAME.oct file    NAME  its function's name    NM  the binutils' nm
 # Its only defined dynamic symbol is the installer Octave looks up, G and

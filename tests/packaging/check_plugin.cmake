@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-3-Clause
 # The packaging of one plug-in, run as `cmake -P` with
 #   PLUGIN   the shared library      NM, READELF  the binutils to read it with
 #   RC       its resource script     ENTRY100     the text of string 100

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-3-Clause
 # The table plugins.tsv as it stands, read by the reader that the build
 # uses (cmake/plugin_table.cmake), which refuses a row of the wrong shape or
 # one that names a file the project folder does not hold. Run as `cmake -P`

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-3-Clause
 # Included by the packaging checks (run as `cmake -P`): the names of the
 # dynamic symbols that FILE defines, as binutils' nm (NM) lists them, in
 # ${out}; a failure of nm ends the check with its message.

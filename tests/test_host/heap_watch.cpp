@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The heap watch of the test host. The executable that links the host
 // replaces the global operator new and delete (every form) and, outside
 // AddressSanitizer builds, the malloc family. A plug-in's references to them

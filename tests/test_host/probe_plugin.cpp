@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // A plug-in that misbehaves on request, to show that the test host sees what
 // it must: input 0 picks the behaviour, input 1 (when given) a size.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The host operations of host/mex_api.h over the test host's arrays, and the
 // call wrapper that loads a plug-in and runs its mexFunction.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 
 // A MEX host of our own, for tests and fuzzing. It implements the host

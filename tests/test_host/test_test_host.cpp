@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The test host itself: that it sees what the gateway tests rely on it to
 // see, shown with a plug-in that misbehaves on request.
 

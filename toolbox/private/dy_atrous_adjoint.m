@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function X = dy_atrous_adjoint(Y, taps, j, dim)
 %DY_ATROUS_ADJOINT  Transpose of one dilated convolution with mirrored borders.
 %   X = DY_ATROUS_ADJOINT(Y, TAPS, J, DIM) applies to the matrix Y the

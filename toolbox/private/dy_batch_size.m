@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function batch = dy_batch_size(workers, count)
 %DY_BATCH_SIZE  Jobs per call of the parallel engine for COUNT tiles: one
 %   when WORKERS is 0 (every tile in place), otherwise four per worker, so

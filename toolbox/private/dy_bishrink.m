@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function shrunk = dy_bishrink(child, parent, childNoise, parentNoise, window, constant)
 %DY_BISHRINK  Bivariate shrinkage of Sendur and Selesnick.
 %   SHRUNK = DY_BISHRINK(CHILD, PARENT, CHILDNOISE, PARENTNOISE, WINDOW,

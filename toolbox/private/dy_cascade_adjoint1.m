@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function x = dy_cascade_adjoint1(LOWPASS, DETAIL)
 %DY_CASCADE_ADJOINT1  Transpose of the forward cascade of DYCASCADE1 applied
 %   to the coefficients (LOWPASS, DETAIL): 1-by-N.

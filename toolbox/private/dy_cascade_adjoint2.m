@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function X = dy_cascade_adjoint2(LOWPASS, HOR_DETAIL, VER_DETAIL)
 %DY_CASCADE_ADJOINT2  Transpose of the forward cascade of DYCASCADE2 applied
 %   to the coefficients (LOWPASS, HOR_DETAIL, VER_DETAIL): M-by-N. LOWPASS is

@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function X = dy_cascade_adjoint_step2(X, HOR, VER, j)
 %DY_CASCADE_ADJOINT_STEP2  One scale of DY_CASCADE_ADJOINT2: the transpose of
 %   the forward step of scale j (DYFWD2) applied to the LOWPASS X of scale

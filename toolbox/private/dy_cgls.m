@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function [x, info] = dy_cgls(forward, adjoint, coefficients, x, tolerance, maxIterations)
 %DY_CGLS  Least squares by conjugate gradients on the normal equations.
 %   [X, INFO] = DY_CGLS(FORWARD, ADJOINT, COEFFICIENTS, X0, TOLERANCE,

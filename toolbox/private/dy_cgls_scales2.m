@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function x = dy_cgls_scales2(X, J, gains, window, iterations)
 %DY_CGLS_SCALES2  DYDENOISE2's 'lsq': the exact inverse of the shrunk
 %   coefficients c of X (DY_SHRUNK_SCALES2 with GAINS and WINDOW), then

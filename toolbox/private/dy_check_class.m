@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function outputClass = dy_check_class(caller, argName, X, kind)
 %DY_CHECK_CLASS  The class of an input of a multiscale function, and what it gives.
 %   OUTPUTCLASS = dy_check_class(CALLER, ARGNAME, X, KIND) accepts what imread

@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function v = dy_check_option(caller, name, v, count, test, what, reason)
 %DY_CHECK_OPTION  A numeric option of CALLER as a double, or a refusal naming it.
 %   V = dy_check_option(CALLER, NAME, V, COUNT, TEST, WHAT) returns double(V)

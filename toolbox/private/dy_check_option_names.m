@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function dy_check_option_names(caller, args, names, reason)
 %DY_CHECK_OPTION_NAMES  Refuses, with CALLER:REASON, name-value pairs in the
 %   cell ARGS that are not pairs of one of NAMES (any case) and a value: a

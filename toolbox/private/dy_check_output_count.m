@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function dy_check_output_count(caller, count, names)
 %DY_CHECK_OUTPUT_COUNT  Refuses, with CALLER:badOutput, a call of CALLER
 %   that asks for COUNT outputs when it gives only the outputs NAMES (a

@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function dy_check_pairs(caller, args, before, reason)
 %DY_CHECK_PAIRS  Name-value pairs of CALLER: refused, naming the argument, unless every name is text
 %   and has a value. ARGS is the cell of the pairs, BEFORE the number of

@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function J = dy_check_scale_count(caller, J, largest)
 %DY_CHECK_SCALE_COUNT  The number of scales J of a cascade, checked before any work.
 %   J = dy_check_scale_count(CALLER, J) returns J as a double when it is a real

@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function dy_check_source(file)
 %DY_CHECK_SOURCE  Refuses an input file that is not there (a file of that
 %   name, not a folder; not looked up on the load path).

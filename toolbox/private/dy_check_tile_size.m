@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function tileSize = dy_check_tile_size(caller, tileSize, reason)
 %DY_CHECK_TILE_SIZE  The 'TileSize' option: [TM TN], whole numbers >= 1, full.
 %   A refusal carries CALLER:REASON (default 'badInput').

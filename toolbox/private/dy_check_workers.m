@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function workers = dy_check_workers(caller, workers)
 %DY_CHECK_WORKERS  The 'Workers' option: 0 (this process), a number of local
 %   worker processes (Octave's parallel package, parcellfun), or the

@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function [ok, message] = dy_copy_file(source, target)
 %DY_COPY_FILE  Copies the file SOURCE to the file TARGET (replacing it) by
 %   reading and writing its bytes: both names are data, never a command

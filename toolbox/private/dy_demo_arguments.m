@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function outDir = dy_demo_arguments(caller, imageFile, outDir, extra)
 %DY_DEMO_ARGUMENTS  The arguments of a demo (CALLER), checked before any
 %   work: IMAGEFILE '' (the test image) or the name of an existing file,

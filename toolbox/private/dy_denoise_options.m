@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function options = dy_denoise_options(caller, shortest, args, largest)
 %DY_DENOISE_OPTIONS  SIGMA and the name-value options of DYDENOISE1 and
 %   DYDENOISE2, parsed for CALLER from the cell ARGS, for an input whose

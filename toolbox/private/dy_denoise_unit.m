@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function [Y, SIGMA] = dy_denoise_unit(denoise, X, options, varargin)
 %DY_DENOISE_UNIT  One grey image or signal denoised in units where its largest magnitude is in (1/2, 1].
 %   [Y, SIGMA] = dy_denoise_unit(DENOISE, X, OPTIONS, ...) calls

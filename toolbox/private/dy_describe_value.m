@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function text = dy_describe_value(value)
 %DY_DESCRIBE_VALUE  A short text naming what an argument was, for an error message:
 %   the value of a real numeric scalar, otherwise its size and class.

@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function [GX, GY] = dy_edges_align2(H, V, j)
 % The detail planes of scale j moved onto the pixels of the image.
 % At scale j the LOWPASS before it stands (2^j - 1)/2 samples toward the start

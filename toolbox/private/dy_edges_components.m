@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function label = dy_edges_components(mask)
 % Labels of the 8-connected components of a logical matrix: label(p) is the
 % number of the component of pixel p (0 off the mask).

@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function MAX = dy_edges_nms2(MOD, GX, GY, floorValue, outsideLow)
 % Non-maximum suppression along the gradient (GX, GY): a pixel is a maximum
 % when its strength MOD exceeds floorValue, is larger than MOD one pixel

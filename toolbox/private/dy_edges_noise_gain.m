@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function gain = dy_edges_noise_gain(J)
 % gain(j + 1): standard deviation of each aligned detail plane of scale j
 % (dy_edges_align2) for white noise of standard deviation 1, from the

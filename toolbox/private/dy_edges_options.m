@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function [opt, scales, outputScale] = dy_edges_options(args, M, N)
 %DY_EDGES_OPTIONS  The name-value options of DYEDGES2 for an M-by-N image, as doubles, each checked
 %   and refused naming it: dyedges2:badInput for a value of the wrong kind

@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function [E, S] = dy_edges_unit(edgesOfPlane, X, opt, varargin)
 %DY_EDGES_UNIT  The edges of one grey image found in units where its largest finite magnitude is in (1/2, 1].
 %   [E, S] = dy_edges_unit(EDGESOFPLANE, X, OPT, ...) calls

@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function kind = dy_file_kind(name)
 %DY_FILE_KIND  'file', 'dir' or 'none': what NAME is, through stat (no
 %   search of the load path, as EXIST does; no wildcard, as DIR and

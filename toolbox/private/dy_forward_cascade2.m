@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function c = dy_forward_cascade2(X, J)
 %DY_FORWARD_CASCADE2  The forward cascade of DYCASCADE2 as one cell
 %   {LOWPASS, HOR_DETAIL, VER_DETAIL}, without the LOWPASS of every scale.

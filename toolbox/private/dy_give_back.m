@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function Y = dy_give_back(Y, form)
 %DY_GIVE_BACK  A result computed in double, in the class and orientation of the input.
 %   Y = dy_give_back(Y, FORM) turns a 1-by-N signal or an M-by-N-by-C image that

@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function options = dy_inverse_options(caller, args)
 %DY_INVERSE_OPTIONS  The name-value options of the inverse cascades, parsed
 %   for CALLER ('dyicascade1' or 'dyicascade2') from the cell ARGS, whose

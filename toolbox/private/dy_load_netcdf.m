@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function dy_load_netcdf(caller)
 %DY_LOAD_NETCDF  Makes ncread and ncwrite available (under Octave, the
 %   netcdf package; MATLAB has them built in).

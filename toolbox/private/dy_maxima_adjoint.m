@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function X = dy_maxima_adjoint(where, varargin)
 %DY_MAXIMA_ADJOINT  Transpose of dy_maxima_forward.
 %   X = DY_MAXIMA_ADJOINT(WHERE, MEASURED_0, ..., MEASURED_J-1, LOWPASS): the

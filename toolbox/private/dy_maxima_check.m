@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function dy_maxima_check(R, kind, caller)
 % Refuses, naming the field, a maxima structure that DYMAXIMA1/2 did not make
 % or that has been damaged since.

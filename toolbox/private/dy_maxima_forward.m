@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function c = dy_maxima_forward(X, J, where)
 %DY_MAXIMA_FORWARD  What the maxima of DYMAXIMA1/2 record of a signal or image X.
 %   C = DY_MAXIMA_FORWARD(X, J, WHERE) runs the forward cascade of X over the

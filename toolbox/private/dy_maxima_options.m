@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function opt = dy_maxima_options(caller, R, args, iterations)
 %DY_MAXIMA_OPTIONS  The name-value options of DYFROMMAXIMA1/2 (CALLER) from the cell ARGS, each
 %   checked and refused naming it: 'Iterations' (default ITERATIONS) a

@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function x = dy_maxima_start(lowpass, J, how, where, data)
 % Where the conjugate gradients of DYFROMMAXIMA1/2 start. lowpass is the
 % LOWPASS of the last scale (1-by-N for a signal).

@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function threshold = dy_maxima_threshold(caller, args)
 %DY_MAXIMA_THRESHOLD  The 'Threshold' option of DYMAXIMA1/2 (CALLER) from the name-value cell ARGS:
 %   a finite real number >= 0, default 0; every refusal is CALLER:badInput

@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function [data, k] = dy_maxima_unit(data)
 %DY_MAXIMA_UNIT  The values that a maxima representation records (a cell of arrays), in units where
 %   the largest magnitude among them all is in (1/2, 1], and the power of

@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function P = dy_new_pages(form, sizes, J)
 %DY_NEW_PAGES  Zeros for J pages of a cascade, in the class and layout given back.
 %   P = dy_new_pages(FORM, [M N], J), FORM from dy_read_image or dy_read_image_planes:

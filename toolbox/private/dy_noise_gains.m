@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function gains = dy_noise_gains(J, dims)
 %DY_NOISE_GAINS  Standard deviation of the detail of each scale 0 .. J-1 of
 %   the forward cascade for white noise of unit variance, away from the

@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function source = dy_open_source(file, variable, imageBudget)
 %DY_OPEN_SOURCE  An input of DYCASCADE2NC: a NetCDF variable, read later
 %   strip by strip (DY_READ_ROWS), or an image that IMREAD reads, held in

@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function varargout = dy_output_lock(action, varargin)
 %DY_OUTPUT_LOCK  The folder OUTPUT.partial in which DYCASCADE2NC writes an
 %   output, and which marks that output busy while the run lives.

@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function Y = dy_per_channel(form, fn, varargin)
 %DY_PER_CHANNEL  A function of one grey image applied to each channel in turn.
 %   Y = dy_per_channel(FORM, FN, A1, A2, ...), FORM from dy_read_image or

@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function name = dy_plain_temp_name(caller)
 %DY_PLAIN_TEMP_NAME  A name for a temporary file or folder (tempname) that
 %   holds only characters no shell and no gnuplot command line reads:

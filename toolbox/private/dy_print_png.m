@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function dy_print_png(caller, f, file)
 %DY_PRINT_PNG  Prints the figure F as a PNG (100 dpi) to FILE, whatever
 %   characters FILE holds. Octave's print hands the name of its output to

@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function value = dy_process(what, pid, start)
 %DY_PROCESS  This process and others, for the locks of DYCASCADE2NC.
 %   DY_PROCESS('pid') and DY_PROCESS('host'): this process's id and host

@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function progress = dy_progress(progress, varargin)
 %DY_PROGRESS  One progress line for a long run, rewritten in place on a
 %   terminal; elsewhere (a log file, a pipe) whole lines, every 5 seconds.

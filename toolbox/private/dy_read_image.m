@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function [X, form] = dy_read_image(caller, argName, X)
 %DY_READ_IMAGE  An image as the user loaded it, as double data for the plug-ins.
 %   [X, FORM] = dy_read_image(CALLER, ARGNAME, X) accepts an M-by-N matrix or an

@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function [lowpass, hor, ver, form, J] = dy_read_image_planes(caller, lowpass, hor, ver)
 %DY_READ_IMAGE_PLANES  The planes of an image's cascade, as double data for the plug-ins.
 %   [LOWPASS, HOR, VER, FORM, J] = dy_read_image_planes(CALLER, LOWPASS, HOR, VER)

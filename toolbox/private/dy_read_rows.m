@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function X = dy_read_rows(source, firstRow, lastRow)
 %DY_READ_ROWS  Rows firstRow .. lastRow of an input, every column, as doubles
 %   (an image is held in the class it was stored in: only the strip becomes

@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function [x, form] = dy_read_signal(caller, argName, x)
 %DY_READ_SIGNAL  A signal as the user loaded it, as a double row for the plug-ins.
 %   [X, FORM] = dy_read_signal(CALLER, ARGNAME, X) accepts a row vector, a column

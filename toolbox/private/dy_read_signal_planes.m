@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function [lowpass, detail, form] = dy_read_signal_planes(caller, lowpass, detail)
 %DY_READ_SIGNAL_PLANES  The planes of a signal's cascade, as double data for the plug-ins.
 %   [LOWPASS, DETAIL, FORM] = dy_read_signal_planes(CALLER, LOWPASS, DETAIL)

@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function outputs = dy_run_batch(caller, fun, nout, args, labels, workers, timeout)
 %DY_RUN_BATCH  Calls FUN on each job of a batch and collects its outputs.
 %   OUTPUTS = DY_RUN_BATCH(CALLER, FUN, NOUT, ARGS, LABELS, WORKERS), with

@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function [Z, LOWPASS, HOR, VER] = dy_shrunk_scales2(X, J, gains, window, x0)
 %DY_SHRUNK_SCALES2  The detail planes of DYCASCADE2(X, J) shrunk with the
 %   bivariate rule (DY_BISHRINK), one scale at a time from the coarsest,

@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function [picked, rest] = dy_split_options(args, names)
 %DY_SPLIT_OPTIONS  The name-value pairs of ARGS whose name is one of NAMES
 %   (any case) in PICKED, everything else in REST, each in its order. A

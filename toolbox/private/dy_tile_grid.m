@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function tiles = dy_tile_grid(imageSize, tileSize)
 %DY_TILE_GRID  Tiles of at most tileSize covering an image, one row each.
 %   TILES = DY_TILE_GRID([M N], [TM TN]) gives [firstRow lastRow firstColumn

@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function label = dy_tile_label(tiles, k)
 %DY_TILE_LABEL  How an error names tile k of TILES.
   t = tiles(k, :);

@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function [tileSize, workers, quiet, tiled, timeout] = dy_tile_options(caller, args, reason)
 %DY_TILE_OPTIONS  The options of the tiled cascades: 'TileSize' [TM TN]
 %   (default [1024 1024] when only 'Workers' is given), 'Workers' (see

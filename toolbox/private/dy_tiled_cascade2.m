@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function [LOWPASS, HOR_DETAIL, VER_DETAIL, LOWPASSES] = dy_tiled_cascade2(X, J, tileSize, workers, quiet, caller, ...
                                                                           timeout)
 %DY_TILED_CASCADE2  The forward cascade of DYCASCADE2, tile by tile.

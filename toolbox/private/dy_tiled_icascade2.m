@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function ARRAY_OUT = dy_tiled_icascade2(LOWPASS, HOR_DETAIL, VER_DETAIL, tileSize, workers, quiet, caller, method, ...
                                         timeout)
 %DY_TILED_ICASCADE2  An inverse cascade tile by tile, bit for bit the single

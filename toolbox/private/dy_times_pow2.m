@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function X = dy_times_pow2(X, e)
 %DY_TIMES_POW2  X * 2^E for a whole E, rounded once (where 2^E itself is no double).
 %   A scaling down to E >= -1074 is one multiplication by 2^E, exact unless

@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function [X, k] = dy_unit_scale(X)
 %DY_UNIT_SCALE  X in units where its largest finite magnitude is in (1/2, 1].
 %   [U, K] = dy_unit_scale(X) returns U = X * 2^-K, the power of two K

@@ -46,3 +46,5 @@ catch err
   fprintf(stderr, 'dycascade2nc-ssh: %s failed on %s: %s\n', file, gethostname(), err.message);
 end
 exit(status);
+
+% SPDX-License-Identifier: BSD-3-Clause

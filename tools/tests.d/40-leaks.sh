@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # Leaks and memory faults of the plug-ins in a real host and in the test host:
 #  1. GNU Octave: ten thousand calls, failing and succeeding in turn, after a
 #     warm-up, then ten thousand failing calls of every entry point of the

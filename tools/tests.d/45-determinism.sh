@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # Determinism: the kernel and every numeric step (dyinv1's too) give the same bits in
 # repeated calls and in builds at -O0, at -O3, and at -O3 for this machine's
 # own instruction set (-march=native) with GCC and with clang, each on the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # Bounded fuzz campaign: builds the libFuzzer harnesses of fuzz/ with clang,
 # AddressSanitizer and UndefinedBehaviorSanitizer, then runs every harness at
 # the same time, each for DY_FUZZ_SECONDS (60 by default) from its seed corpus

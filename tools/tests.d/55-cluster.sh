@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # The parallel package's cluster mode (pconnect), which dycascade2nc still
 # accepts: a server with --no-auth (Debian's build has no TLS) and an Octave
 # client that runs dycascade2nc on it (tests/octave/test_tiles_cluster.m).

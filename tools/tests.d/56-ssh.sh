@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # The route for several machines, tools/dycascade2nc-ssh, on the loopback:
 # an sshd of its own (127.0.0.1, a free high port, its own host key and
 # config, keys only) and a user who logs in with a key: as root a temporary

@@ -1,3 +1,6 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
 function [LOWPASS, DETAIL, LOWPASSES, varargout] = dycascade1(ARRAY_IN, J, varargin)
 % DYCASCADE1 as it was written before the compiled chains: one plug-in call per
 % scale, every page copied into place. The Octave suite holds the cascades

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-3-Clause
 # shellcheck shell=bash
 # What a stage may leave behind outside its own temporary folders, listed one
 # item a line: the users and groups, the listening TCP and UDP sockets, the

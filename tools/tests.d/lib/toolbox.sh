@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-3-Clause
 # shellcheck shell=bash
 # A toolbox folder of its own for a stage: the plug-ins built with
 # build_plugins from this checkout, the M-files beside them (private/ holds
