@@ -78,13 +78,8 @@ function [POS, ALPHA, LINES, varargout] = dylipschitz1(x, varargin)
   check = @(name, count, test, what) dy_check_option('dylipschitz1', name, opt.(name), count, test, what, 'badInput');
   given = @(name) ~(isnumeric(opt.(name)) && isempty(opt.(name)));
   if given('Scales')
-    top = dy_largest_scale();
-    opt.Scales = check('Scales', 0, @(v) all(v >= 0 & v <= top & v == fix(v)), sprintf('whole numbers from 0 to %d', top));
-    if numel(opt.Scales) < 2 || any(diff(opt.Scales) ~= 1)
-      error('dylipschitz1:badScales', ['dylipschitz1 requires ''Scales'' to be at least two consecutive whole ' ...
-            'numbers in increasing order, as 1:5, not %s: each maxima line is followed down scale by scale'], ...
-            mat2str(opt.Scales));
-    end
+    opt.Scales = dy_check_scale_list('dylipschitz1', opt.Scales, 2, '1:5', ...
+                                     'each maxima line is followed down scale by scale');
     opt.Scales = opt.Scales(:)';
   end
   opt.Threshold = check('Threshold', 1, @(v) v >= 0, 'a finite real number >= 0');

@@ -27,12 +27,8 @@ function [opt, scales, outputScale] = dy_edges_options(args, M, N)
   check = @(name, count, test, what) dy_check_option('dyedges2', name, opt.(name), count, test, what, 'badInput');
   given = @(name) ~(isnumeric(opt.(name)) && isempty(opt.(name)));
   if given('Scales')
-    top = dy_largest_scale();
-    opt.Scales = check('Scales', 0, @(v) all(v >= 0 & v <= top & v == fix(v)), sprintf('whole numbers from 0 to %d', top));
-    if any(diff(opt.Scales) ~= 1)
-      error('dyedges2:badScales', ['dyedges2 requires ''Scales'' to be consecutive whole numbers in increasing ' ...
-            'order, as 1:3, not %s: each scale''s edges are followed from the next coarser one'], mat2str(opt.Scales));
-    end
+    opt.Scales = dy_check_scale_list('dyedges2', opt.Scales, 1, '1:3', ...
+                                     'each scale''s edges are followed from the next coarser one');
   end
   if given('OutputScale')
     opt.OutputScale = check('OutputScale', 1, @(v) v == fix(v), 'one of the Scales');
