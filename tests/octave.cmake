@@ -114,6 +114,17 @@ foreach(suite test_cascades test_toolbox_help test_dydemo test_input_classes tes
   dy_add_toolbox_test(${suite} ${DY_OCTAVE_TOOLBOX} dy_octave_toolbox octave)
 endforeach()
 
+# test NAME and demo NAME for every public function of the toolbox folder:
+# the %! blocks at the end of each M-file (tests/octave/test_blocks.m).
+function(dy_add_blocks_test label folder fixture)
+  add_test(NAME toolbox_blocks_${label}
+           COMMAND ${CMAKE_COMMAND} -DOCTAVE=${DY_OCTAVE} -DTESTS=${dy_octave_tests} -DTOOLBOX=${folder} -DLIMIT=240
+                   -P ${CMAKE_CURRENT_SOURCE_DIR}/octave/run_blocks.cmake)
+  set_tests_properties(toolbox_blocks_${label} PROPERTIES FIXTURES_REQUIRED ${fixture}
+                                                          LABELS "octave;no-sanitize" TIMEOUT 300)
+endfunction()
+dy_add_blocks_test(octave ${DY_OCTAVE_TOOLBOX} dy_octave_toolbox)
+
 # build_plugins into a folder of its own puts the help files beside the plug-ins.
 add_test(NAME toolbox_build_help
          COMMAND ${dy_octave} "addpath('${dy_octave_tests}'); addpath('${CMAKE_SOURCE_DIR}/toolbox'); test_build_help")
@@ -140,6 +151,7 @@ foreach(suite test_cascades test_toolbox_help test_input_classes test_help_examp
               test_refusals)
   dy_add_toolbox_test(${suite} ${dy_installed_toolbox} dy_toolbox_installed installed)
 endforeach()
+dy_add_blocks_test(installed ${dy_installed_toolbox} dy_toolbox_installed)
 add_test(NAME octave_suite_installed
          COMMAND ${dy_octave}
                  "addpath('${dy_octave_tests}'); exit(run_octave_suite('${dy_installed_toolbox}', '$<TARGET_FILE:dy_octave_reference>', ${dy_octave_names}) > 0)")

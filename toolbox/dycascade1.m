@@ -76,3 +76,33 @@ function [LOWPASS, DETAIL, LOWPASSES, varargout] = dycascade1(ARRAY_IN, J, varar
   if nargout >= 2, DETAIL = pages{1}; end
   if nargout >= 3, LOWPASSES = pages{2}; end
 end
+
+%!test
+%! ## The cascade is the chain of DYFWD1, each scale on the LOWPASS of the
+%! ## scale before, bit for bit; a column gives the same, transposed.
+%! x = cumsum(randn(1, 100));  J = 4;
+%! [L, D, LL] = dycascade1(x, J);
+%! l = x;
+%! for j = 0:J-1
+%!   [l, d] = dyfwd1(l, j);
+%!   assert(isequal(D(j+1, :), d) && isequal(LL(j+1, :), l));
+%! end
+%! assert(isequal(L, l));
+%! [Lc, Dc, LLc] = dycascade1(x.', J);
+%! assert(isequal(Lc, L.') && isequal(Dc, D.') && isequal(LLc, LL.'));
+%!test
+%! ## J = 0 returns the signal and empty pages of its orientation; integer
+%! ## input gives the bits of double(x), single input those as single.
+%! x = uint8([3 1 4 1 5 9 2 6]);
+%! [L, D] = dycascade1(x, 0);
+%! assert(isequal(L, double(x)) && isequal(size(D), [0 8]));
+%! [L, D] = dycascade1(x.', 0);
+%! assert(iscolumn(L) && isequal(size(D), [8 0]));
+%! [L, D] = dycascade1(x, 2);
+%! [L1, D1] = dycascade1(double(x), 2);
+%! assert(isequal(L, L1) && isequal(D, D1));
+%! [Ls, Ds] = dycascade1(single(x), 2);
+%! assert(isa(Ls, 'single') && isequal(Ls, single(L1)) && isequal(Ds, single(D1)));
+%!error id=dycascade1:badScaleCount [L, D] = dycascade1(1:8, 1.5);
+%!error id=dycascade1:badShape [L, D] = dycascade1(ones(3), 2);
+%!error id=dycascade1:complexInput [L, D] = dycascade1([1 2i 3], 2);

@@ -193,3 +193,42 @@ function [LOWPASS, HOR_DETAIL, VER_DETAIL, LOWPASSES] = tiledCascade(X, J, form,
   end
   LOWPASS = dy_give_back(cat(3, lowpassOfChannel{:}), form);
 end
+
+%!test
+%! ## The cascade is the chain of DYFWD2, each scale on the LOWPASS of the
+%! ## scale before, bit for bit.
+%! X = rand(24, 40);  J = 3;
+%! [L, H, V, LL] = dycascade2(X, J);
+%! l = X;
+%! for j = 0:J-1
+%!   [l, h, v] = dyfwd2(l, j);
+%!   assert(isequal(H(:, :, j+1), h) && isequal(V(:, :, j+1), v) && isequal(LL(:, :, j+1), l));
+%! end
+%! assert(isequal(L, l));
+%!test
+%! ## J = 0 returns the matrix and empty pages; a constant has no details,
+%! ## the borders included; uint8 gives the bits of double(X).
+%! X = uint8(magic(6));
+%! [L, H] = dycascade2(X, 0);
+%! assert(isequal(L, double(X)) && isequal(size(H), [6 6 0]));
+%! [L, H, V] = dycascade2(4 * ones(9, 13), 5);
+%! assert(isequal(L, 4 * ones(9, 13)) && ~any(H(:)) && ~any(V(:)));
+%! [L, H] = dycascade2(X, 2);
+%! [L1, H1] = dycascade2(double(X), 2);
+%! assert(isequal(L, L1) && isequal(H, H1));
+%!error id=dycascade2:badScaleCount [L, H, V] = dycascade2(magic(8), -1);
+%!error id=dycascade2:badShape [L, H, V] = dycascade2(ones(4, 4, 2), 1);
+%!error id=dycascade2:badInput [L, H, V] = dycascade2(magic(8), 1, 'TileSize', [0 1]);
+%!demo
+%! ## The gradient modulus of a disc at the scales 0 to 3: the ring widens
+%! ## with the scale and stands 2^j - 1 pixels toward the start.
+%! [c, r] = meshgrid(1:96);
+%! X = double(hypot(r - 48, c - 48) < 24);
+%! [L, H, V] = dycascade2(X, 4);
+%! clf;
+%! for j = 0:3
+%!   subplot(2, 2, j+1);
+%!   imagesc(sqrt(H(:, :, j+1).^2 + V(:, :, j+1).^2));  axis image;
+%!   title(sprintf('modulus, scale %d', j));
+%! end
+%! colormap(gray);

@@ -133,3 +133,38 @@ function sigma = noise_level(D)
   quarter = nth_element(magnitude(:), max(1, ceil(numel(magnitude) / 4)));
   sigma = median(abs(mixed(magnitude <= quarter))) / 0.6745 / sqrt(96);
 end
+
+%!test
+%! ## Pure noise: the estimate finds its level and the result keeps little of it.
+%! randn('state', 3);
+%! n = 0.3 * randn(1, 4096);
+%! [y, sigma] = dydenoise1(n);
+%! assert(abs(sigma - 0.3) < 0.03);
+%! assert(std(y) < 0.3 / 4);
+%!test
+%! ## SIGMA = 0 and a constant (an estimate of 0) give X back; c = 2^k times
+%! ## X and SIGMA gives exactly c times Y; a column gives a column.
+%! x = cumsum(randn(1, 256));
+%! assert(isequal(dydenoise1(x, 0), x));
+%! [y, sigma] = dydenoise1(3 * ones(1, 64));
+%! assert(isequal(y, 3 * ones(1, 64)) && sigma == 0);
+%! assert(isequal(dydenoise1(4 * x, 2), 4 * dydenoise1(x, 0.5)));
+%! assert(isequal(dydenoise1(x.', 0.5), dydenoise1(x, 0.5).'));
+%!test
+%! ## The class of X comes back: int16 rounded and saturated from the double
+%! ## result, single as single.
+%! x = int16(round(2000 * sin((1:512) / 20) + 300 * randn(1, 512)));
+%! y = dydenoise1(x, 300);
+%! assert(isa(y, 'int16') && isequal(y, int16(dydenoise1(double(x), 300))));
+%! assert(isa(dydenoise1(single(x), 300), 'single'));
+%!error id=dydenoise1:badSigma y = dydenoise1(1:64, -1);
+%!error id=dydenoise1:badShape y = dydenoise1(ones(4));
+%!demo
+%! ## A noisy piecewise smooth signal and its denoised version.
+%! t = linspace(0, 1, 1024);
+%! x = (t > 0.3) - 0.5 * (t > 0.7) + 0.3 * sin(8 * pi * t);
+%! noisy = x + 0.1 * randn(size(x));
+%! [y, sigma] = dydenoise1(noisy);
+%! clf;
+%! plot(t, noisy, 'color', [0.7 0.7 0.7], t, y, 'b', t, x, 'k--');
+%! legend('noisy', sprintf('dydenoise1 (sigma estimated %.3f)', sigma), 'clean');
