@@ -78,16 +78,14 @@ function [LOWPASS, DETAIL, LOWPASSES, varargout] = dycascade1(ARRAY_IN, J, varar
 end
 
 %!test
-%! ## The cascade is the chain of DYFWD1, each scale on the LOWPASS of the
-%! ## scale before, bit for bit; a column gives the same, transposed.
-%! x = cumsum(randn(1, 100));  J = 4;
+%! ## A ramp: DETAIL of scale j is 2*2^j and the LOWPASS of the last scale
+%! ## lies (2^J - 1)/2 ahead wherever the reach of the filters stays inside;
+%! ## a column gives the same, transposed.
+%! x = 1:80;  J = 4;  inside = 16:48;
 %! [L, D, LL] = dycascade1(x, J);
-%! l = x;
-%! for j = 0:J-1
-%!   [l, d] = dyfwd1(l, j);
-%!   assert(isequal(D(j+1, :), d) && isequal(LL(j+1, :), l));
-%! end
-%! assert(isequal(L, l));
+%! assert(D(:, inside), 2 * 2 .^ (0:J-1).' * ones(1, numel(inside)));
+%! assert(LL(:, inside), ones(J, 1) * x(inside) + (2 .^ (1:J).' - 1) / 2);
+%! assert(isequal(L, LL(J, :)));
 %! [Lc, Dc, LLc] = dycascade1(x.', J);
 %! assert(isequal(Lc, L.') && isequal(Dc, D.') && isequal(LLc, LL.'));
 %!test

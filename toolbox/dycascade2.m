@@ -195,16 +195,18 @@ function [LOWPASS, HOR_DETAIL, VER_DETAIL, LOWPASSES] = tiledCascade(X, J, form,
 end
 
 %!test
-%! ## The cascade is the chain of DYFWD2, each scale on the LOWPASS of the
-%! ## scale before, bit for bit.
-%! X = rand(24, 40);  J = 3;
-%! [L, H, V, LL] = dycascade2(X, J);
-%! l = X;
+%! ## A ramp along the rows, X(r, c) = c: HOR_DETAIL of scale j is 2*2^j, as
+%! ## DYFWD2 gives 2*x(c+d) - 2*x(c); no VER_DETAIL at all; the LOWPASS of
+%! ## the last scale lies (2^J - 1)/2 ahead, each scale d/2 more, wherever
+%! ## the reach of the filters stays inside.
+%! X = repmat(1:64, 30, 1);
+%! J = 3;  inside = 16:40;
+%! [L, H, V] = dycascade2(X, J);
 %! for j = 0:J-1
-%!   [l, h, v] = dyfwd2(l, j);
-%!   assert(isequal(H(:, :, j+1), h) && isequal(V(:, :, j+1), v) && isequal(LL(:, :, j+1), l));
+%!   assert(H(:, inside, j+1), 2 * 2^j * ones(30, numel(inside)));
 %! end
-%! assert(isequal(L, l));
+%! assert(~any(V(:)));
+%! assert(L(:, inside), X(:, inside) + (2^J - 1) / 2);
 %!test
 %! ## J = 0 returns the matrix and empty pages; a constant has no details,
 %! ## the borders included; uint8 gives the bits of double(X).

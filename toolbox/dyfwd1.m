@@ -88,5 +88,6 @@
 %! for j = 0:3
 %!   [L, D] = dyfwd1(x, j);
 %!   subplot(4, 1, j+1);  stem(97:160, D(97:160));
-%!   title(sprintf('DETAIL of scale %d: nonzero at %s', j, mat2str(find(D))));
+%!   k = find(D);
+%!   title(sprintf('DETAIL, scale %d: samples %d to %d', j, k(1), k(end)));
 %! end

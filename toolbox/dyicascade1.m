@@ -131,3 +131,12 @@ end
 %!error id=dyicascade1:badOption y = dyicascade1(1:8, ones(2, 8), 'Method', 'nope');
 %!error id=dyicascade1:badIterations y = dyicascade1(1:8, ones(2, 8), 'Method', 'lsq', 'MaxIterations', 1.5);
 %!error id=dyicascade1:badInput y = dyicascade1(1:8);
+%!demo
+%! ## The error of two methods along a signal: 'published' errs near the
+%! ## ends and by about 4e-5 inside, 'exact' is exact to rounding everywhere.
+%! x = cumsum(randn(1, 512));  J = 5;
+%! [L, D] = dycascade1(x, J);
+%! e = @(y) max(abs(y - x), 1e-17);
+%! clf;
+%! semilogy(e(dyicascade1(L, D, 'Method', 'published')), 'r', e(dyicascade1(L, D)), 'b');
+%! legend('published', 'exact');  title('|dyicascade1(dycascade1(x)) - x|, floored at 1e-17');

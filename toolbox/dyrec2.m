@@ -83,3 +83,15 @@
 %!error <dyrec2 requires a scale of 0 or more> Y = dyrec2(ones(4), ones(4), ones(4), -1);
 %!error id=dyrec2:badScale Y = dyrec2(ones(4), ones(4), ones(4), 31);
 %!error id=dyrec2:badInput Y = dyrec2(ones(4), ones(4), ones(4, 3), 1);
+%!demo
+%! ## The two inverses of one scale: DYINV2 errs in a frame along the borders,
+%! ## DYREC2 is exact to rounding everywhere.
+%! X = rand(64, 48);  j = 2;
+%! [L, H, V] = dyfwd2(X, j);
+%! floorAt = @(E) log10(max(abs(E), 1e-17));
+%! clf;
+%! subplot(1, 2, 1);  imagesc(floorAt(dyinv2(L, H, V, j) - X), [-17 0]);  axis image;
+%! title('log10 |dyinv2 - X|');
+%! subplot(1, 2, 2);  imagesc(floorAt(dyrec2(L, H, V, j) - X), [-17 0]);  axis image;
+%! title('log10 |dyrec2 - X|');
+%! colorbar;
