@@ -30,6 +30,7 @@ function test_blocks()
   failures = {};
   blocks = 0;
   demos = 0;
+  compiled = 0;
   started = tic();
   for k = 1:numel(names)
     name = names{k};
@@ -44,6 +45,15 @@ function test_blocks()
                                   fileread(logName)); %#ok<AGROW>
     end
     blocks = blocks + total;
+    % A plug-in's blocks sit in its help file and test its native entry
+    % point: once they have run, NAME is the .oct beside NAME.m.
+    if exist(fullfile(folder, [name '.oct']), 'file')
+      [~, ~, served] = fileparts(which(name));
+      compiled = compiled + 1;
+      if ~strcmp(served, '.oct')
+        failures{end + 1} = sprintf('%s is served by %s, not by its .oct', name, which(name)); %#ok<AGROW>
+      end
+    end
     [~, ends] = test(name, 'grabdemo');
     for d = 1:numel(ends) - 1
       message = run_demo(name, d);
@@ -56,8 +66,8 @@ function test_blocks()
   if ~isempty(failures)
     error('test_blocks:failed', '%d failures:\n  %s', numel(failures), strjoin(failures, "\n  "));
   end
-  printf('test_blocks: passed (%d test blocks and %d demos of %d functions in %.1f s, in %s)\n', blocks, demos, ...
-         numel(names), toc(started), folder);
+  printf('test_blocks: passed (%d test blocks and %d demos of %d functions, %d of them compiled, in %.1f s, in %s)\n', ...
+         blocks, demos, numel(names), compiled, toc(started), folder);
 end
 
 % demo NAME D as a user types it; demo reports a failing block in its output
