@@ -438,7 +438,7 @@ end
 %!   dycascade2nc(fullfile(folder, 'a.png'), 2, written{1}, 'Quiet', true);
 %!   error('served');
 %! catch err
-%!   assert(strncmp(err.identifier, 'dycascade2nc:', 13));
+%!   assert(strcmp(err.identifier, 'dycascade2nc:outputExists'));
 %! end
 %! assert(isequal(ncread(written{1}, 'LOWPASS'), dycascade2(A, 2)));
 %!error id=dycascade2nc:missingFile dycascade2nc(fullfile(tempname(), 'none.png'), 2, 'o.nc');
