@@ -49,7 +49,7 @@ function [Y, SIGMA, varargout] = dydenoise2(X, varargin)
 %     'Iterations'  for 'lsq', the number of steps, a finite whole number
 %                   (default 1; more gain little; 0 gives the exact inverse).
 %     'Window'      the side of the window of the local signal level, odd
-%                   (default 11).
+%                   (default 15).
 %
 %   The noise level of each scale is SIGMA times the gain of the filters
 %   that produce that scale, computed from their taps. The borders need no
@@ -92,7 +92,7 @@ function [Y, SIGMA, varargout] = dydenoise2(X, varargin)
   options = dy_denoise_options('dydenoise2', min(size(X, 1), size(X, 2)), varargin, 5);
   window = options.Window;
   if isempty(window)
-    window = 11;
+    window = 15;
   end
   C = size(X, 3);
   Y = cell(1, C);

@@ -15,16 +15,25 @@ function [Z, LOWPASS, HOR, VER] = dy_shrunk_scales2(X, J, gains, window, x0)
 %   [Z, LOWPASS, HOR, VER] = ... also returns the coefficients c: LOWPASS
 %   and cells of the shrunk planes of each scale.
 %
-%   The detail planes of scale j are made from X again (j + 1 calls of
-%   DYFWD2, which cost little beside the shrinkage), so that only the
-%   planes of the scale at hand and the parents of the next are held: the
+%   The LOWPASS entering each scale is made once and held until its scale
+%   is done, and the detail planes of scale j are made from it there, so
+%   that of the details only the planes of the scale at hand and the
+%   parents of the next are held: the
 %   shrinkage of scale j reads the unshrunk planes of scale j + 1, which
 %   DYSHRINK moves by half the response of scale j + 1 beyond that of scale
 %   j (2^j along the difference, 2^(j-1), 1 at scale 0, along the
 %   smoothing).
   withResidual = nargin > 4;
   keep = nargout > 1;
-  Z = lowpass_of(X, J);
+  % The LOWPASS entering each scale, made once; each is let go once its
+  % scale is done, the coarsest first.
+  entering = cell(1, J + 1);
+  entering{1} = X;
+  for j = 0:J-1
+    [entering{j+2}, ~, ~] = dyfwd2(entering{j+1}, j);
+  end
+  Z = entering{J+1};
+  entering{J+1} = [];
   if keep
     LOWPASS = Z;
     HOR = cell(1, J);
@@ -35,7 +44,8 @@ function [Z, LOWPASS, HOR, VER] = dy_shrunk_scales2(X, J, gains, window, x0)
   end
   [parentH, parentV] = deal([]);
   for j = J-1:-1:0
-    [~, H, V] = dyfwd2(lowpass_of(X, j), j);
+    [~, H, V] = dyfwd2(entering{j+1}, j);
+    entering{j+1} = [];
     along = 2^j;
     across = 2^max(j-1, 0);
     if j < J-1
