@@ -64,7 +64,7 @@ function [y, SIGMA, varargout] = dydenoise1(x, varargin)
 %     [snr(noisy), snr(y)]                            % about 17 and 27 dB
 %     assert(snr(y) > snr(noisy) + 6)
 %
-%   See also DYDENOISE2, DYCASCADE1, DYICASCADE1, DYREC1.
+%   See also DYDENOISE2, DYCASCADE1, DYICASCADE1, DYREC1, DYSHRINK.
   dy_check_output_count('dydenoise1', nargout, {'y', 'SIGMA'});
   if nargin < 1
     error('dydenoise1:badInput', 'dydenoise1 requires an input signal [X]');

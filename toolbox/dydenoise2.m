@@ -79,7 +79,7 @@ function [Y, SIGMA, varargout] = dydenoise2(X, varargin)
 %     [psnr(noisy), psnr(Y)]                          % about 20 and 29 dB
 %     assert(psnr(Y) > psnr(noisy) + 6)
 %
-%   See also DYDENOISE1, DYCASCADE2, DYICASCADE2, DYREC2.
+%   See also DYDENOISE1, DYCASCADE2, DYICASCADE2, DYREC2, DYSHRINK.
   dy_check_output_count('dydenoise2', nargout, {'Y', 'SIGMA'});
   if nargin < 1
     error('dydenoise2:badInput', 'dydenoise2 requires an input matrix [X]');
