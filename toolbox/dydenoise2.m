@@ -33,7 +33,10 @@ function [Y, SIGMA, varargout] = dydenoise2(X, varargin)
 %               down the columns of HOR_DETAIL of scale 0, divided by
 %               0.6745 and by that difference's noise gain, taken over the
 %               quarter of the image where the gradient modulus of scale 2
-%               is smallest (away from edges and texture). SIGMA = 0, or an
+%               is smallest (away from edges and texture), or, when lower,
+%               the square root of the least eigenvalue of the covariance
+%               of the image's 5-by-5 patches (fine texture over the whole
+%               image raises the first, not the second). SIGMA = 0, or an
 %               estimate of 0 (a constant X), returns X unchanged.
 %
 %   Options (name-value pairs)
@@ -159,4 +162,10 @@ function sigma = noise_level(X, J)
   end
   quarter = nth_element(modulus(:), max(1, ceil(numel(modulus) / 4)));
   sigma = median(abs(mixed(modulus <= quarter))) / 0.6745 / 8;
+  % Fine texture over the whole image still raises it; the estimate from
+  % the patches' least direction is not raised so, and the lower is taken.
+  fromPatches = dy_patch_noise(X);
+  if fromPatches < sigma
+    sigma = fromPatches;
+  end
 end

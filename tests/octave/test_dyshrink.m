@@ -5,9 +5,8 @@ function test_dyshrink()
 % The compiled shrinkage of the denoisers (the plug-in dyshrink): it gives
 % the bivariate rule of the M-file helper dy_bishrink (the parents moved as
 % the denoisers move them) to rounding, for images and signals; it is
-% deterministic; its refusals carry a
-% dyshrink: identifier and name the argument; and dydenoise2 and
-% dydenoise1 through it keep a quality floor on a fixed fixture.
+% deterministic; and its refusals carry a dyshrink: identifier and name the
+% argument (the denoisers' quality: test_denoise_quality).
   assert(exist('dyshrink', 'file') == 3, 'dyshrink is not built in %s', fileparts(which('dydenoise2')));
   privateFolder = fullfile(fileparts(which('dydenoise2')), 'private');
   addpath(privateFolder);
@@ -91,24 +90,6 @@ function test_dyshrink()
   catch err
     assert(strcmp(err.identifier, 'dyshrink:badOutputCount'), 'two outputs: %s', err.identifier);
   end
-
-  % Quality floor, a fixed fixture: piecewise smooth with a patch of fine
-  % texture, noise 0.1 (PSNR 20 dB); dydenoise2 gave 31.28 dB and
-  % dydenoise1 on its middle row 6.47 dB of SNR gain when this was written.
-  randn('state', 5);
-  [r, c] = ndgrid(0:127, 0:127);
-  clean = 0.3 + 0.4 * (hypot(r - 50, c - 70) < 30) + 0.2 * (c > 100) + 0.1 * sin(r / 7);
-  clean(80:110, 10:40) += 0.1 * sin(2 * pi * (r(80:110, 10:40) * 0.31 + c(80:110, 10:40) * 0.17));
-  noisy = clean + 0.1 * randn(size(clean));
-  Y = dydenoise2(noisy);
-  psnr = 10 * log10(1 / mean((Y(:) - clean(:)) .^ 2));
-  assert(psnr >= 31, 'dydenoise2 on the fixture: %.2f dB, floor 31', psnr);
-  assert(isequal(Y, dydenoise2(noisy)), 'dydenoise2: another result on a second call');
-  x = repmat(clean(64, :), 1, 8);
-  noisy1 = x + 0.1 * randn(size(x));
-  snr = @(z) 20 * log10(norm(x) / norm(z - x));
-  gain = snr(dydenoise1(noisy1)) - snr(noisy1);
-  assert(gain >= 6.2, 'dydenoise1 on the fixture: %.2f dB of gain, floor 6.2', gain);
 end
 
 function B = moved(A, shift)
