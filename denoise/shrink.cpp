@@ -14,6 +14,13 @@ constexpr std::size_t kGrain = 16;
 
 int clampIndex(int i, int n) { return i < 0 ? 0 : (i >= n ? n - 1 : i); }
 
+// The first and last index of the window of half-width `half` around i in
+// 0 .. n-1 (sums taken wide, so that no index near INT_MAX overflows).
+int windowFirst(int i, int half) { return static_cast<int>(std::max<long long>(static_cast<long long>(i) - half, 0)); }
+int windowLast(int i, int half, int n) {
+  return static_cast<int>(std::min<long long>(static_cast<long long>(i) + half, n - 1));
+}
+
 // One plane: child and parent (null: none) as the layout places them, out
 // likewise; the scales that turn them into units of the noise.
 struct PlaneJob {
@@ -43,7 +50,7 @@ void windowSums(const PlaneJob& job, double* sums) {
         running[r + 1] = running[r] + y * y;
       }
       double* column = sums + c * m;
-      for (int r = 0; r < M; ++r) column[r] = running[std::min(r + half, M - 1) + 1] - running[std::max(r - half, 0)];
+      for (int r = 0; r < M; ++r) column[r] = running[windowLast(r, half, M) + 1] - running[windowFirst(r, half)];
     }
   });
   // Running sums along the rows, in place, a range of rows at a time.
@@ -67,13 +74,13 @@ void shrinkJob(const PlaneJob& job, std::vector<double>& running, const StopChec
   // 1e-6) and R^2 = c^2 + p^2, the factor 1 - (k / s) / R is positive where
   // s^2 R^2 > k^2, and is then 1 - k / sqrt(s^2 R^2).
   std::vector<double> rowCount(m);
-  for (int r = 0; r < M; ++r) rowCount[r] = std::min(r + half, M - 1) - std::max(r - half, 0) + 1;
+  for (int r = 0; r < M; ++r) rowCount[r] = windowLast(r, half, M) - windowFirst(r, half) + 1;
   const double squaredConstant = job.constant * job.constant;
   parallelFor(static_cast<std::size_t>(N), kGrain, [&](std::size_t begin, std::size_t end) {
     std::vector<double> level(m), parent(m);
     for (std::size_t cc = begin; cc < end; ++cc) {
       const int c = static_cast<int>(cc);
-      const int first = std::max(c - half, 0), last = std::min(c + half, N - 1);
+      const int first = windowFirst(c, half), last = windowLast(c, half, N);
       const double columnCount = last - first + 1;
       const double* upper = sums + static_cast<std::size_t>(last) * m;
       const double* lower = first > 0 ? sums + static_cast<std::size_t>(first - 1) * m : nullptr;
@@ -106,7 +113,7 @@ void shrinkPlane(const double* child, const double* parent, double* out, int M, 
                  const StopCheck& stop) {
   if (M <= 0 || N <= 0) return;
   // A window wider than twice the plane sums the same as one just so wide.
-  const int half = (std::min(window, 2 * std::max(M, N) + 1) - 1) / 2;
+  const int half = std::min((window - 1) / 2, std::max(M, N));
   const PlaneJob job{child,
                      parent,
                      out,
