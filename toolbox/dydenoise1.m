@@ -64,7 +64,7 @@ function [y, SIGMA, varargout] = dydenoise1(x, varargin)
 %     [snr(noisy), snr(y)]                            % about 17 and 27 dB
 %     assert(snr(y) > snr(noisy) + 6)
 %
-%   See also DYDENOISE2, DYCASCADE1, DYICASCADE1, DYREC1.
+%   See also DYDENOISE2, DYCASCADE1, DYICASCADE1, DYREC1, DYSHRINK.
   dy_check_output_count('dydenoise1', nargout, {'y', 'SIGMA'});
   if nargin < 1
     error('dydenoise1:badInput', 'dydenoise1 requires an input signal [X]');
@@ -106,17 +106,13 @@ function [y, SIGMA] = denoise(x, options, window)
   gains = SIGMA * dy_noise_gains(J, 1);
   shrunk = D;
   for j = 0:J-1
+    % The compiled bivariate shrinkage (dyshrink); the parent's response is
+    % centred 2^j samples further on. The coarsest scale has no parent.
     if j < J-1
-      % The parent's response is centred 2^j samples further on.
-      parent = D(j+2, max((1:numel(x)) - 2^j, 1));
-      parentNoise = gains(j+2);
-      constant = sqrt(3);
+      shrunk(j+1, :) = dyshrink(D(j+1, :), D(j+2, :), gains(j+1:j+2), window, [sqrt(3), 0, 2^j]);
     else
-      parent = 0;
-      parentNoise = 1;
-      constant = sqrt(2);
+      shrunk(j+1, :) = dyshrink(D(j+1, :), [], gains(j+1), window, [sqrt(2), 0, 0]);
     end
-    shrunk(j+1, :) = dy_bishrink(D(j+1, :), parent, gains(j+1), parentNoise, window, constant);
   end
   y = dyicascade1(L, shrunk);
   if strcmp(options.Method, 'lsq') && options.Iterations > 0

@@ -33,7 +33,10 @@ function [Y, SIGMA, varargout] = dydenoise2(X, varargin)
 %               down the columns of HOR_DETAIL of scale 0, divided by
 %               0.6745 and by that difference's noise gain, taken over the
 %               quarter of the image where the gradient modulus of scale 2
-%               is smallest (away from edges and texture). SIGMA = 0, or an
+%               is smallest (away from edges and texture), or, when lower,
+%               the square root of the least eigenvalue of the covariance
+%               of the image's 5-by-5 patches (fine texture over the whole
+%               image raises the first, not the second). SIGMA = 0, or an
 %               estimate of 0 (a constant X), returns X unchanged.
 %
 %   Options (name-value pairs)
@@ -49,7 +52,7 @@ function [Y, SIGMA, varargout] = dydenoise2(X, varargin)
 %     'Iterations'  for 'lsq', the number of steps, a finite whole number
 %                   (default 1; more gain little; 0 gives the exact inverse).
 %     'Window'      the side of the window of the local signal level, odd
-%                   (default 11).
+%                   (default 15).
 %
 %   The noise level of each scale is SIGMA times the gain of the filters
 %   that produce that scale, computed from their taps. The borders need no
@@ -79,7 +82,7 @@ function [Y, SIGMA, varargout] = dydenoise2(X, varargin)
 %     [psnr(noisy), psnr(Y)]                          % about 20 and 29 dB
 %     assert(psnr(Y) > psnr(noisy) + 6)
 %
-%   See also DYDENOISE1, DYCASCADE2, DYICASCADE2, DYREC2.
+%   See also DYDENOISE1, DYCASCADE2, DYICASCADE2, DYREC2, DYSHRINK.
   dy_check_output_count('dydenoise2', nargout, {'Y', 'SIGMA'});
   if nargin < 1
     error('dydenoise2:badInput', 'dydenoise2 requires an input matrix [X]');
@@ -92,7 +95,7 @@ function [Y, SIGMA, varargout] = dydenoise2(X, varargin)
   options = dy_denoise_options('dydenoise2', min(size(X, 1), size(X, 2)), varargin, 5);
   window = options.Window;
   if isempty(window)
-    window = 11;
+    window = 15;
   end
   C = size(X, 3);
   Y = cell(1, C);
@@ -159,6 +162,12 @@ function sigma = noise_level(X, J)
   end
   quarter = nth_element(modulus(:), max(1, ceil(numel(modulus) / 4)));
   sigma = median(abs(mixed(modulus <= quarter))) / 0.6745 / 8;
+  % Fine texture over the whole image still raises it; the estimate from
+  % the patches' least direction is not raised so, and the lower is taken.
+  fromPatches = dy_patch_noise(X);
+  if fromPatches < sigma
+    sigma = fromPatches;
+  end
 end
 
 %!test
