@@ -45,3 +45,21 @@
 %   See also DYDENOISE2, DYDENOISE1.
 
 % SPDX-License-Identifier: BSD-3-Clause
+%!test
+%! ## A constant plane has the local mean y.^2 of its value everywhere, the
+%! ## borders included: c (in units of the noise) becomes c - K / s with
+%! ## s = sqrt(c^2 - 1), and with a constant parent p, c * (1 - (K / s) / hypot(c, p)).
+%! c = 3;  K = 1;  s = sqrt(c^2 - 1);
+%! S = dyshrink(c * ones(7, 9), [], 1, 5, [K 0 0]);
+%! assert(S, (c - K / s) * ones(7, 9), 1e-12);
+%! S = dyshrink(2 * c * ones(7, 9), 8 * ones(7, 9), [2 2], 3, [K 1 2]);
+%! assert(S, 2 * c * (1 - (K / s) / hypot(c, 4)) * ones(7, 9), 1e-12);
+%!test
+%! ## Coefficients well below the noise go to zero; the signs are kept.
+%! randn('state', 3);
+%! C = randn(32);
+%! S = dyshrink(C, [], 1, 5, [3 0 0]);
+%! assert(all(S(:) .* C(:) >= 0) && all(abs(S(:)) <= abs(C(:))) && nnz(S) < numel(C));
+%!error id=dyshrink:badInput dyshrink(ones(4), [], 1, 2, [1 0 0]);
+%!error id=dyshrink:badInput dyshrink(ones(4), ones(3), 1, 3, [1 0 0]);
+%!error id=dyshrink:badInputCount dyshrink(ones(4), [], 1, 3);
