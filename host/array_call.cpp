@@ -3,6 +3,8 @@
 
 #include <new>
 
+#include "core/huge_pages.h"
+
 bool ArrayCall::isNumeric(int input) const {
   const ArrayClass c = inputs_[input].arrayClass;
   return c == ArrayClass::Double || c == ArrayClass::Single || c == ArrayClass::Integer;
@@ -42,8 +44,11 @@ double* ArrayCall::createOutput(int output, const Shape& shape) {
   ArrayOutput& out = outputs_[output];
   out.shape = shape;
   if (out.shape.rank < 2) out.shape.rank = 2;
-  // Unset: the gateway writes every element.
-  out.data.reset(new double[shape.product() == 0 ? 1 : shape.product()]);
+  // Unset: the gateway writes every element. A large one advised for huge
+  // pages, as the native Octave adapter advises its outputs.
+  const std::size_t count = shape.product() == 0 ? 1 : shape.product();
+  out.data.reset(new double[count]);
+  adviseHugePages(out.data.get(), count * sizeof(double));
   return out.data.get();
 }
 

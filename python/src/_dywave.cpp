@@ -13,10 +13,12 @@
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/huge_pages.h"
 #include "host/array_call.h"
 #include "host/plugin_list.h"
 
@@ -29,7 +31,21 @@ namespace {
 struct HeldInputs {
   std::vector<ArrayInput> inputs;
   std::vector<py::array> arrays;
+  std::vector<std::unique_ptr<double[]>> copies;
 };
+
+// A C-order M x N matrix of doubles (row stride `stride` elements) into
+// column-major order, in blocks that stay in the cache: NumPy's own copy
+// (asfortranarray) reads a whole column of rows per output column.
+void transposeInto(const double* in, std::size_t M, std::size_t N, std::size_t stride, double* out) {
+  constexpr std::size_t kBlock = 32;
+  for (std::size_t i0 = 0; i0 < M; i0 += kBlock)
+    for (std::size_t j0 = 0; j0 < N; j0 += kBlock) {
+      const std::size_t i1 = std::min(M, i0 + kBlock), j1 = std::min(N, j0 + kBlock);
+      for (std::size_t j = j0; j < j1; ++j)
+        for (std::size_t i = i0; i < i1; ++i) out[i + j * M] = in[i * stride + j];
+    }
+}
 
 PyObject* gRefusalError = nullptr;
 
@@ -111,7 +127,25 @@ ArrayInput inputOf(py::handle value, HeldInputs& held, std::size_t position) {
                            py::str(a.dtype()).cast<std::string>());
   }
   // Column-major float64: the data itself where it already is (a float64
-  // array in Fortran order), else a converted copy.
+  // array in Fortran order), a matrix of float64 rows transposed in blocks,
+  // else NumPy's converted copy.
+  if (kind == 'f' && itemSize == 8 && a.ndim() == 2 && a.shape(0) > 1 && a.shape(1) > 1 &&
+      a.strides(1) == static_cast<py::ssize_t>(sizeof(double)) && a.strides(0) % sizeof(double) == 0 &&
+      a.strides(0) > 0) {
+    const std::size_t M = static_cast<std::size_t>(a.shape(0)), N = static_cast<std::size_t>(a.shape(1));
+    held.arrays.push_back(a);
+    held.copies.emplace_back(new double[M * N]);
+    double* copy = held.copies.back().get();
+    adviseHugePages(copy, M * N * sizeof(double));
+    const double* rows = static_cast<const double*>(a.data());
+    const std::size_t stride = static_cast<std::size_t>(a.strides(0)) / sizeof(double);
+    {
+      py::gil_scoped_release release;
+      transposeInto(rows, M, N, stride, copy);
+    }
+    in.data = copy;
+    return in;
+  }
   py::array data = numpy().attr("asfortranarray")(a, "float64");
   held.arrays.push_back(data);
   in.data = static_cast<const double*>(data.data());

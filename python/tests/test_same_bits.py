@@ -38,6 +38,8 @@ CALLS = [
     ("dyfwd2 Fortran order", ("dyfwd2", 3, [IMAGE, 1]), lambda: dywave.dyfwd2(np.asfortranarray(IMAGE), 1)),
     ("dyfwd2 strided view", ("dyfwd2", 3, [np.ascontiguousarray(IMAGE[::2, 1::3]), 2]),
      lambda: dywave.dyfwd2(IMAGE[::2, 1::3], 2)),
+    ("dyfwd2 every other row", ("dyfwd2", 3, [np.ascontiguousarray(IMAGE[::2, :]), 1]),
+     lambda: dywave.dyfwd2(IMAGE[::2, :], 1)),
     ("dyfwd2 int32 scale", ("dyfwd2", 3, [FINITE, np.array(2, dtype=np.int32)]),
      lambda: dywave.dyfwd2(FINITE, np.int32(2))),
     ("dyfwd1 row", ("dyfwd1", 2, [SIGNAL[None, :], 2]), lambda: dywave.dyfwd1(SIGNAL[None, :], 2)),
