@@ -20,5 +20,5 @@ mkdir -p "$out"
   { cat "$out/install.log"; exit 1; }
 # From the build folder, so that the installed package is the one imported.
 cd "$out"
-DYWAVE_REQUIRE_OCTAVE=1 DYWAVE_OCTAVE_TOOLBOX=$toolbox \
+DYWAVE_REQUIRE_OCTAVE=1 DYWAVE_REQUIRE_DASK=1 DYWAVE_OCTAVE_TOOLBOX=$toolbox \
   "$out/venv/bin/python" -m pytest -q -p no:cacheprovider --basetemp="$out/pytest" "$top/python/tests"
