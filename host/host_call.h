@@ -24,9 +24,17 @@ struct Shape {
   std::size_t rank = 2;
   std::size_t sizes[kMaxRank] = {0, 0, 1, 1, 1, 1, 1, 1};
 
+  // An empty 0 x 0 array.
   Shape() = default;
-  Shape(std::initializer_list<std::size_t> list) : rank(0) {
+  Shape(std::initializer_list<std::size_t> list) : Shape(none()) {
     for (std::size_t size : list) append(size);
+  }
+  // No dimension yet, for append to add them.
+  static Shape none() {
+    Shape shape;
+    shape.rank = 0;
+    shape.sizes[0] = shape.sizes[1] = 1;
+    return shape;
   }
   // Adds the next dimension (past kMaxRank, into the last one kept).
   void append(std::size_t size) {

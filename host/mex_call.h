@@ -25,8 +25,7 @@ class MexCall final : public HostCall {
   Shape shape(int input) const override {
     const std::size_t rank = mxGetNumberOfDimensions(prhs_[input]);
     const mwSize* sizes = mxGetDimensions(prhs_[input]);
-    Shape shape{};
-    shape.rank = 0;
+    Shape shape = Shape::none();
     for (std::size_t d = 0; d < rank; ++d) shape.append(static_cast<std::size_t>(sizes[d]));
     return shape;
   }

@@ -34,8 +34,7 @@ bool OctaveCall::isDouble(int input) const { return args_(input).class_name() ==
 
 Shape OctaveCall::shape(int input) const {
   const dim_vector dims = args_(input).dims();
-  Shape shape{};
-  shape.rank = 0;
+  Shape shape = Shape::none();
   for (int d = 0; d < dims.ndims(); ++d) shape.append(static_cast<std::size_t>(dims(d)));
   return shape;
 }

@@ -44,7 +44,7 @@ ArrayInput inputOf(const Array& a) {
   }
   in.complex = a.complex;
   in.sparse = a.sparse;
-  in.shape.rank = 0;
+  in.shape = Shape::none();
   std::vector<std::size_t> dims = a.dims;
   while (dims.size() > 2 && dims.back() == 1) dims.pop_back();  // as every host keeps them
   for (std::size_t size : dims) in.shape.append(size);
@@ -270,13 +270,19 @@ TEST(PluginList, StepPluginsGiveTheLiteralSums) {
 }
 
 TEST(Shape, KeepsTheRankAndFoldsSizesPastTheLastKept) {
-  Shape shape{};
-  shape.rank = 0;
+  Shape shape = Shape::none();
+  EXPECT_EQ(shape.product(), 1u);
   for (std::size_t d = 0; d < Shape::kMaxRank + 2; ++d) shape.append(d == 1 ? 3 : 2);
   EXPECT_EQ(shape.rank, Shape::kMaxRank + 2);
   EXPECT_EQ(shape.size(Shape::kMaxRank - 1), 8u);
   EXPECT_EQ(shape.product(), 3u << (Shape::kMaxRank + 1));
   EXPECT_EQ(shape.product(1), 3u << Shape::kMaxRank);
+  // Sizes past the rank count as 1.
+  const Shape column{5};
+  EXPECT_EQ(column.rank, 1u);
+  EXPECT_EQ(column.size(1), 1u);
+  EXPECT_EQ(column.product(), 5u);
+  EXPECT_EQ(Shape{}.product(), 0u);
 }
 
 }  // namespace

@@ -62,8 +62,7 @@ ArrayInput doubleScalar(HeldInputs& held, double value) {
 }
 
 Shape shapeOf(const py::array& a) {
-  Shape shape{};
-  shape.rank = 0;
+  Shape shape = Shape::none();
   if (a.ndim() == 0) return Shape{1, 1};
   if (a.ndim() == 1) return Shape{1, static_cast<std::size_t>(a.shape(0))};
   py::ssize_t rank = a.ndim();
