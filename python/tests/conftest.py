@@ -65,7 +65,7 @@ class Octave:
             lines.append(" ".join(["c%d" % i, name, str(nargout)] + stems))
         (scratch / "cases.txt").write_text("\n".join(lines) + "\n")
         script = "addpath('%s'); addpath('%s'); octave_side('%s')" % (HERE, self.folder, scratch)
-        subprocess.run(["octave-cli", "--no-gui", "--norc", "--quiet", "--eval", script], check=True, timeout=600)
+        subprocess.run(["octave-cli", "--no-gui", "--norc", "--no-history", "--quiet", "--eval", script], check=True, timeout=600)
         results = []
         for i, (name, nargout, args) in enumerate(calls):
             err = scratch / ("c%d.err" % i)

@@ -73,11 +73,13 @@ def test_a_colour_image_is_refused_with_an_identifier():
 
 
 @pytest.fixture(scope="module")
-def tls_cluster():
+def tls_cluster(tmp_path_factory):
     security = distributed.Security.temporary()
-    # TLS on the loopback only, no dashboard (it would serve HTTP without authentication).
+    # TLS on the loopback only, no dashboard (it would serve HTTP without
+    # authentication), the workers' files in the test's own folder.
     with distributed.LocalCluster(n_workers=2, threads_per_worker=1, processes=True, protocol="tls",
-                                  host="127.0.0.1", security=security, dashboard_address=None) as cluster:
+                                  host="127.0.0.1", security=security, dashboard_address=None,
+                                  local_directory=str(tmp_path_factory.mktemp("workers"))) as cluster:
         yield cluster, security
 
 
