@@ -43,6 +43,16 @@ def test_a_refusal_is_a_value_error_with_the_identifier():
     assert refusal.value.identifier == "dyfwd2:badInput"
 
 
+@pytest.mark.parametrize("value,reason", [(np.zeros((4, 4), np.int32), "badClass"),
+                                          (np.zeros((4, 4), np.complex128), "complexInput")],
+                         ids=["int32", "complex"])
+def test_a_cascades_refusal_of_a_class_is_a_type_error_too(value, reason):
+    with pytest.raises(TypeError) as refusal:
+        dywave.dycascade2(value, 1)
+    assert isinstance(refusal.value, dywave.RefusalError)
+    assert refusal.value.identifier == "dycascade2:" + reason
+
+
 def test_another_thread_runs_while_a_compiled_call_does():
     image = np.random.default_rng(1).standard_normal((1536, 1536))
     start = time.perf_counter()

@@ -10,8 +10,9 @@ float32 as single, a 1-D array as a row. Results are float64 arrays (for the
 cascades, float32 for float32 input, as Octave gives single for single).
 A refusal raises RefusalError, a ValueError whose text is the one Octave
 shows and whose ``identifier`` is the toolbox's (empty where the toolbox's
-published plug-ins give none); a value that is no array of numbers raises
-TypeError. The GIL is released during compiled work.
+published plug-ins give none); the cascades' refusals of an argument's
+class (NAME:badClass, NAME:complexInput) are RefusalTypeError, a TypeError
+as well; a value that is no array of numbers raises TypeError. The GIL is released during compiled work.
 """
 
 import numpy as _np
@@ -19,7 +20,7 @@ import numpy as _np
 from . import _dywave
 from ._dywave import RefusalError
 
-__all__ = ["RefusalError", "call", "functions", "dyfwd1", "dyfwd2", "dyinv1", "dyinv2", "dyrec1", "dyrec2",
+__all__ = ["RefusalError", "RefusalTypeError", "call", "functions", "dyfwd1", "dyfwd2", "dyinv1", "dyinv2", "dyrec1", "dyrec2",
            "dycascade1", "dycascade2", "dyicascade1", "dyicascade2"]
 
 LARGEST_SCALE = 30
@@ -74,4 +75,4 @@ def dyrec2(lowpass, hor_detail, ver_detail, scale):
     return call("dyrec2", 1, lowpass, hor_detail, ver_detail, scale)[0]
 
 
-from ._cascades import dycascade1, dycascade2, dyicascade1, dyicascade2  # noqa: E402
+from ._cascades import RefusalTypeError, dycascade1, dycascade2, dyicascade1, dyicascade2  # noqa: E402

@@ -19,8 +19,17 @@ _ACCEPTED = ("double", "single", "uint8", "uint16", "int16", "logical")
 
 
 
+class RefusalTypeError(_dywave.RefusalError, TypeError):
+    """A refusal of an argument's class: a RefusalError that is a TypeError as well."""
+
+
+# The reasons whose refusal is of the argument's type.
+_TYPE_REASONS = ("badClass", "complexInput")
+
+
 def _refuse(identifier, text):
-    error = _dywave.RefusalError(text)
+    kind = RefusalTypeError if identifier.rsplit(":", 1)[-1] in _TYPE_REASONS else _dywave.RefusalError
+    error = kind(text)
     error.identifier = identifier
     raise error
 
