@@ -7,13 +7,15 @@
 // struct, a Python int or float as a double scalar, a 1-D array as a 1 x N
 // row, trailing sizes of 1 past the second dropped. Outputs are float64 arrays
 // in column-major order, of the shape the function gives. The GIL is released
-// while the gateway runs; a refusal raises dywave.RefusalError (a ValueError)
-// with the text Octave shows and its identifier.
+// while the gateway runs, and a compiled chain called from the main thread
+// stops between its scales on Ctrl-C; a refusal raises dywave.RefusalError (a
+// ValueError) with the text Octave shows and its identifier.
 
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -167,6 +169,45 @@ py::object arrayOf(ArrayOutput& out) {
   return py::array_t<double>(shape, strides, data, owner);
 }
 
+// What a compiled chain polls between its scales: from Python's main
+// thread, Python's own check of the signals (Ctrl-C), the GIL taken for it;
+// the exception it raises is kept for the call to raise once the step has
+// stopped. From another thread, never: Python handles signals in its main
+// thread alone.
+class InterruptPoll {
+ public:
+  explicit InterruptPoll(bool mainThread) : mainThread_(mainThread) {}
+
+  StopCheck stopCheck() { return mainThread_ ? StopCheck{&InterruptPoll::pending, this} : StopCheck{}; }
+
+  // The exception that stopped the call, made current again (GIL held).
+  bool restore() {
+    if (!seen_) return false;
+    PyErr_Restore(type_, value_, traceback_);
+    type_ = value_ = traceback_ = nullptr;
+    return true;
+  }
+
+ private:
+  static bool pending(void* context) {
+    InterruptPoll* self = static_cast<InterruptPoll*>(context);
+    if (self->seen_) return true;
+    const PyGILState_STATE state = PyGILState_Ensure();
+    if (PyErr_CheckSignals() != 0) {
+      PyErr_Fetch(&self->type_, &self->value_, &self->traceback_);
+      self->seen_ = true;
+    }
+    PyGILState_Release(state);
+    return self->seen_;
+  }
+
+  bool mainThread_;
+  std::atomic<bool> seen_{false};
+  PyObject* type_ = nullptr;
+  PyObject* value_ = nullptr;
+  PyObject* traceback_ = nullptr;
+};
+
 // Calls the row `name` with nargout outputs on the arguments.
 py::tuple call(const std::string& name, int nargout, py::args args) {
   const PluginEntry* entry = findPlugin(name.c_str());
@@ -176,17 +217,25 @@ py::tuple call(const std::string& name, int nargout, py::args args) {
   held.inputs.reserve(args.size());
   for (std::size_t k = 0; k < args.size(); ++k) held.inputs.push_back(inputOf(args[k], held, k));
   std::vector<ArrayOutput> outputs;
-  bool refused = false;
+  bool refused = false, interrupted = false;
   std::string identifier, shown;
+  const py::object mainThread = py::module_::import("threading").attr("main_thread")();
+  InterruptPoll poll(PyThread_get_thread_ident() == mainThread.attr("ident").cast<unsigned long>());
   {
     py::gil_scoped_release release;
     try {
-      outputs = callEntry(*entry, nargout, held.inputs);
+      outputs = callEntry(*entry, nargout, held.inputs, poll.stopCheck());
     } catch (const CallRefused& refusal) {
       refused = true;
       identifier = refusal.identifier();
       shown = refusal.what();
+    } catch (const CallInterrupted&) {
+      interrupted = true;
     }
+  }
+  if (interrupted) {
+    if (!poll.restore()) PyErr_SetNone(PyExc_KeyboardInterrupt);
+    throw py::error_already_set();
   }
   if (refused) {
     py::object error = py::reinterpret_borrow<py::object>(gRefusalError)(shown);

@@ -2,6 +2,7 @@
 """What the Python host adds around the compiled functions: every row of the
 table served, values that are no numbers refused as TypeError, the GIL
 released while a compiled call runs."""
+import _thread
 import threading
 import time
 
@@ -55,9 +56,11 @@ def test_a_cascades_refusal_of_a_class_is_a_type_error_too(value, reason):
 
 def test_another_thread_runs_while_a_compiled_call_does():
     image = np.random.default_rng(1).standard_normal((1536, 1536))
-    start = time.perf_counter()
-    dywave.dycascade2(image, 5, nargout=4)
-    alone = time.perf_counter() - start
+    alone = float("inf")
+    for _ in range(3):  # the first call's fresh pages cost more than a call's work
+        start = time.perf_counter()
+        dywave.dycascade2(image, 5, nargout=4)
+        alone = min(alone, time.perf_counter() - start)
     worker = threading.Thread(target=lambda: [dywave.dycascade2(image, 5, nargout=4) for _ in range(3)])
     ticks = []
     worker.start()
@@ -66,4 +69,24 @@ def test_another_thread_runs_while_a_compiled_call_does():
     worker.join()
     # Holding the GIL, each call would stop this loop for all of its time.
     gaps = np.diff(ticks) if len(ticks) > 1 else np.array([alone])
-    assert gaps.max() < alone / 2, "the loop waited %.3f s during a %.3f s call" % (gaps.max(), alone)
+    assert gaps.max() < alone * 0.8, "the loop waited %.3f s during a %.3f s call" % (gaps.max(), alone)
+
+
+def test_ctrl_c_stops_a_compiled_chain_between_its_scales():
+    # Fortran order: the call goes straight to the chain, no copy before it.
+    image = np.asfortranarray(np.random.default_rng(2).standard_normal((2048, 2048)))
+    chain = lambda: dywave.call("cascade_dyfwd2", 1, image, 24, 1)  # noqa: E731
+    alone = float("inf")
+    for _ in range(3):  # the first call's fresh pages cost more than a call's work
+        start = time.perf_counter()
+        chain()
+        alone = min(alone, time.perf_counter() - start)
+    timer = threading.Timer(alone / 8, _thread.interrupt_main)
+    start = time.perf_counter()
+    timer.start()
+    with pytest.raises(KeyboardInterrupt):
+        chain()
+    stopped = time.perf_counter() - start
+    timer.join()
+    # Not polled, the call would run to its end before Python saw the signal.
+    assert stopped < alone * 0.8, "stopped after %.3f s of a %.3f s call" % (stopped, alone)
