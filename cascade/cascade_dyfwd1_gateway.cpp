@@ -53,4 +53,4 @@ void cascadeDyfwd1Gateway(HostCall& call) {
 }
 }  // namespace
 
-DY_HOST_ENTRY(cascade_dyfwd1, "dyfwd1", cascadeDyfwd1Gateway)
+DY_HOST_ENTRY(cascade_dyfwd1, "dyfwd1", cascadeDyfwd1Gateway, OUTPUT_COUNT, INPUT_COUNT)

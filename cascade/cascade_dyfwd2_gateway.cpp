@@ -63,4 +63,4 @@ void cascadeDyfwd2Gateway(HostCall& call) {
 }
 }  // namespace
 
-DY_HOST_ENTRY(cascade_dyfwd2, "dyfwd2", cascadeDyfwd2Gateway)
+DY_HOST_ENTRY(cascade_dyfwd2, "dyfwd2", cascadeDyfwd2Gateway, OUTPUT_COUNT, INPUT_COUNT)

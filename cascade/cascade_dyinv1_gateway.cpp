@@ -44,4 +44,4 @@ void cascadeDyinv1Gateway(HostCall& call) {
 }
 }  // namespace
 
-DY_HOST_ENTRY(cascade_dyinv1, "dyinv1", cascadeDyinv1Gateway)
+DY_HOST_ENTRY(cascade_dyinv1, "dyinv1", cascadeDyinv1Gateway, OUTPUT_COUNT, INPUT_COUNT)

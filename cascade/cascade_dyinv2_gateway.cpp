@@ -59,4 +59,4 @@ void cascadeDyinv2Gateway(HostCall& call) {
 }
 }  // namespace
 
-DY_HOST_ENTRY(cascade_dyinv2, "dyinv2", cascadeDyinv2Gateway)
+DY_HOST_ENTRY(cascade_dyinv2, "dyinv2", cascadeDyinv2Gateway, OUTPUT_COUNT, INPUT_COUNT)

@@ -180,6 +180,8 @@ function(dy_read_plugin_table path)
       dy_build_row(${name} DY_CHAINS ${DY_PLUGIN_DIR}/private ${fields})
     endif()
   endforeach()
+  set_property(GLOBAL PROPERTY DY_ROWS ${table_NAMES})
+  dy_add_plugin_list("${table_NAMES}")
   foreach(name ${table_NAMES})
     dy_plugin_sources(built ${name})
     list(REMOVE_AT built -1)
@@ -191,6 +193,45 @@ function(dy_read_plugin_table path)
                           "and those it links are built from [${built}]")
     endif()
   endforeach()
+endfunction()
+
+# Every row in one static library, dy_plugin_list: each gateway built once
+# more with DY_HOST_LIST (its entry of the list, no entry point of a host),
+# the list of the rows' entries that the build writes from the table
+# (plugin_list_entries.cpp, read by host/plugin_list.cpp) and the plain-array
+# adapter (host/array_call.cpp). A module that links it serves every function
+# of the table (tests/test_plugin_list.cpp).
+function(dy_add_plugin_list names)
+  set(file ${CMAKE_BINARY_DIR}/plugin_list/plugin_list_entries.cpp)
+  set(declarations "")
+  set(references "")
+  set(gateways "")
+  set(libraries "")
+  foreach(name ${names})
+    string(APPEND declarations "extern const PluginEntry dy_plugin_entry_${name};\n")
+    string(APPEND references "    &dy_plugin_entry_${name},\n")
+    get_property(folder GLOBAL PROPERTY DY_PLUGIN_${name}_FOLDER)
+    get_property(gateway GLOBAL PROPERTY DY_PLUGIN_${name}_GATEWAY)
+    get_property(library GLOBAL PROPERTY DY_PLUGIN_${name}_LIBRARY)
+    list(APPEND gateways ${CMAKE_SOURCE_DIR}/${folder}/${gateway})
+    list(APPEND libraries ${library})
+  endforeach()
+  list(REMOVE_DUPLICATES libraries)
+  file(CONFIGURE OUTPUT ${file} CONTENT
+"// Written by the build from plugins.tsv: the entry of every row, in the order of the rows.
+#include \"host/plugin_list.h\"
+
+@declarations@
+extern const PluginEntry* const kPluginEntries[];
+extern const std::size_t kPluginEntryCount;
+const PluginEntry* const kPluginEntries[] = {
+@references@};
+const std::size_t kPluginEntryCount = sizeof kPluginEntries / sizeof kPluginEntries[0];
+" @ONLY)
+  add_library(dy_plugin_list STATIC ${gateways} ${file} ${CMAKE_SOURCE_DIR}/host/plugin_list.cpp
+                                    ${CMAKE_SOURCE_DIR}/host/array_call.cpp)
+  target_compile_definitions(dy_plugin_list PRIVATE DY_HOST_LIST)
+  target_link_libraries(dy_plugin_list PUBLIC ${libraries})
 endfunction()
 
 # The names of the chains, in the order of their rows.

@@ -79,4 +79,4 @@ void dyshrinkGateway(HostCall& call) {
 }
 }  // namespace
 
-DY_HOST_ENTRY(dyshrink, "dyshrink", dyshrinkGateway)
+DY_HOST_ENTRY(dyshrink, "dyshrink", dyshrinkGateway, 1, INPUT_COUNT)

@@ -194,4 +194,4 @@ void dyedgemap2Gateway(HostCall& call) {
 }
 }  // namespace
 
-DY_HOST_ENTRY(dyedgemap2, "dyedgemap2", dyedgemap2Gateway)
+DY_HOST_ENTRY(dyedgemap2, "dyedgemap2", dyedgemap2Gateway, OUTPUT_COUNT, INPUT_COUNT)

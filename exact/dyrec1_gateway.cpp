@@ -44,4 +44,4 @@ void dyrec1Gateway(HostCall& call) {
 }
 }  // namespace
 
-DY_HOST_ENTRY(dyrec1, "dyrec1", dyrec1Gateway)
+DY_HOST_ENTRY(dyrec1, "dyrec1", dyrec1Gateway, kDyrec1.outputCount, kDyrec1.inputCount)

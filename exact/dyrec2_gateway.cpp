@@ -40,4 +40,4 @@ void dyrec2Gateway(HostCall& call) {
 }
 }  // namespace
 
-DY_HOST_ENTRY(dyrec2, "dyrec2", dyrec2Gateway)
+DY_HOST_ENTRY(dyrec2, "dyrec2", dyrec2Gateway, kDyrec2.outputCount, kDyrec2.inputCount)

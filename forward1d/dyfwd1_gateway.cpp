@@ -36,4 +36,4 @@ void dyfwd1Gateway(HostCall& call) {
 }
 }  // namespace
 
-DY_HOST_ENTRY(dyfwd1, "dyfwd1", dyfwd1Gateway)
+DY_HOST_ENTRY(dyfwd1, "dyfwd1", dyfwd1Gateway, kDyfwd1.outputCount, kDyfwd1.inputCount)

@@ -36,4 +36,4 @@ void dyfwd2Gateway(HostCall& call) {
 }
 }  // namespace
 
-DY_HOST_ENTRY(dyfwd2, "dyfwd2", dyfwd2Gateway)
+DY_HOST_ENTRY(dyfwd2, "dyfwd2", dyfwd2Gateway, kDyfwd2.outputCount, kDyfwd2.inputCount)

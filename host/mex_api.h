@@ -35,6 +35,8 @@ bool mxIsNumeric(const mxArray* array);
 bool mxIsComplex(const mxArray* array);
 bool mxIsSparse(const mxArray* array);
 mwSize mxGetNumberOfDimensions(const mxArray* array);
+// Its mxGetNumberOfDimensions sizes, valid while the array lives.
+const mwSize* mxGetDimensions(const mxArray* array);
 std::size_t mxGetNumberOfElements(const mxArray* array);
 bool mxIsStruct(const mxArray* array);
 int mxGetNumberOfFields(const mxArray* array);

@@ -22,10 +22,13 @@ class MexCall final : public HostCall {
   bool isNumeric(int input) const override { return mxIsNumeric(prhs_[input]); }
   bool isComplex(int input) const override { return mxIsComplex(prhs_[input]); }
   bool isSparse(int input) const override { return mxIsSparse(prhs_[input]); }
-  std::size_t dimensionCount(int input) const override { return mxGetNumberOfDimensions(prhs_[input]); }
-  std::size_t elementCount(int input) const override { return mxGetNumberOfElements(prhs_[input]); }
-  std::size_t rows(int input) const override { return mxGetM(prhs_[input]); }
-  std::size_t columns(int input) const override { return mxGetN(prhs_[input]); }
+  Shape shape(int input) const override {
+    const std::size_t rank = mxGetNumberOfDimensions(prhs_[input]);
+    const mwSize* sizes = mxGetDimensions(prhs_[input]);
+    Shape shape = Shape::none();
+    for (std::size_t d = 0; d < rank; ++d) shape.append(static_cast<std::size_t>(sizes[d]));
+    return shape;
+  }
   double scalar(int input) override { return mxGetScalar(prhs_[input]); }
   const double* realData(int input) override { return mxGetPr(prhs_[input]); }
   bool isStruct(int input) const override { return mxIsStruct(prhs_[input]); }
@@ -45,8 +48,10 @@ class MexCall final : public HostCall {
     static const double kNoElements = 0.0;
     return *count == 0 ? &kNoElements : mxGetPr(value);
   }
-  double* createOutput(int output, std::size_t rows, std::size_t columns, std::size_t pages) override {
-    plhs_[output] = mxCreateDoubleMatrix(rows, columns * pages, mxREAL);
+  using HostCall::createOutput;
+  // A matrix of the first size and the product of the others.
+  double* createOutput(int output, const Shape& shape) override {
+    plhs_[output] = mxCreateDoubleMatrix(shape.size(0), shape.product(1), mxREAL);
     return mxGetPr(plhs_[output]);
   }
   void nameMessages(const char*) override {}

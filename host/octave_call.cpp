@@ -32,13 +32,11 @@ OctaveCall::OctaveCall(const char* name, const octave_value_list& args, int narg
 // diagonal or a permutation matrix of doubles counts as double as well.
 bool OctaveCall::isDouble(int input) const { return args_(input).class_name() == "double"; }
 
-std::size_t OctaveCall::rows(int input) const { return args_(input).dims()(0); }
-
-std::size_t OctaveCall::columns(int input) const {
+Shape OctaveCall::shape(int input) const {
   const dim_vector dims = args_(input).dims();
-  std::size_t count = 1;
-  for (int d = 1; d < dims.ndims(); ++d) count *= dims(d);
-  return count;
+  Shape shape = Shape::none();
+  for (int d = 0; d < dims.ndims(); ++d) shape.append(static_cast<std::size_t>(dims(d)));
+  return shape;
 }
 
 double OctaveCall::scalar(int input) { return args_(input).double_value(true); }
@@ -68,10 +66,15 @@ const double* OctaveCall::doubleField(int input, const char* name, std::size_t* 
   return fieldData_.back().data();
 }
 
-double* OctaveCall::createOutput(int output, std::size_t rows, std::size_t columns, std::size_t pages) {
-  if (output >= kMaxArrays) throw std::bad_alloc();
-  const octave_idx_type m = rows, n = columns, p = pages;
-  outputs_[output] = newOutputArray(pages == 1 ? dim_vector(m, n) : dim_vector(m, n, p));
+// Of the shape's rank (two at least), trailing sizes of 1 past the second
+// dropped, as Octave keeps every array.
+double* OctaveCall::createOutput(int output, const Shape& shape) {
+  if (output >= kMaxArrays || shape.rank > Shape::kMaxRank) throw std::bad_alloc();
+  dim_vector dims;
+  dims.resize(shape.rank < 2 ? 2 : static_cast<int>(shape.rank));
+  for (int d = 0; d < dims.ndims(); ++d) dims(d) = static_cast<octave_idx_type>(shape.size(d));
+  dims.chop_trailing_singletons();
+  outputs_[output] = newOutputArray(dims);
   if (output >= outputsMade_) outputsMade_ = output + 1;
   return outputs_[output].fortran_vec();
 }

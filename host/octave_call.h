@@ -34,17 +34,15 @@ class OctaveCall final : public HostCall {
   bool isNumeric(int input) const override { return args_(input).isnumeric(); }
   bool isComplex(int input) const override { return args_(input).iscomplex(); }
   bool isSparse(int input) const override { return args_(input).issparse(); }
-  std::size_t dimensionCount(int input) const override { return args_(input).ndims(); }
-  std::size_t elementCount(int input) const override { return args_(input).numel(); }
-  std::size_t rows(int input) const override;
-  std::size_t columns(int input) const override;
+  Shape shape(int input) const override;
   double scalar(int input) override;
   const double* realData(int input) override;
   bool isStruct(int input) const override { return args_(input).isstruct(); }
   std::size_t fieldCount(int input) const override { return args_(input).map_value().nfields(); }
   const char* fieldName(int input, std::size_t field) override;
   const double* doubleField(int input, const char* name, std::size_t* count) override;
-  double* createOutput(int output, std::size_t rows, std::size_t columns, std::size_t pages) override;
+  using HostCall::createOutput;
+  double* createOutput(int output, const Shape& shape) override;
   void nameMessages(const char* name) override { name_ = name; }
   [[noreturn]] void fail(const char* message) override;
   [[noreturn]] void fail(const char* identifier, const char* message) override;

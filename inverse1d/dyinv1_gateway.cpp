@@ -43,4 +43,4 @@ void dyinv1Gateway(HostCall& call) {
 }
 }  // namespace
 
-DY_HOST_ENTRY(dyinv1, "dyinv1", dyinv1Gateway)
+DY_HOST_ENTRY(dyinv1, "dyinv1", dyinv1Gateway, kDyinv1.outputCount, kDyinv1.inputCount)

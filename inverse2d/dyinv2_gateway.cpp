@@ -39,4 +39,4 @@ void dyinv2Gateway(HostCall& call) {
 }
 }  // namespace
 
-DY_HOST_ENTRY(dyinv2, "dyinv2", dyinv2Gateway)
+DY_HOST_ENTRY(dyinv2, "dyinv2", dyinv2Gateway, kDyinv2.outputCount, kDyinv2.inputCount)

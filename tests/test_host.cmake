@@ -41,3 +41,16 @@ foreach(plugin ${dy_plugins})
                    -DRC=${stringTableDir}/${plugin}.rc "-DENTRY100=${entry100}"
                    -P ${CMAKE_CURRENT_SOURCE_DIR}/packaging/check_plugin.cmake)
 endforeach()
+
+# Every row of the table served from one module through the list and the
+# plain-array adapter, held against the rows' MEX files.
+add_executable(test_plugin_list test_plugin_list.cpp)
+target_link_libraries(test_plugin_list PRIVATE dy_plugin_list dy_test_host GTest::gtest_main dy_step_reference)
+get_property(dy_rows GLOBAL PROPERTY DY_ROWS)
+dy_chain_names(dy_chain_rows)
+string(REPLACE ";" "\",\"" dy_row_names "${dy_rows}")
+string(REPLACE ";" "\",\"" dy_chain_row_names "${dy_chain_rows}")
+target_compile_definitions(test_plugin_list PRIVATE DY_PLUGIN_DIR="${DY_PLUGIN_DIR}" "DY_ROW_NAMES=\"${dy_row_names}\""
+                                                    "DY_CHAIN_NAMES=\"${dy_chain_row_names}\"")
+add_dependencies(test_plugin_list ${dy_plugins} ${dy_chain_rows})
+gtest_discover_tests(test_plugin_list DISCOVERY_TIMEOUT 60)

@@ -17,4 +17,4 @@ namespace {
 void dyitile2Gateway(HostCall& call) { serveInverseTile({"dyitile2", inverseWindow, inverseTile}, call); }
 }  // namespace
 
-DY_HOST_ENTRY(dyitile2, "dyitile2", dyitile2Gateway)
+DY_HOST_ENTRY(dyitile2, "dyitile2", dyitile2Gateway, 1, inverse_tile_gateway::INPUT_COUNT)

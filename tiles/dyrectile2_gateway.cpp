@@ -17,4 +17,4 @@ namespace {
 void dyrectile2Gateway(HostCall& call) { serveInverseTile({"dyrectile2", exactInverseWindow, exactInverseTile}, call); }
 }  // namespace
 
-DY_HOST_ENTRY(dyrectile2, "dyrectile2", dyrectile2Gateway)
+DY_HOST_ENTRY(dyrectile2, "dyrectile2", dyrectile2Gateway, 1, inverse_tile_gateway::INPUT_COUNT)

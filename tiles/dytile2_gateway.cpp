@@ -95,4 +95,4 @@ void dytile2Gateway(HostCall& call) {
 }
 }  // namespace
 
-DY_HOST_ENTRY(dytile2, "dytile2", dytile2Gateway)
+DY_HOST_ENTRY(dytile2, "dytile2", dytile2Gateway, OUTPUT_COUNT, INPUT_COUNT)

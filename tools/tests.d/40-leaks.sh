@@ -31,7 +31,7 @@ bash tools/build-octave "$out/toolbox" >"$out/build-octave.log" 2>&1 || { cat "$
 cmake -S . -B "$out/cmake" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDY_BUILD_BENCH=OFF >"$out/configure.log" 2>&1 ||
   { cat "$out/configure.log"; exit 1; }
 cmake --build "$out/cmake" -j"$jobs" --target dy_octave_reference test_gateways test_gateway_exact \
-  test_gateway_tiles >"$out/build.log" 2>&1 ||
+  test_gateway_tiles test_plugin_list >"$out/build.log" 2>&1 ||
   { cat "$out/build.log"; exit 1; }
 toolbox=$top/$out/toolbox
 # The toolbox's M-files beside the plug-ins, as a user's folder has them
@@ -118,6 +118,7 @@ memcheck+=(--soname-synonyms=somalloc=nouserintercepts --errors-for-leak-kinds=d
 run_memcheck test-host-gateways "$out/cmake/tests/test_gateways"
 run_memcheck test-host-exact-gateways "$out/cmake/tests/test_gateway_exact"
 run_memcheck test-host-tile-gateways "$out/cmake/tests/test_gateway_tiles"
+run_memcheck plugin-list "$out/cmake/tests/test_plugin_list"
 
 [ "$failed" -eq 0 ] || exit 1
 echo "leaks and memory faults: none"

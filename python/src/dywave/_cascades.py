@@ -1,0 +1,269 @@
+# SPDX-License-Identifier: BSD-3-Clause
+"""The cascades: every scale 0 .. J-1 in one compiled call, as the toolbox's
+dycascade1, dycascade2, dyicascade1 and dyicascade2 give them (untiled, one
+machine). Their M-files check and convert the arguments, call the compiled
+chain, reshape its pages and give single back for single; the same happens
+here, with the same messages, around the same chains."""
+
+import numpy as _np
+
+from . import _dywave
+
+LARGEST_SCALE = 30
+
+# NumPy dtypes by the Octave class that holds the same values.
+_CLASSES = {"float64": "double", "float32": "single", "uint8": "uint8", "uint16": "uint16", "int16": "int16",
+            "bool": "logical", "int8": "int8", "int32": "int32", "int64": "int64", "uint32": "uint32",
+            "uint64": "uint64", "complex128": "double", "complex64": "single"}
+_ACCEPTED = ("double", "single", "uint8", "uint16", "int16", "logical")
+
+
+
+class RefusalTypeError(_dywave.RefusalError, TypeError):
+    """A refusal of an argument's class: a RefusalError that is a TypeError as well."""
+
+
+# The reasons whose refusal is of the argument's type.
+_TYPE_REASONS = ("badClass", "complexInput")
+
+
+def _refuse(identifier, text):
+    kind = RefusalTypeError if identifier.rsplit(":", 1)[-1] in _TYPE_REASONS else _dywave.RefusalError
+    error = kind(text)
+    error.identifier = identifier
+    raise error
+
+
+def _octave_dims(x):
+    """The sizes Octave gives the same value: a 1-D array a row, trailing 1s past the second dropped."""
+    dims = list(x.shape)
+    if len(dims) == 0:
+        return [1, 1]
+    if len(dims) == 1:
+        return [1, dims[0]]
+    while len(dims) > 2 and dims[-1] == 1:
+        dims.pop()
+    return dims
+
+
+def _size_text(dims):
+    return "-by-".join(str(d) for d in dims)
+
+
+def _describe(value):
+    a = _np.asarray(value)
+    if a.size == 1 and a.dtype.kind in "fiu":
+        return "%.17g" % float(a.reshape(-1)[0])
+    kind = _CLASSES.get(a.dtype.name, "char" if a.dtype.kind in "US" else a.dtype.name)
+    if a.dtype.kind == "c":
+        kind = "complex " + kind
+    return "a %s %s" % (_size_text(_octave_dims(a)), kind)
+
+
+def _array(caller, arg_name, x, kind):
+    """x as an array, its class checked as dy_check_class checks it; the output class."""
+    if isinstance(x, (str, bytes)):
+        hint = ("to read an image file, use X = imread(FILE)" if kind == "image" else
+                "to read a sound file, use X = audioread(FILE)" if kind == "signal" else "pass the numeric array itself")
+        _refuse(caller + ":badClass", "%s requires %s of class double, single, uint8, uint16, int16 or logical, "
+                "not char: %s" % (caller, arg_name, hint))
+    a = _np.asarray(x)
+    if a.dtype.kind not in "fiubc" or a.dtype.name not in _CLASSES:
+        raise TypeError("%s requires %s as an array of numbers, not of dtype %s" % (caller, arg_name, a.dtype))
+    octave_class = _CLASSES[a.dtype.name]
+    if octave_class not in _ACCEPTED:
+        _refuse(caller + ":badClass", "%s requires %s of class double, single, uint8, uint16, int16 or logical, "
+                "not %s: use double(X)" % (caller, arg_name, octave_class))
+    if a.dtype.kind == "c":
+        _refuse(caller + ":complexInput",
+                "%s requires a real %s, not a complex one: use real(X) or abs(X)" % (caller, arg_name))
+    return a, ("single" if octave_class == "single" else "double")
+
+
+def _give_back(y, output_class):
+    return y.astype(_np.float32) if output_class == "single" else y
+
+
+def _scale_count(caller, J, largest=LARGEST_SCALE + 1):
+    a = _np.asarray(J) if not isinstance(J, (str, bool)) else None
+    if a is not None and a.size == 1 and a.dtype.kind in "fiu":
+        count = float(a.reshape(-1)[0])
+        if 0 <= count <= largest and count == int(count):
+            return int(count)
+    given = _describe(J) if not isinstance(J, str) else "a 1-by-%d char" % len(J)
+    if isinstance(J, bool):
+        given = "a 1-by-1 logical"
+    _refuse(caller + ":badScaleCount", "%s requires the number of scales J to be a whole number from 0 to %d "
+            "(the scales 0 .. J-1), not %s" % (caller, largest, given))
+
+
+def _fortran(a):
+    return _np.asfortranarray(a, dtype=_np.float64)
+
+
+def _check_outputs(caller, nargout, names):
+    words = ["one output", "two outputs", "three outputs", "four outputs"]
+    if nargout > len(names):
+        _refuse(caller + ":badOutput", "%s gives at most %s [%s], not %d" % (caller, words[len(names) - 1],
+                                                                             " ".join(names), nargout))
+
+
+def dycascade2(array_in, J, nargout=3):
+    """LOWPASS, HOR_DETAIL, VER_DETAIL[, LOWPASSES] = dycascade2(ARRAY_IN, J, nargout=3)
+
+    The scales 0 .. J-1 of an M x N image or an M x N x 3 colour image:
+    LOWPASS of its size, the pages M x N x J (M x N x 3 x J for colour;
+    J the last axis). nargout (1 to 4) says how many outputs are made and
+    returned. float64 results, float32 for float32 input."""
+    caller = "dycascade2"
+    _check_outputs(caller, nargout, ["LOWPASS", "HOR_DETAIL", "VER_DETAIL", "LOWPASSES"])
+    J = _scale_count(caller, J)
+    a, output_class = _array(caller, "ARRAY_IN", array_in, "image")
+    dims = _octave_dims(a)
+    if len(dims) > 3 or (len(dims) == 3 and dims[2] != 3):
+        hint = ("use X(:, :, 1:3) for colour with a fourth channel, or one channel X(:, :, k)"
+                if len(dims) == 3 and dims[2] == 4 else "use rgb2gray(X) or one channel X(:, :, k)")
+        _refuse(caller + ":badShape", "%s requires ARRAY_IN to be an M-by-N matrix or an M-by-N-by-3 colour image, "
+                "not %s: %s" % (caller, _size_text(dims), hint))
+    M, N = dims[0], dims[1]
+    C = dims[2] if len(dims) == 3 else 1
+    X = _fortran(a.reshape(dims, order="A") if a.ndim < 2 else a)
+    page_shape = (M, N, C, J) if C > 1 else (M, N, J)
+    count = max(nargout, 1)
+    if J == 0:
+        outputs = [X.reshape((M, N, C) if C > 1 else (M, N), order="F")]
+        outputs += [_np.zeros((M, N, C, 0) if C > 1 else (M, N, 0)) for _ in range(count - 1)]
+    else:
+        made = _dywave.call("cascade_dyfwd2", count, X, J, C)
+        outputs = [made[0].reshape((M, N, C) if C > 1 else (M, N), order="F")]
+        outputs += [p.reshape(page_shape, order="F") for p in made[1:]]
+    return tuple(_give_back(o, output_class) for o in outputs)
+
+
+def dycascade1(array_in, J, nargout=2):
+    """LOWPASS, DETAIL[, LOWPASSES] = dycascade1(ARRAY_IN, J, nargout=2)
+
+    The scales 0 .. J-1 of a signal. A 1-D array or an N x 1 column gives
+    LOWPASS of its shape and N x J pages (J the last axis); a 1 x N row, as
+    in the toolbox, J x N pages."""
+    caller = "dycascade1"
+    _check_outputs(caller, nargout, ["LOWPASS", "DETAIL", "LOWPASSES"])
+    J = _scale_count(caller, J)
+    a, output_class = _array(caller, "ARRAY_IN", array_in, "signal")
+    vector = a.ndim == 1
+    dims = [a.shape[0], 1] if vector else _octave_dims(a)
+    if len(dims) > 2 or (dims[0] != 1 and dims[1] != 1 and dims != [0, 0]):
+        _refuse(caller + ":badShape", "%s requires ARRAY_IN to be a row or a column vector, not %s: use one channel "
+                "X(:, k), or mean(X, 2) for a mix of them" % (caller, _size_text(dims)))
+    column = dims[1] == 1 and dims[0] != 1
+    N = a.size
+    x = _fortran(a.reshape((N, 1) if column else (1, N), order="F"))
+    count = max(nargout, 1)
+    if J == 0:
+        outputs = [x] + [_np.zeros((N, 0) if column else (0, N)) for _ in range(count - 1)]
+    else:
+        outputs = list(_dywave.call("cascade_dyfwd1", count, x, J))
+    if vector:
+        outputs[0] = outputs[0].reshape(-1)
+        outputs[1:] = [p.reshape((N, J), order="F") if not column else p for p in outputs[1:]]
+    return tuple(_give_back(o, output_class) for o in outputs)
+
+
+def _method(caller, method):
+    methods = ("exact", "published", "lsq")
+    if not isinstance(method, str) or method.lower() not in methods:
+        given = "'%s'" % method if isinstance(method, str) else _describe(method)
+        _refuse(caller + ":badOption", "%s: 'Method' must be 'exact', 'published' or 'lsq', not %s" % (caller, given))
+    method = method.lower()
+    if method == "lsq":
+        raise NotImplementedError("%s: Method 'lsq' (the least-squares refinement) runs in the toolbox's M-files; "
+                                  "dywave serves 'exact' and 'published'" % caller)
+    return method
+
+
+def dyicascade2(lowpass, hor_detail, ver_detail, method="exact"):
+    """ARRAY_OUT = dyicascade2(LOWPASS, HOR_DETAIL, VER_DETAIL, method='exact')
+
+    The image from the scales of dycascade2: LOWPASS M x N (or M x N x 3),
+    the pages M x N x J (M x N x 3 x J). method 'exact' (the exact inverse)
+    or 'published' (the published one)."""
+    caller = "dyicascade2"
+    method = _method(caller, method)
+    arrays, classes = [], []
+    for name, value in (("LOWPASS", lowpass), ("HOR_DETAIL", hor_detail), ("VER_DETAIL", ver_detail)):
+        a, c = _array(caller, name, value, "planes")
+        arrays.append(a)
+        classes.append(c)
+    low, hor, ver = arrays
+    dims = _octave_dims(low)
+    if len(dims) > 3 or (len(dims) == 3 and dims[2] != 3):
+        _refuse(caller + ":badShape", "%s requires LOWPASS to be an M-by-N matrix or an M-by-N-by-3 colour image, "
+                "not %s" % (caller, _size_text(dims)))
+    C = dims[2] if len(dims) == 3 else 1
+    hdims, vdims = _octave_dims(hor), _octave_dims(ver)
+    if hdims != vdims:
+        _refuse(caller + ":badInput", "%s requires HOR_DETAIL and VER_DETAIL of one size, not %s and %s"
+                % (caller, _size_text(hdims), _size_text(vdims)))
+    pages = hdims + [1] * (4 - len(hdims))
+    if C == 1:
+        fits, J = len(hdims) <= 3 and pages[:2] == dims[:2], pages[2]
+    else:
+        fits, J = len(hdims) <= 4 and pages[:3] == dims[:3], pages[3]
+    if not fits:
+        _refuse(caller + ":badInput", "%s requires detail planes of M-by-N-by-J for an M-by-N LOWPASS, M-by-N-by-3-by-J "
+                "for an M-by-N-by-3 one (colour before scale), not %s for %s" % (caller, _size_text(hdims),
+                                                                                 _size_text(dims)))
+    if J > LARGEST_SCALE + 1:
+        _refuse(caller + ":badScaleCount", "%s serves at most %d scales (0 .. %d), not the %d pages of HOR_DETAIL"
+                % (caller, LARGEST_SCALE + 1, LARGEST_SCALE, J))
+    output_class = "single" if "single" in classes else "double"
+    M, N = dims[0], dims[1]
+    low = _fortran(low.reshape(dims, order="A") if low.ndim < 2 else low).reshape((M, N, C), order="F")
+    hor = _fortran(hor).reshape((M, N, C, J), order="F")
+    ver = _fortran(ver).reshape((M, N, C, J), order="F")
+    rebuilt = []
+    for c in range(C):
+        if J == 0:
+            rebuilt.append(low[:, :, c])
+        else:
+            rebuilt.append(_dywave.call("cascade_dyinv2", 1, _fortran(low[:, :, c]), _fortran(hor[:, :, c, :]),
+                                        _fortran(ver[:, :, c, :]), J, float(method != "published"))[0])
+    out = rebuilt[0] if C == 1 else _np.stack(rebuilt, axis=2)
+    return _give_back(_np.asfortranarray(out), output_class)
+
+
+def dyicascade1(lowpass, detail, method="exact"):
+    """ARRAY_OUT = dyicascade1(LOWPASS, DETAIL, method='exact')
+
+    The signal from the scales of dycascade1: LOWPASS a row, a column or a
+    1-D array, DETAIL one row per scale for a row, one column per scale for
+    a column or a 1-D array (J the last axis)."""
+    caller = "dyicascade1"
+    method = _method(caller, method)
+    low, low_class = _array(caller, "LOWPASS", lowpass, "planes")
+    det, detail_class = _array(caller, "DETAIL", detail, "planes")
+    vector = low.ndim == 1
+    dims = [low.shape[0], 1] if vector else _octave_dims(low)
+    if len(dims) > 2 or (dims[0] != 1 and dims[1] != 1 and dims != [0, 0]):
+        _refuse(caller + ":badShape", "%s requires LOWPASS to be a row or a column vector, not %s"
+                % (caller, _size_text(dims)))
+    column = dims[1] == 1 and dims[0] != 1
+    N = low.size
+    along, what = (0, "column") if column else (1, "row")
+    ddims = _octave_dims(det)
+    if len(ddims) > 2 or ddims[along] != N:
+        _refuse(caller + ":badInput", "%s requires one DETAIL %s of the length of LOWPASS (%d) per scale, not a %s "
+                "DETAIL" % (caller, what, N, _size_text(ddims)))
+    J = ddims[1 - along]
+    if J > 31:
+        _refuse(caller + ":badScaleCount", "%s serves at most 31 scales (0 .. 30), not the %d of DETAIL" % (caller, J))
+    output_class = "single" if "single" in (low_class, detail_class) else "double"
+    x = _fortran(low.reshape((1, N), order="F"))
+    d = _fortran(det.reshape(ddims, order="F"))
+    if column:
+        d = _fortran(d.T)
+    out = x
+    if J > 0:
+        out = _dywave.call("cascade_dyinv1", 1, x, d, float(method != "published"))[0]
+    out = out.reshape(-1) if vector else out.reshape((N, 1) if column else (1, N), order="F")
+    return _give_back(out, output_class)
