@@ -165,3 +165,12 @@ if(DY_PACKAGE_PREFIX)
                    "${dy_load_package}; exit(run_octave_suite(fileparts(which('dycascade2')), '$<TARGET_FILE:dy_octave_reference>', ${dy_octave_names}) > 0)")
   set_tests_properties(octave_suite_package PROPERTIES LABELS "package;no-sanitize" TIMEOUT 600)
 endif()
+
+# tools/run-demo installs Octave's packages and the figures', not the test
+# toolchain, and its parallel build (tools/package/Makefile, the package's
+# too) makes the native entry points alone and rebuilds only what a newer
+# file touches.
+add_test(NAME demo_build
+         COMMAND bash ${CMAKE_SOURCE_DIR}/tests/packaging/check_demo_build.sh ${CMAKE_SOURCE_DIR}
+                 ${CMAKE_CURRENT_BINARY_DIR}/demo-build)
+set_tests_properties(demo_build PROPERTIES LABELS "octave;no-sanitize" TIMEOUT 300)
