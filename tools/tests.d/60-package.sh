@@ -90,6 +90,38 @@ blocks=$(cat "$prefix/dywave-$version"/*.m | grep -cE '^%!(test|testif|assert|er
 [ "$passed" -eq "$blocks" ] || { cat "$scratch/pkg-test.log"; fail "pkg test dywave passed $passed tests of $blocks test blocks"; }
 echo "$stage: pkg test dywave: $passed of $blocks test blocks passed"
 
+# Where make is missing, pre_install.m builds with build_plugins instead:
+# the same entry points, and the same bits as the Makefile's on every
+# compiled function (a PATH without make, set inside Octave, which adds its
+# own folder to it otherwise).
+echo "$stage: pkg install without make"
+nomake=$scratch/no-make-bin
+mkdir -p "$nomake"
+for tool in /usr/bin/* /bin/*; do
+  [ "$(basename "$tool")" = make ] || [ -e "$nomake/$(basename "$tool")" ] || ln -s "$tool" "$nomake/"
+done
+prefix_b=$scratch/prefix-no-make
+mkdir -p "$prefix_b"
+run_octave "setenv('PATH', '$nomake'); pkg('prefix', '$prefix_b', '$prefix_b'); pkg('local_list', '$prefix_b/octave_packages');
+            pkg('install', '$tarball')" >"$scratch/install-no-make.log" 2>&1 ||
+  { cat "$scratch/install-no-make.log"; fail "pkg install without make"; }
+grep -q 'no make on the PATH' "$scratch/install-no-make.log" || fail "pkg install without make did not take build_plugins' route"
+[ -z "$(find "$prefix_b/dywave-$version" -name '*.mex')" ] || fail "pkg install without make left MEX files"
+outputs="rand('state', 5); X = 100 * rand(67, 59); x = rand(1, 301);
+  [L, H, V] = dycascade2(X, 4); [l, d] = dycascade1(x, 5); [a, b, c] = dyfwd2(X, 2); [e, f] = dyfwd1(x, 3);
+  [TL, TH, TV] = dycascade2(X, 3, 'TileSize', [24 20]);
+  out = {L, H, V, l, d, dyicascade2(L, H, V), dyicascade1(l, d), dyicascade2(L, H, V, 'Method', 'published'), ...
+         a, b, c, dyinv2(a, b, c, 2), dyrec2(a, b, c, 2), e, f, dyinv1(e, f, 3), dyrec1(e, f, 3), TL, TH, TV, ...
+         dyicascade2(TL, TH, TV, 'TileSize', [24 20]), dyicascade2(TL, TH, TV, 'TileSize', [24 20], 'Method', 'published'), ...
+         dyedges2(X)};
+  bits = cellfun(@(v) typecast(double(v(:)), 'uint64'), out, 'UniformOutput', false);"
+for p in "$prefix" "$prefix_b"; do
+  run_octave "pkg('local_list', '$p/octave_packages'); pkg('load', 'dywave'); $outputs save('-binary', '$p/bits.bin', 'bits');" \
+    >"$scratch/bits.log" 2>&1 || { cat "$scratch/bits.log"; fail "the calls on the package in $p"; }
+done
+run_octave "a = load('$prefix/bits.bin'); b = load('$prefix_b/bits.bin'); assert(isequal(a.bits, b.bits))" >"$scratch/bits.log" 2>&1 ||
+  { cat "$scratch/bits.log"; fail "the package built without make gives other bits than with make"; }
+
 # Every demo block runs off screen; those of dyedges2 draw: a figure with
 # an axes that holds something, printed to PNG where gnuplot is there to draw.
 run_octave "$use_prefix pkg('load', 'dywave');
