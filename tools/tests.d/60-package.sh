@@ -5,13 +5,14 @@
 # toolbox, build_plugins, plugins.tsv, every source its rows name, the
 # version line and the getting-started text, and no compiled file, and
 # build_plugins builds from it (under Octave). The package is installed by
-# pkg into a prefix of its own (pkg prefix and local_list in the scratch
-# folder, never the machine's own); then pkg load dywave, pkg test dywave
-# (no failure, and every test block of the package's M-files run), every
-# demo block runs off screen and those of dyedges2 draw, and the suites of
-# an installed copy (tests/octave.cmake, label package) run on the package
-# installed again with its MEX files. The scratch folder, the prefix with
-# it, goes at the end. About a minute and a half.
+# pkg -local into a prefix of its own (pkg prefix and local_list in the
+# scratch folder; the machine's own lists must stay as they were); then
+# pkg load dywave, pkg test dywave (no failure, and every test block of the
+# package's M-files run); installed again without make (the same bits);
+# every demo block runs off screen and those of dyedges2 draw; and the
+# suites of an installed copy (tests/octave.cmake, label package) run on
+# the package installed again with its MEX files. The scratch folder, the
+# prefix with it, goes at the end. About two minutes.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 source "$top/tools/tests.d/lib/leftovers.sh"
@@ -25,6 +26,13 @@ for tool in make zip unzip; do command -v "$tool" >/dev/null || skip "no $tool";
 jobs=$(nproc 2>/dev/null || echo 2)
 
 before=$(dy_leftovers)
+# The machine's own package lists, which nothing here may change: pkg
+# installs as root into the global list unless told -local.
+machine_lists() {
+  "$octave" --no-gui --norc --no-history --quiet --eval "printf('%s\n', pkg('global_list'), pkg('local_list'))" 2>/dev/null |
+    while read -r list; do printf '%s %s\n' "$list" "$( [ -e "$list" ] && md5sum <"$list" | cut -d' ' -f1 || echo none)"; done
+}
+lists_before=$(machine_lists)
 scratch=$top/build-package
 rm -rf "$scratch"
 mkdir -p "$scratch/tmp"
@@ -77,7 +85,7 @@ echo "$stage: pkg install, load, test"
 prefix=$scratch/prefix
 mkdir -p "$prefix"
 use_prefix="pkg('prefix', '$prefix', '$prefix'); pkg('local_list', '$prefix/octave_packages');"
-run_octave "$use_prefix pkg('install', '$tarball'); pkg('load', 'dywave'); assert(strcmp(fileparts(which('dycascade2')), '$prefix/dywave-$version'))" \
+run_octave "$use_prefix pkg('install', '-local', '$tarball'); pkg('load', 'dywave'); assert(strcmp(fileparts(which('dycascade2')), '$prefix/dywave-$version'))" \
   >"$scratch/install.log" 2>&1 || { cat "$scratch/install.log"; fail "pkg install"; }
 [ -z "$(find "$prefix/dywave-$version" -name '*.mex')" ] || fail "pkg install built MEX files unasked"
 run_octave "$use_prefix pkg('test', 'dywave')" >"$scratch/pkg-test.log" 2>&1 || { cat "$scratch/pkg-test.log"; fail "pkg test"; }
@@ -103,7 +111,7 @@ done
 prefix_b=$scratch/prefix-no-make
 mkdir -p "$prefix_b"
 run_octave "setenv('PATH', '$nomake'); pkg('prefix', '$prefix_b', '$prefix_b'); pkg('local_list', '$prefix_b/octave_packages');
-            pkg('install', '$tarball')" >"$scratch/install-no-make.log" 2>&1 ||
+            pkg('install', '-local', '$tarball')" >"$scratch/install-no-make.log" 2>&1 ||
   { cat "$scratch/install-no-make.log"; fail "pkg install without make"; }
 grep -q 'no make on the PATH' "$scratch/install-no-make.log" || fail "pkg install without make did not take build_plugins' route"
 [ -z "$(find "$prefix_b/dywave-$version" -name '*.mex')" ] || fail "pkg install without make left MEX files"
@@ -153,7 +161,7 @@ cat "$scratch/demo.log"
 # files (DY_MEX=1 asks the package's Makefile for them), which the suite of
 # the plug-ins compares with the native entry points.
 echo "$stage: the suites on the installed package"
-DY_MEX=1 run_octave "$use_prefix pkg('install', '$tarball')" >"$scratch/install-mex.log" 2>&1 ||
+DY_MEX=1 run_octave "$use_prefix pkg('install', '-local', '$tarball')" >"$scratch/install-mex.log" 2>&1 ||
   { cat "$scratch/install-mex.log"; fail "pkg install with DY_MEX=1"; }
 [ -f "$prefix/dywave-$version/dyfwd2.mex" ] && [ -f "$prefix/dywave-$version/private/cascade_dyfwd2.mex" ] ||
   fail "DY_MEX=1 pkg install built no MEX files"
@@ -165,5 +173,6 @@ ctest --test-dir "$scratch/build" -L package --output-on-failure -j"$jobs" || fa
 
 rm -rf "$scratch"
 trap - EXIT
+[ "$(machine_lists)" = "$lists_before" ] || fail "the machine's package lists changed: $(machine_lists)"
 dy_check_leftovers "$before" "$stage" 'make-package.*' || exit 1
 echo "$stage: passed"
