@@ -7,7 +7,8 @@
 # NAME.oct of every row of plugins.tsv (plug-ins beside their help files,
 # chains in private/) and no MEX file; run again it has nothing to do; a
 # newer numeric source rebuilds the entry points linked from it and no
-# other, a newer help file that one entry point alone.
+# other, a newer core header every entry point, a newer help file that
+# one entry point alone.
 #   check_demo_build.sh PROJECT SCRATCH
 set -euo pipefail
 project=$1
@@ -53,6 +54,12 @@ touch "$scratch/root/inverse1d/reconstruct1d.cpp"
 want=$(awk -F '\t' '!/^#/ && NF == 9 && $9 ~ /inverse1d\/reconstruct1d\.cpp/ { print $1 ".oct" }' "$project/plugins.tsv" | sort | tr '\n' ' ')
 got=$(relinked)
 [ "$got" = "$want" ] || fail "a newer inverse1d/reconstruct1d.cpp relinks [$got], want [$want]"
+build -j3 >>"$scratch/build.log" 2>&1 || fail "the rebuild failed"
+age
+touch "$scratch/root/core/filters.h"
+want=$(awk -F '\t' '!/^#/ && NF == 9 { print $1 ".oct" }' "$project/plugins.tsv" | sort | tr '\n' ' ')
+got=$(relinked)
+[ "$got" = "$want" ] || fail "a newer core/filters.h relinks [$got], want every entry point [$want]"
 build -j3 >>"$scratch/build.log" 2>&1 || fail "the rebuild failed"
 age
 touch "$scratch/inst/dyfwd2.m"
