@@ -35,7 +35,7 @@ cp "$project/tools/package/Makefile" "$project/tools/package/rows.sh" "$scratch/
 cp "$project"/toolbox/*.m "$scratch/inst/"
 cp "$project"/toolbox/private/*.m "$scratch/inst/private/"
 build() { make -f "$scratch/root/Makefile" ROOT="$scratch/root" INST="$scratch/inst" OBJ="$scratch/obj" \
-               OCTAVE=octave-cli "$@"; }
+               PKG_TESTS= OCTAVE=octave-cli "$@"; }
 build -j3 >"$scratch/build.log" 2>&1 || { cat "$scratch/build.log"; fail "the build failed"; }
 
 rows() { awk -F '\t' -v kind="$1" '!/^#/ && NF == 9 && $2 == kind { print $1 }' "$project/plugins.tsv"; }

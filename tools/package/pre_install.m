@@ -9,7 +9,8 @@ function pre_install(desc)
 %   a copy of the toolbox's) builds the same entry points from the same
 %   sources with the same options, one after the other, into inst/ and
 %   inst/private/; the MEX files it makes beside them are removed, and the
-%   Makefile with them, so that pkg runs no make.
+%   Makefile with them, so that pkg runs no make. It writes the Makefile's
+%   test file of the build (src/entry_points-tst) as well.
   if ~isempty(file_in_path(getenv('PATH'), 'make'))
     return;
   end
@@ -19,10 +20,19 @@ function pre_install(desc)
   addpath(toolboxDir);
   restorePath = onCleanup(@() rmpath(toolboxDir));
   built = build_plugins(fullfile(packageDir, 'inst'));
+  % The Makefile's test file of the build too: each plug-in (a native entry
+  % point beside the M-files, not in private/) a compiled function.
+  fid = fopen(fullfile(packageDir, 'src', 'entry_points-tst'), 'w');
+  fprintf(fid, '## The native entry points of this build of dywave, made by build_plugins: each plug-in of\n');
+  fprintf(fid, '## plugins.tsv is a compiled function on the path (exist gives 3).\n');
   for k = 1:numel(built)
-    if numel(built{k}) > 4 && strcmp(built{k}(end - 3:end), '.mex')
+    [folder, name, extension] = fileparts(built{k});
+    if strcmp(extension, '.mex')
       unlink(built{k});
+    elseif strcmp(folder, fullfile(packageDir, 'inst'))
+      fprintf(fid, '%%!assert (exist ("%s"), 3)\n', name);
     end
   end
+  fclose(fid);
   unlink(fullfile(packageDir, 'src', 'Makefile'));
 end

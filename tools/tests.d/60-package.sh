@@ -5,10 +5,12 @@
 # toolbox, build_plugins, plugins.tsv, every source its rows name, the
 # version line and the getting-started text, and no compiled file, and
 # build_plugins builds from it (under Octave). The package is installed by
-# pkg -local into a prefix of its own (pkg prefix and local_list in the
-# scratch folder; the machine's own lists must stay as they were); then
+# pkg -local into prefixes of its own (pkg prefix, its compiled files'
+# apart as in a global install, and local_list in the scratch folder; the
+# machine's own lists must stay as they were); then
 # pkg load dywave, pkg test dywave (no failure, and every test block of the
-# package's M-files run); installed again without make (the same bits);
+# package's M-files and of the build's test file run); installed again
+# without make (the same bits, the same tests passed);
 # every demo block runs off screen and those of dyedges2 draw; and the
 # suites of an installed copy (tests/octave.cmake, label package) run on
 # the package installed again with its MEX files. The scratch folder, the
@@ -84,7 +86,10 @@ DY_ZIP=$scratch/matlab/$root run_octave \
 echo "$stage: pkg install, load, test"
 prefix=$scratch/prefix
 mkdir -p "$prefix"
-use_prefix="pkg('prefix', '$prefix', '$prefix'); pkg('local_list', '$prefix/octave_packages');"
+# The compiled files' prefix apart from the M-files', as in a global install.
+arch=$scratch/arch
+mkdir -p "$arch"
+use_prefix="pkg('prefix', '$prefix', '$arch'); pkg('local_list', '$prefix/octave_packages');"
 run_octave "$use_prefix pkg('install', '-local', '$tarball'); pkg('load', 'dywave'); assert(strcmp(fileparts(which('dycascade2')), '$prefix/dywave-$version'))" \
   >"$scratch/install.log" 2>&1 || { cat "$scratch/install.log"; fail "pkg install"; }
 [ -z "$(find "$prefix/dywave-$version" -name '*.mex')" ] || fail "pkg install built MEX files unasked"
@@ -92,9 +97,11 @@ run_octave "$use_prefix pkg('test', 'dywave')" >"$scratch/pkg-test.log" 2>&1 || 
 passed=$(awk '$1 == "PASS" { print $2 }' "$scratch/pkg-test.log")
 failed=$(awk '$1 == "FAIL" { print $2 }' "$scratch/pkg-test.log")
 [ -n "$passed" ] && [ "$failed" = 0 ] || { cat "$scratch/pkg-test.log"; fail "pkg test dywave: PASS ${passed:-?} FAIL ${failed:-?}"; }
-# Every test block of the package's public M-files ran (private/ has none
-# that pkg test reads).
-blocks=$(cat "$prefix/dywave-$version"/*.m | grep -cE '^%!(test|testif|assert|error|fail|warning)\b' || true)
+# Every test block of the package's public M-files and of the build's test
+# file ran (private/ has none that pkg test reads).
+tests_of_build=$(find "$arch/dywave-$version" -name '*-tst')
+[ -n "$tests_of_build" ] || fail "no test file of the build in $arch/dywave-$version"
+blocks=$(cat "$prefix/dywave-$version"/*.m $tests_of_build | grep -cE '^%!(test|testif|assert|error|fail|warning)\b' || true)
 [ "$passed" -eq "$blocks" ] || { cat "$scratch/pkg-test.log"; fail "pkg test dywave passed $passed tests of $blocks test blocks"; }
 echo "$stage: pkg test dywave: $passed of $blocks test blocks passed"
 
@@ -114,6 +121,11 @@ run_octave "setenv('PATH', '$nomake'); pkg('prefix', '$prefix_b', '$prefix_b'); 
             pkg('install', '-local', '$tarball')" >"$scratch/install-no-make.log" 2>&1 ||
   { cat "$scratch/install-no-make.log"; fail "pkg install without make"; }
 grep -q 'no make on the PATH' "$scratch/install-no-make.log" || fail "pkg install without make did not take build_plugins' route"
+run_octave "pkg('local_list', '$prefix_b/octave_packages'); pkg('test', 'dywave')" >"$scratch/pkg-test-no-make.log" 2>&1 ||
+  { cat "$scratch/pkg-test-no-make.log"; fail "pkg test of the package built without make"; }
+[ "$(awk '$1 == "PASS" { print $2 }' "$scratch/pkg-test-no-make.log")" = "$passed" ] &&
+  [ "$(awk '$1 == "FAIL" { print $2 }' "$scratch/pkg-test-no-make.log")" = 0 ] ||
+  { cat "$scratch/pkg-test-no-make.log"; fail "pkg test of the package built without make: not the $passed passes of the Makefile's"; }
 [ -z "$(find "$prefix_b/dywave-$version" -name '*.mex')" ] || fail "pkg install without make left MEX files"
 outputs="rand('state', 5); X = 100 * rand(67, 59); x = rand(1, 301);
   [L, H, V] = dycascade2(X, 4); [l, d] = dycascade1(x, 5); [a, b, c] = dyfwd2(X, 2); [e, f] = dyfwd1(x, 3);
