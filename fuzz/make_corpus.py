@@ -338,6 +338,22 @@ def own_gateways():
     write(edge, "settings_vector", call(1, two + [row(3, 6, 4.5, 0.1, -1, 2, 0.785, 5, 0)]))
     write(edge, "settings_empty_struct", call(1, two + [settings_struct([])]))
     write(edge, "settings_1x2_struct", call(1, two + [settings_struct(defaults, dims=(1, 2))]))
+
+    # dyshrink(CHILD, PARENT, NOISE, WINDOW, RULE): a plane with its parent,
+    # one alone, a signal, and arguments out of their ranges.
+    shrink = "fuzz_dyshrink"
+    child = double_matrix(12, 13, randoms(156))
+    parent = double_matrix(12, 13, randoms(156))
+    write(shrink, "pair", call(1, [child, parent, row(0.5, 0.25), row(5), row(1.6, 1, 2)]))
+    write(shrink, "alone", call(1, [child, none, row(0.5), row(3), row(1.414, 0, 0)]))
+    write(shrink, "signal", call(1, [double_matrix(1, 40, randoms(40)), double_matrix(1, 40, randoms(40)),
+                                     row(0.5, 0.25), row(31), row(1.732, 0, 4)]))
+    write(shrink, "wide_window_far_parent", call(1, [child, parent, row(0.5, 0.25), row(99), row(1.6, 64, 64)]))
+    write(shrink, "even_window", call(1, [child, parent, row(0.5, 0.25), row(4), row(1.6, 1, 2)]))
+    write(shrink, "zero_noise", call(1, [child, parent, row(0.5, 0), row(5), row(1.6, 1, 2)]))
+    write(shrink, "non_finite", call(1, [double_matrix(2, 2, tags(ZERO, INF, NAN, ONE)), none, row(1), row(1),
+                                         row(1, 0, 0)]))
+    write(shrink, "fail_allocation", call(1, [child, parent, row(0.5, 0.25), row(5), row(1.6, 1, 2)], fail=202))
     for name in ("Threshold", "NoiseLevel", "OutputScale"):
         write(edge, f"settings_missing_{name}", call(1, two + [changed(name)]))
     write(edge, "settings_renamed", call(1, two + [changed("Threshold", rename="threshold")]))

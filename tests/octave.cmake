@@ -109,10 +109,21 @@ function(dy_add_toolbox_test name folder fixture label)
 endfunction()
 
 foreach(suite test_cascades test_toolbox_help test_dydemo test_input_classes test_help_examples test_icascades
-              test_dydenoise test_inverse_classes test_tiles test_files test_dyrec test_edges test_edgemap
+              test_dydenoise test_inverse_classes test_tiles test_files test_dyrec test_edges test_edgemap test_dyshrink test_denoise_quality
               test_numeric_safety test_refusals test_demo_names test_not_built)
   dy_add_toolbox_test(${suite} ${DY_OCTAVE_TOOLBOX} dy_octave_toolbox octave)
 endforeach()
+
+# test NAME and demo NAME for every public function of the toolbox folder:
+# the %! blocks at the end of each M-file (tests/octave/test_blocks.m).
+function(dy_add_blocks_test label folder fixture)
+  add_test(NAME toolbox_blocks_${label}
+           COMMAND ${CMAKE_COMMAND} -DOCTAVE=${DY_OCTAVE} -DTESTS=${dy_octave_tests} -DTOOLBOX=${folder} -DLIMIT=240
+                   -P ${CMAKE_CURRENT_SOURCE_DIR}/octave/run_blocks.cmake)
+  set_tests_properties(toolbox_blocks_${label} PROPERTIES FIXTURES_REQUIRED ${fixture}
+                                                          LABELS "octave;no-sanitize" TIMEOUT 300)
+endfunction()
+dy_add_blocks_test(octave ${DY_OCTAVE_TOOLBOX} dy_octave_toolbox)
 
 # build_plugins into a folder of its own puts the help files beside the plug-ins.
 add_test(NAME toolbox_build_help
@@ -139,10 +150,11 @@ set(dy_installed_toolbox ${dy_prefix}/share/dywavelet/toolbox)
 # the Octave package too (DY_PACKAGE_PREFIX below).
 set(dy_installed_suites test_cascades test_toolbox_help test_input_classes test_help_examples test_icascades
                         test_dydenoise test_inverse_classes test_tiles test_files test_edges test_edgemap
-                        test_numeric_safety test_refusals test_not_built)
+                        test_numeric_safety test_dyshrink test_denoise_quality test_refusals test_not_built)
 foreach(suite ${dy_installed_suites})
   dy_add_toolbox_test(${suite} ${dy_installed_toolbox} dy_toolbox_installed installed)
 endforeach()
+dy_add_blocks_test(installed ${dy_installed_toolbox} dy_toolbox_installed)
 add_test(NAME octave_suite_installed
          COMMAND ${dy_octave}
                  "addpath('${dy_octave_tests}'); exit(run_octave_suite('${dy_installed_toolbox}', '$<TARGET_FILE:dy_octave_reference>', ${dy_octave_names}) > 0)")

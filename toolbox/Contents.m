@@ -28,6 +28,7 @@
 % Multiscale edges, M-files over the cascades
 %   dyedges2      - edge map of an image: maxima found at a coarse scale, followed to the fine
 %   dyedgemap2    - the edge map of dyedges2 in one compiled call (plug-in; call dyedges2)
+%   dyshrink      - the bivariate shrinkage of one detail plane, compiled, for dydenoise1 and dydenoise2 (plug-in; call those)
 %   dylipschitz1  - singularities of a signal and their Lipschitz exponents
 %   dymaxima1     - modulus maxima representation of a signal
 %   dyfrommaxima1 - signal rebuilt from its modulus maxima

@@ -528,3 +528,27 @@ function runMatlabBuild(args, verbose)
   end
   mex(args{:});
 end
+
+%!function leave(previous, hostile)
+%!  setenv('TMPDIR', previous);
+%!  rmdir(hostile);
+%!endfunction
+%!error id=build_plugins:badInput build_plugins(1);
+%!error id=build_plugins:badInput build_plugins(tempname(), 'loud');
+%!test
+%! ## Folders that mkoctfile's shell would read are refused before anything
+%! ## is compiled or created: here a temporary folder holding a ';'.
+%! out = tempname();
+%! hostile = [tempname() ';b'];
+%! mkdir(hostile);
+%! previous = getenv('TMPDIR');
+%! restore = onCleanup(@() leave(previous, hostile));
+%! setenv('TMPDIR', hostile);
+%! try
+%!   build_plugins(out);
+%!   error('served');
+%! catch err
+%!   assert(strcmp(err.identifier, 'build_plugins:badFolder'));
+%!   assert(~isempty(strfind(err.message, ';')));
+%! end
+%! assert(~exist(out, 'dir'));

@@ -80,3 +80,31 @@ function [LOWPASS, DETAIL, LOWPASSES, varargout] = dycascade1(ARRAY_IN, J, varar
   if nargout >= 2, DETAIL = pages{1}; end
   if nargout >= 3, LOWPASSES = pages{2}; end
 end
+
+%!test
+%! ## A ramp: DETAIL of scale j is 2*2^j and the LOWPASS of the last scale
+%! ## lies (2^J - 1)/2 ahead wherever the reach of the filters stays inside;
+%! ## a column gives the same, transposed.
+%! x = 1:80;  J = 4;  inside = 16:48;
+%! [L, D, LL] = dycascade1(x, J);
+%! assert(D(:, inside), 2 * 2 .^ (0:J-1).' * ones(1, numel(inside)));
+%! assert(LL(:, inside), ones(J, 1) * x(inside) + (2 .^ (1:J).' - 1) / 2);
+%! assert(isequal(L, LL(J, :)));
+%! [Lc, Dc, LLc] = dycascade1(x.', J);
+%! assert(isequal(Lc, L.') && isequal(Dc, D.') && isequal(LLc, LL.'));
+%!test
+%! ## J = 0 returns the signal and empty pages of its orientation; integer
+%! ## input gives the bits of double(x), single input those as single.
+%! x = uint8([3 1 4 1 5 9 2 6]);
+%! [L, D] = dycascade1(x, 0);
+%! assert(isequal(L, double(x)) && isequal(size(D), [0 8]));
+%! [L, D] = dycascade1(x.', 0);
+%! assert(iscolumn(L) && isequal(size(D), [8 0]));
+%! [L, D] = dycascade1(x, 2);
+%! [L1, D1] = dycascade1(double(x), 2);
+%! assert(isequal(L, L1) && isequal(D, D1));
+%! [Ls, Ds] = dycascade1(single(x), 2);
+%! assert(isa(Ls, 'single') && isequal(Ls, single(L1)) && isequal(Ds, single(D1)));
+%!error id=dycascade1:badScaleCount [L, D] = dycascade1(1:8, 1.5);
+%!error id=dycascade1:badShape [L, D] = dycascade1(ones(3), 2);
+%!error id=dycascade1:complexInput [L, D] = dycascade1([1 2i 3], 2);

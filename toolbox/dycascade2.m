@@ -197,3 +197,44 @@ function [LOWPASS, HOR_DETAIL, VER_DETAIL, LOWPASSES] = tiledCascade(X, J, form,
   end
   LOWPASS = dy_give_back(cat(3, lowpassOfChannel{:}), form);
 end
+
+%!test
+%! ## A ramp along the rows, X(r, c) = c: HOR_DETAIL of scale j is 2*2^j, as
+%! ## DYFWD2 gives 2*x(c+d) - 2*x(c); no VER_DETAIL at all; the LOWPASS of
+%! ## the last scale lies (2^J - 1)/2 ahead, each scale d/2 more, wherever
+%! ## the reach of the filters stays inside.
+%! X = repmat(1:64, 30, 1);
+%! J = 3;  inside = 16:40;
+%! [L, H, V] = dycascade2(X, J);
+%! for j = 0:J-1
+%!   assert(H(:, inside, j+1), 2 * 2^j * ones(30, numel(inside)));
+%! end
+%! assert(~any(V(:)));
+%! assert(L(:, inside), X(:, inside) + (2^J - 1) / 2);
+%!test
+%! ## J = 0 returns the matrix and empty pages; a constant has no details,
+%! ## the borders included; uint8 gives the bits of double(X).
+%! X = uint8(magic(6));
+%! [L, H] = dycascade2(X, 0);
+%! assert(isequal(L, double(X)) && isequal(size(H), [6 6 0]));
+%! [L, H, V] = dycascade2(4 * ones(9, 13), 5);
+%! assert(isequal(L, 4 * ones(9, 13)) && ~any(H(:)) && ~any(V(:)));
+%! [L, H] = dycascade2(X, 2);
+%! [L1, H1] = dycascade2(double(X), 2);
+%! assert(isequal(L, L1) && isequal(H, H1));
+%!error id=dycascade2:badScaleCount [L, H, V] = dycascade2(magic(8), -1);
+%!error id=dycascade2:badShape [L, H, V] = dycascade2(ones(4, 4, 2), 1);
+%!error id=dycascade2:badInput [L, H, V] = dycascade2(magic(8), 1, 'TileSize', [0 1]);
+%!demo
+%! ## The gradient modulus of a disc at the scales 0 to 3: the ring widens
+%! ## with the scale and stands 2^j - 1 pixels toward the start.
+%! [c, r] = meshgrid(1:96);
+%! X = double(hypot(r - 48, c - 48) < 24);
+%! [L, H, V] = dycascade2(X, 4);
+%! clf;
+%! for j = 0:3
+%!   subplot(2, 2, j+1);
+%!   imagesc(sqrt(H(:, :, j+1).^2 + V(:, :, j+1).^2));  axis image;
+%!   title(sprintf('modulus, scale %d', j));
+%! end
+%! colormap(gray);

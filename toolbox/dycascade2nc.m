@@ -394,3 +394,57 @@ function same = sameFile(a, b)
     same = strcmp(ia.Name, ib.Name);
   end
 end
+
+%!function drop_folder(folder)
+%!  confirm_recursive_rmdir(false, 'local');
+%!  if exist(folder, 'dir'), rmdir(folder, 's'); end
+%!endfunction
+%!test
+%! ## A NetCDF input and a colour image read back with the bits of DYCASCADE2,
+%! ## colour before scale, at any deflate level.
+%! folder = tempname();  mkdir(folder);
+%! cleanup = onCleanup(@() drop_folder(folder));
+%! X = rand(70, 50);
+%! if exist('nccreate') == 0
+%!   pkg load netcdf;
+%! end
+%! source = fullfile(folder, 'x.nc');
+%! nccreate(source, 'x', 'Dimensions', {'r', 70, 'c', 50});
+%! ncwrite(source, 'x', X);
+%! out = dycascade2nc(source, 3, fullfile(folder, 'x3.nc'), 'TileSize', [32 32], 'Quiet', true);
+%! [L, H, V] = dycascade2(X, 3);
+%! assert(isequal(ncread(out, 'LOWPASS'), L) && isequal(ncread(out, 'HOR_DETAIL'), H));
+%! assert(isequal(ncread(out, 'VER_DETAIL'), V));
+%! RGB = uint8(255 * rand(40, 30, 3));
+%! imwrite(RGB, fullfile(folder, 'c.png'));
+%! [L, H] = dycascade2(RGB, 2);
+%! for level = [0 9]
+%!   out = dycascade2nc(fullfile(folder, 'c.png'), 2, fullfile(folder, sprintf('c%d.nc', level)), ...
+%!                      'Compression', level, 'Quiet', true);
+%!   assert(isequal(ncread(out, 'LOWPASS'), L) && isequal(ncread(out, 'HOR_DETAIL'), H));
+%! end
+%!test
+%! ## A list of inputs gives one file each, named after it, in a folder that
+%! ## is created; an existing OUTPUT is kept without 'Overwrite'.
+%! folder = tempname();  mkdir(folder);
+%! cleanup = onCleanup(@() drop_folder(folder));
+%! A = uint8(255 * rand(20, 24));  B = uint8(255 * rand(16, 16));
+%! imwrite(A, fullfile(folder, 'a.png'));  imwrite(B, fullfile(folder, 'b.png'));
+%! written = dycascade2nc({fullfile(folder, 'a.png'), fullfile(folder, 'b.png')}, 2, fullfile(folder, 'out'), ...
+%!                        'Quiet', true);
+%! assert(isequal(written, {fullfile(folder, 'out', 'a.nc'), fullfile(folder, 'out', 'b.nc')}));
+%! assert(isequal(ncread(written{2}, 'LOWPASS'), dycascade2(B, 2)));
+%! try
+%!   dycascade2nc(fullfile(folder, 'a.png'), 2, written{1}, 'Quiet', true);
+%!   error('served');
+%! catch err
+%!   assert(strcmp(err.identifier, 'dycascade2nc:outputExists'));
+%! end
+%! assert(isequal(ncread(written{1}, 'LOWPASS'), dycascade2(A, 2)));
+%!error id=dycascade2nc:missingFile dycascade2nc(fullfile(tempname(), 'none.png'), 2, 'o.nc');
+%!error id=dycascade2nc:badScale dycascade2nc('a.png', 0, 'o.nc');
+%!error id=dycascade2nc:missingFolder
+%! folder = tempname();  mkdir(folder);
+%! cleanup = onCleanup(@() drop_folder(folder));
+%! imwrite(uint8(magic(16)), fullfile(folder, 'm.png'));
+%! dycascade2nc(fullfile(folder, 'm.png'), 2, fullfile(folder, 'none', 'm.nc'), 'Quiet', true);

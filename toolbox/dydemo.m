@@ -362,3 +362,36 @@ function sayTo(tableId, varargin)
   fprintf(varargin{:});
   fprintf(tableId, varargin{:});
 end
+
+%!function drop_folder(folder)
+%!  confirm_recursive_rmdir(false, 'local');
+%!  if exist(folder, 'dir'), rmdir(folder, 's'); end
+%!endfunction
+%!test
+%! ## On an image file: the planes of its table are the chain of DYFWD2 on
+%! ## the image in [0, 1], bit for bit, and the printed tables are the table
+%! ## file.
+%! folder = tempname();  mkdir(folder);
+%! cleanup = onCleanup(@() drop_folder(folder));
+%! [c, r] = meshgrid(1:80);
+%! A = uint8(200 * (hypot(r - 40, c - 44) < 20) + 20);
+%! imwrite(A, fullfile(folder, 'disc.png'));
+%! printed = evalc('result = dydemo(fullfile(folder, ''disc.png''), fullfile(folder, ''out''));');
+%! L = double(A) / 255;
+%! for j = 0:4
+%!   [L, H, V] = dyfwd2(L, j);
+%!   p = result.image.planes(j+1);
+%!   assert(isequal(p.L, L) && isequal(p.H, H) && isequal(p.V, V));
+%! end
+%! assert(strcmp(strtrim(fileread(fullfile(folder, 'out', 'dydemo_table.txt'))), strtrim(printed)));
+%!error id=dydemo:badInput dydemo(1, 2, 3);
+%!error id=dydemo:badFile dydemo(fullfile(tempname(), 'none.png'), tempname());
+%!error id=dydemo:badOutput [a, b] = dydemo();
+%!demo
+%! ## The demo's figure of the gradient modulus per scale, drawn off screen
+%! ## into a folder and shown here.
+%! folder = fullfile(tempdir(), 'dydemo');
+%! result = dydemo('', folder);
+%! clf;
+%! imshow(imread(result.files{2}));
+%! title(sprintf('dydemo: the figures and the table are in %s', folder));

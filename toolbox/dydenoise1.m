@@ -64,7 +64,7 @@ function [y, SIGMA, varargout] = dydenoise1(x, varargin)
 %     [snr(noisy), snr(y)]                            % about 17 and 27 dB
 %     assert(snr(y) > snr(noisy) + 6)
 %
-%   See also DYDENOISE2, DYCASCADE1, DYICASCADE1, DYREC1.
+%   See also DYDENOISE2, DYCASCADE1, DYICASCADE1, DYREC1, DYSHRINK.
   dy_check_output_count('dydenoise1', nargout, {'y', 'SIGMA'});
   if nargin < 1
     error('dydenoise1:badInput', 'dydenoise1 requires an input signal [X]');
@@ -106,17 +106,13 @@ function [y, SIGMA] = denoise(x, options, window)
   gains = SIGMA * dy_noise_gains(J, 1);
   shrunk = D;
   for j = 0:J-1
+    % The compiled bivariate shrinkage (dyshrink); the parent's response is
+    % centred 2^j samples further on. The coarsest scale has no parent.
     if j < J-1
-      % The parent's response is centred 2^j samples further on.
-      parent = D(j+2, max((1:numel(x)) - 2^j, 1));
-      parentNoise = gains(j+2);
-      constant = sqrt(3);
+      shrunk(j+1, :) = dyshrink(D(j+1, :), D(j+2, :), gains(j+1:j+2), window, [sqrt(3), 0, 2^j]);
     else
-      parent = 0;
-      parentNoise = 1;
-      constant = sqrt(2);
+      shrunk(j+1, :) = dyshrink(D(j+1, :), [], gains(j+1), window, [sqrt(2), 0, 0]);
     end
-    shrunk(j+1, :) = dy_bishrink(D(j+1, :), parent, gains(j+1), parentNoise, window, constant);
   end
   y = dyicascade1(L, shrunk);
   if strcmp(options.Method, 'lsq') && options.Iterations > 0
@@ -133,3 +129,38 @@ function sigma = noise_level(D)
   quarter = nth_element(magnitude(:), max(1, ceil(numel(magnitude) / 4)));
   sigma = median(abs(mixed(magnitude <= quarter))) / 0.6745 / sqrt(96);
 end
+
+%!test
+%! ## Pure noise: the estimate finds its level and the result keeps little of it.
+%! randn('state', 3);
+%! n = 0.3 * randn(1, 4096);
+%! [y, sigma] = dydenoise1(n);
+%! assert(abs(sigma - 0.3) < 0.03);
+%! assert(std(y) < 0.3 / 4);
+%!test
+%! ## SIGMA = 0 and a constant (an estimate of 0) give X back; c = 2^k times
+%! ## X and SIGMA gives exactly c times Y; a column gives a column.
+%! x = cumsum(randn(1, 256));
+%! assert(isequal(dydenoise1(x, 0), x));
+%! [y, sigma] = dydenoise1(3 * ones(1, 64));
+%! assert(isequal(y, 3 * ones(1, 64)) && sigma == 0);
+%! assert(isequal(dydenoise1(4 * x, 2), 4 * dydenoise1(x, 0.5)));
+%! assert(isequal(dydenoise1(x.', 0.5), dydenoise1(x, 0.5).'));
+%!test
+%! ## The class of X comes back: int16 rounded and saturated from the double
+%! ## result, single as single.
+%! x = int16(round(2000 * sin((1:512) / 20) + 300 * randn(1, 512)));
+%! y = dydenoise1(x, 300);
+%! assert(isa(y, 'int16') && isequal(y, int16(dydenoise1(double(x), 300))));
+%! assert(isa(dydenoise1(single(x), 300), 'single'));
+%!error id=dydenoise1:badSigma y = dydenoise1(1:64, -1);
+%!error id=dydenoise1:badShape y = dydenoise1(ones(4));
+%!demo
+%! ## A noisy piecewise smooth signal and its denoised version.
+%! t = linspace(0, 1, 1024);
+%! x = (t > 0.3) - 0.5 * (t > 0.7) + 0.3 * sin(8 * pi * t);
+%! noisy = x + 0.1 * randn(size(x));
+%! [y, sigma] = dydenoise1(noisy);
+%! clf;
+%! plot(t, noisy, 'color', [0.7 0.7 0.7], t, y, 'b', t, x, 'k--');
+%! legend('noisy', sprintf('dydenoise1 (sigma estimated %.3f)', sigma), 'clean');

@@ -33,7 +33,10 @@ function [Y, SIGMA, varargout] = dydenoise2(X, varargin)
 %               down the columns of HOR_DETAIL of scale 0, divided by
 %               0.6745 and by that difference's noise gain, taken over the
 %               quarter of the image where the gradient modulus of scale 2
-%               is smallest (away from edges and texture). SIGMA = 0, or an
+%               is smallest (away from edges and texture), or, when lower,
+%               the square root of the least eigenvalue of the covariance
+%               of the image's 5-by-5 patches (fine texture over the whole
+%               image raises the first, not the second). SIGMA = 0, or an
 %               estimate of 0 (a constant X), returns X unchanged.
 %
 %   Options (name-value pairs)
@@ -49,7 +52,7 @@ function [Y, SIGMA, varargout] = dydenoise2(X, varargin)
 %     'Iterations'  for 'lsq', the number of steps, a finite whole number
 %                   (default 1; more gain little; 0 gives the exact inverse).
 %     'Window'      the side of the window of the local signal level, odd
-%                   (default 11).
+%                   (default 15).
 %
 %   The noise level of each scale is SIGMA times the gain of the filters
 %   that produce that scale, computed from their taps. The borders need no
@@ -79,7 +82,7 @@ function [Y, SIGMA, varargout] = dydenoise2(X, varargin)
 %     [psnr(noisy), psnr(Y)]                          % about 20 and 29 dB
 %     assert(psnr(Y) > psnr(noisy) + 6)
 %
-%   See also DYDENOISE1, DYCASCADE2, DYICASCADE2, DYREC2.
+%   See also DYDENOISE1, DYCASCADE2, DYICASCADE2, DYREC2, DYSHRINK.
   dy_check_output_count('dydenoise2', nargout, {'Y', 'SIGMA'});
   if nargin < 1
     error('dydenoise2:badInput', 'dydenoise2 requires an input matrix [X]');
@@ -92,7 +95,7 @@ function [Y, SIGMA, varargout] = dydenoise2(X, varargin)
   options = dy_denoise_options('dydenoise2', min(size(X, 1), size(X, 2)), varargin, 5);
   window = options.Window;
   if isempty(window)
-    window = 11;
+    window = 15;
   end
   C = size(X, 3);
   Y = cell(1, C);
@@ -159,4 +162,49 @@ function sigma = noise_level(X, J)
   end
   quarter = nth_element(modulus(:), max(1, ceil(numel(modulus) / 4)));
   sigma = median(abs(mixed(modulus <= quarter))) / 0.6745 / 8;
+  % Fine texture over the whole image still raises it; the estimate from
+  % the patches' least direction is not raised so, and the lower is taken.
+  fromPatches = dy_patch_noise(X);
+  if fromPatches < sigma
+    sigma = fromPatches;
+  end
 end
+
+%!test
+%! ## Pure noise: the estimate finds its level and the result keeps little of it.
+%! randn('state', 3);
+%! N = 0.3 * randn(128);
+%! [Y, sigma] = dydenoise2(N);
+%! assert(abs(sigma - 0.3) < 0.03);
+%! assert(std(Y(:)) < 0.3 / 4);
+%!test
+%! ## SIGMA = 0 and a constant give X back; c = 2^k times X and SIGMA gives
+%! ## exactly c times Y; colour is denoised channel by channel.
+%! X = rand(40, 48);
+%! assert(isequal(dydenoise2(X, 0), X));
+%! [Y, sigma] = dydenoise2(5 * ones(32));
+%! assert(isequal(Y, 5 * ones(32)) && sigma == 0);
+%! assert(isequal(dydenoise2(8 * X, 0.8), 8 * dydenoise2(X, 0.1)));
+%! RGB = rand(32, 32, 3);
+%! [Y, sigma] = dydenoise2(RGB, [], 'Scales', 2);
+%! [y2, s2] = dydenoise2(RGB(:, :, 2), [], 'Scales', 2);
+%! assert(numel(sigma) == 3 && isequal(Y(:, :, 2), y2) && sigma(2) == s2);
+%!test
+%! ## The class of X comes back, as image filters give it: uint8 rounded and
+%! ## saturated from the double result; a logical image gives double.
+%! U = uint8(255 * rand(40));
+%! Y = dydenoise2(U, 20);
+%! assert(isa(Y, 'uint8') && isequal(Y, uint8(dydenoise2(double(U), 20))));
+%! assert(isa(dydenoise2(rand(32) > 0.5), 'double'));
+%!error id=dydenoise2:badOption Y = dydenoise2(ones(32), [], 'Window', 4);
+%!error id=dydenoise2:badInput Y = dydenoise2([1 NaN; 1 1]);
+%!demo
+%! ## Blocks with noise, and the blocks denoised.
+%! X = kron(magic(8), ones(16)) / 64;
+%! noisy = X + 0.1 * randn(size(X));
+%! Y = dydenoise2(noisy);
+%! psnr = @(A) 10 * log10(max(X(:))^2 / mean((A(:) - X(:)).^2));
+%! clf;
+%! subplot(1, 2, 1);  imagesc(noisy, [0 1]);  axis image;  title(sprintf('noisy, %.1f dB', psnr(noisy)));
+%! subplot(1, 2, 2);  imagesc(Y, [0 1]);  axis image;  title(sprintf('dydenoise2, %.1f dB', psnr(Y)));
+%! colormap(gray);

@@ -57,3 +57,31 @@ function varargout = dyedgemap2(varargin)
   dy_not_built('dyedgemap2');
 
 % SPDX-License-Identifier: BSD-3-Clause
+
+%!shared settings, gains
+%! settings = struct('Threshold', [3 6], 'FollowThreshold', 4.5, 'MinStrength', 0.1, 'NoiseLevel', [], ...
+%!                   'Radius', 2, 'AngleTolerance', pi / 4, 'MinLength', 5, 'OutputScale', 0);
+%! gains = 2 * sqrt(2) * 2 .^ -(0:3);
+%!test
+%! ## A vertical step: the edges lie on the step's two columns and nowhere
+%! ## else; MISSING clears E where it is nonzero; a constant has none.
+%! X = zeros(48);  X(:, 25:end) = 1;
+%! E = dyedgemap2(X, [], 0:3, gains, settings);
+%! [~, c] = find(E);
+%! assert(isequal(size(E), [48 48]) && isa(E, 'double') && all(E(:) == 0 | E(:) == 1));
+%! assert(all(c == 24 | c == 25) && nnz(E) >= 40);
+%! missing = false(48);  missing(1:10, :) = true;
+%! Em = dyedgemap2(X, double(missing), 0:3, gains, settings);
+%! assert(~any(Em(missing)) && any(Em(:)));
+%! assert(~any(any(dyedgemap2(ones(48), [], 0:3, gains, settings))));
+%!test
+%! ## A given noise level comes back as NOISE, and the thresholds scale with it.
+%! X = zeros(48);  X(:, 25:end) = 1;
+%! s = settings;  s.NoiseLevel = 0.5;  s.MinStrength = 0;
+%! [E1, noise1, t1] = dyedgemap2(X, [], 0:3, gains, s);
+%! s.NoiseLevel = 1;
+%! [E2, noise2, t2] = dyedgemap2(X, [], 0:3, gains, s);
+%! assert(noise1 == 0.5 && noise2 == 1 && isequal(t2, 2 * t1));
+%!error <dyedgemap2 requires increasing whole scales from 0 to 30 \[SCALES\]> E = dyedgemap2(ones(16), [], [1 0], gains(1:2), settings);
+%!error <\[SETTINGS.Threshold\]> E = dyedgemap2(ones(16), [], 0:3, gains, setfield(settings, 'Threshold', [6 3]));
+%!error id=dyedgemap2:scaleTooLarge E = dyedgemap2(ones(15), [], 0:3, gains, settings);

@@ -346,3 +346,36 @@ function X = fillMissing(X, missing)
     known = known | grow;
   end
 end
+
+%!test
+%! ## A vertical step between the columns 24 and 25: one edge down every row
+%! ## on the step; a constant image, and one under 2-by-2, have none.
+%! X = zeros(48);  X(:, 25:end) = 1;
+%! E = dyedges2(X);
+%! [r, c] = find(E);
+%! assert(islogical(E) && all(c == 24 | c == 25) && isequal(unique(r).', 1:48));
+%! assert(~any(any(dyedges2(ones(32)))));
+%! assert(isequal(dyedges2(7), false) && isequal(dyedges2(ones(1, 5)), false(1, 5)));
+%!test
+%! ## The compiled E and the M-file route agree; a transposed image gives the
+%! ## transposed edges; colour is found channel by channel.
+%! [c, r] = meshgrid(1:64);
+%! X = double(hypot(r - 30.2, c - 35.6) < 17);
+%! [E, S] = dyedges2(X);
+%! assert(isequal(E, dyedges2(X)) && isequal(S.scales, 0:3));
+%! assert(isequal(dyedges2(X.'), E.'));
+%! RGB = cat(3, X, zeros(64), X.');
+%! Ec = dyedges2(RGB);
+%! assert(isequal(Ec, cat(3, E, false(64), E.')));
+%!error id=dyedges2:badScales E = dyedges2(ones(16), 'Scales', [3 1]);
+%!error id=dyedges2:badInput E = dyedges2(ones(16), 'Nope', 1);
+%!demo
+%! ## A noisy disc: the edges of the coarsest scale followed down to scale 0.
+%! [c, r] = meshgrid(1:128);
+%! X = double(hypot(r - 64.3, c - 60.7) < 30) + 0.05 * randn(128);
+%! [E, S] = dyedges2(X);
+%! clf;
+%! subplot(1, 2, 1);  imagesc(X);  axis image;  title('image');
+%! subplot(1, 2, 2);  imagesc(E);  axis image;
+%! title(sprintf('dyedges2: %d edge pixels, noise %.3f', nnz(E), S.noise));
+%! colormap(gray);

@@ -121,3 +121,36 @@ function setUpOffscreenGraphics()
     graphics_toolkit('gnuplot');
   end
 end
+
+%!function drop_folder(folder)
+%!  confirm_recursive_rmdir(false, 'local');
+%!  if exist(folder, 'dir'), rmdir(folder, 's'); end
+%!endfunction
+%!test
+%! ## On an image file: the figure's numbers are those of DYEDGES2 and
+%! ## DYMAXIMA2 on the image, and the figure is a PNG file.
+%! folder = tempname();  mkdir(folder);
+%! cleanup = onCleanup(@() drop_folder(folder));
+%! [c, r] = meshgrid(1:64);
+%! A = uint8(160 * (hypot(r - 30, c - 34) < 16) + 40);
+%! imwrite(A, fullfile(folder, 'disc.png'));
+%! printed = evalc('result = dyedgesdemo(fullfile(folder, ''disc.png''), folder);');
+%! assert(~isempty(strfind(printed, '64 x 64')));
+%! X = double(A);
+%! assert(result.edges == nnz(dyedges2(X)) && result.edges > 0);
+%! assert(result.maxima == sum(cellfun(@numel, dymaxima2(X, 5).index)));
+%! f = fopen(result.file, 'r');  head = fread(f, 8, 'uint8=>uint8').';  fclose(f);
+%! assert(isequal(head, uint8([137 80 78 71 13 10 26 10])));
+%!error id=dyedgesdemo:badInput dyedgesdemo(1, 2, 3);
+%!error <at least 32 rows and columns>
+%! folder = tempname();  mkdir(folder);
+%! cleanup = onCleanup(@() drop_folder(folder));
+%! imwrite(uint8(magic(16)), fullfile(folder, 'small.png'));
+%! dyedgesdemo(fullfile(folder, 'small.png'), folder);
+%!demo
+%! ## The demo's figure: modulus and edges at three scales, the exponents and
+%! ## the photo rebuilt from its maxima.
+%! result = dyedgesdemo('', tempdir());
+%! clf;
+%! imshow(imread(result.file));
+%! title(sprintf('%d edge pixels, rebuilt at %.1f dB', result.edges, result.psnr));

@@ -61,3 +61,25 @@ function [y, info, varargout] = dyfrommaxima1(R, varargin)
                       data, start, opt.Tolerance, opt.Iterations);
   y = cast(reshape(dy_times_pow2(y, k), R.size), class(R.lowpass));
 end
+
+%!test
+%! ## No iterations keep the start: 'inverse' is the exact inverse cascade of
+%! ## the LOWPASS with zero details; c = 2^k times R gives c times y.
+%! x = cumsum(randn(1, 256));  J = 4;
+%! R = dymaxima1(x, J);
+%! y0 = dyfrommaxima1(R, 'Iterations', 0, 'Start', 'inverse');
+%! assert(y0, dyicascade1(R.lowpass, zeros(J, 256)), 1e-12 * max(abs(x)));
+%! R4 = R;  R4.lowpass = 4 * R.lowpass;
+%! R4.detail = cellfun(@(d) 4 * d, R.detail, 'UniformOutput', false);
+%! assert(isequal(dyfrommaxima1(R4, 'Iterations', 5), 4 * dyfrommaxima1(R, 'Iterations', 5)));
+%!test
+%! ## The iterations bring the maxima of y toward those recorded: the
+%! ## distance falls, and the rebuilt signal nears x.
+%! x = [zeros(1, 64), ones(1, 64), linspace(1, 0, 128)];
+%! R = dymaxima1(x, 5);
+%! [y5, info5] = dyfrommaxima1(R, 'Iterations', 5);
+%! [y50, info50] = dyfrommaxima1(R, 'Iterations', 50);
+%! assert(info5.Iterations == 5 && info50.Iterations == 50);
+%! assert(info50.RelativeDistance < info5.RelativeDistance && norm(y50 - x) < norm(y5 - x));
+%!error id=dyfrommaxima1:badMaxima y = dyfrommaxima1(struct());
+%!error id=dyfrommaxima1:badIterations y = dyfrommaxima1(dymaxima1(1:32, 2), 'Iterations', 2.5);

@@ -94,3 +94,37 @@ function [Y, info] = rebuildPlane(R, opt)
                       data, start, opt.Tolerance, opt.Iterations);
   Y = dy_times_pow2(Y, k);
 end
+
+%!test
+%! ## No iterations keep the start: 'inverse' is the exact inverse cascade of
+%! ## the LOWPASS with zero details; c = 2^k times R gives c times Y.
+%! X = peaks(64);  J = 3;
+%! R = dymaxima2(X, J);
+%! Y0 = dyfrommaxima2(R, 'Iterations', 0, 'Start', 'inverse');
+%! assert(Y0, dyicascade2(R.lowpass, zeros(64, 64, J), zeros(64, 64, J)), 1e-12 * max(abs(X(:))));
+%! R2 = R;  R2.lowpass = 2 * R.lowpass;
+%! R2.hor = cellfun(@(h) 2 * h, R.hor, 'UniformOutput', false);
+%! R2.ver = cellfun(@(v) 2 * v, R.ver, 'UniformOutput', false);
+%! assert(isequal(dyfrommaxima2(R2, 'Iterations', 3), 2 * dyfrommaxima2(R, 'Iterations', 3)));
+%!test
+%! ## More iterations bring the rebuilt image nearer; colour is rebuilt channel
+%! ## by channel, INFO one per channel.
+%! X = peaks(64);
+%! R = dymaxima2(X, 3);
+%! [Y2, info2] = dyfrommaxima2(R, 'Iterations', 2);
+%! [Y20, info20] = dyfrommaxima2(R, 'Iterations', 20);
+%! assert(norm(Y20 - X, 'fro') < norm(Y2 - X, 'fro') && info20.RelativeDistance < info2.RelativeDistance);
+%! [Yc, infoc] = dyfrommaxima2(dymaxima2(cat(3, X, X, X), 3), 'Iterations', 2);
+%! assert(isequal(size(Yc), [64 64 3]) && numel(infoc) == 3 && isequal(Yc(:, :, 3), Y2));
+%!error id=dyfrommaxima2:badIterations Y = dyfrommaxima2(dymaxima2(ones(8), 1), 'Iterations', -1);
+%!error id=dyfrommaxima2:badMaxima Y = dyfrommaxima2(dymaxima1(1:16, 2));
+%!demo
+%! ## An image rebuilt from its modulus maxima alone.
+%! X = peaks(128);
+%! R = dymaxima2(X, 4);
+%! Y = dyfrommaxima2(R, 'Iterations', 20);
+%! kept = sum(cellfun(@numel, R.index));
+%! clf;
+%! subplot(1, 2, 1);  imagesc(X);  axis image;  title('image');
+%! subplot(1, 2, 2);  imagesc(Y);  axis image;
+%! title(sprintf('from %d maxima, %.1f dB', kept, 10 * log10(range(X(:))^2 / mean((Y(:) - X(:)).^2))));

@@ -48,3 +48,48 @@ function varargout = dyfwd1(varargin)
   dy_not_built('dyfwd1');
 
 % SPDX-License-Identifier: BSD-3-Clause
+
+%!test
+%! ## A ramp: DETAIL is 2*x(k+d) - 2*x(k) = 2*d wherever k+d is inside the
+%! ## signal, and LOWPASS lies d/2 ahead (the taps 1/8 3/8 3/8 1/8 at the
+%! ## offsets 2d, d, 0, -d) wherever its taps stay inside.
+%! x = 1:64;
+%! for j = 0:3
+%!   d = 2^j;  k = d+1 : 64-2*d;
+%!   [L, D] = dyfwd1(x, j);
+%!   assert(D(1:64-d), 2*d*ones(1, 64-d));
+%!   assert(L(k), x(k) + d/2);
+%! end
+%!test
+%! ## A constant keeps its LOWPASS and has no DETAIL, the ends included, at
+%! ## every scale, also beyond the largest one the length allows.
+%! for j = [0 2 5 9]
+%!   [L, D] = dyfwd1(3 * ones(1, 16), j);
+%!   assert(L, 3 * ones(1, 16));
+%!   assert(D, zeros(1, 16));
+%! end
+%!test
+%! ## The scale is truncated toward zero; -1 and below give +0, NaN at an Inf.
+%! x = (1:32) .^ 2;
+%! [L1, D1] = dyfwd1(x, 1);  [L, D] = dyfwd1(x, 1.9);
+%! assert(isequal([L, D], [L1, D1]));
+%! [L0, D0] = dyfwd1(x, 0);  [L, D] = dyfwd1(x, -0.5);
+%! assert(isequal([L, D], [L0, D0]));
+%! [L, D] = dyfwd1([1 Inf 3 4], -Inf);
+%! assert(isnan(L(2)) && isnan(D(2)));
+%! assert(all(1 ./ [L([1 3 4]), D([1 3 4])] == Inf));
+%!error <program requires a real scalar below 31 that is not NaN \[SCALE\]> [L, D] = dyfwd1(1:8, 31);
+%!error <program requires a real scalar below 31 that is not NaN \[SCALE\]> [L, D] = dyfwd1(1:8, NaN);
+%!error <program requires a full double matrix of two dimensions \[ARRAY_IN\]> [L, D] = dyfwd1(single(1:8), 1);
+%!error <program requires two output arguments> L = dyfwd1(1:8, 1);
+%!demo
+%! ## A step after sample 128: DETAIL of scale j is 2^j samples wide and
+%! ## stands 2^j - 1 samples ahead of the step (the first of the 2^j).
+%! x = [zeros(1, 128), ones(1, 128)];
+%! clf;
+%! for j = 0:3
+%!   [L, D] = dyfwd1(x, j);
+%!   subplot(4, 1, j+1);  stem(97:160, D(97:160));
+%!   k = find(D);
+%!   title(sprintf('DETAIL, scale %d: samples %d to %d', j, k(1), k(end)));
+%! end

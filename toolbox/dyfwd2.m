@@ -79,3 +79,57 @@ function varargout = dyfwd2(varargin)
   dy_not_built('dyfwd2');
 
 % SPDX-License-Identifier: BSD-3-Clause
+
+%!test
+%! ## Separable: HOR_DETAIL is the DETAIL of DYFWD1 along each row, VER_DETAIL
+%! ## that of each column, and LOWPASS the LOWPASS of DYFWD1 along both axes;
+%! ## the transposed matrix swaps the detail planes.
+%! X = rand(12, 20);
+%! for j = 0:2
+%!   [L, H, V] = dyfwd2(X, j);
+%!   Lrows = zeros(12, 20);
+%!   for r = 1:12
+%!     [Lrows(r, :), Dr] = dyfwd1(X(r, :), j);
+%!     assert(H(r, :), Dr, 1e-15);
+%!   end
+%!   for c = 1:20
+%!     [Lc, Dc] = dyfwd1(X(:, c).', j);
+%!     assert(V(:, c), Dc.', 1e-15);
+%!     [Lc, Dc] = dyfwd1(Lrows(:, c).', j);
+%!     assert(L(:, c), Lc.', 1e-15);
+%!   end
+%!   [L1, H1, V1] = dyfwd2(X.', j);
+%!   assert(L1, L.', 1e-15);
+%!   assert(isequal(H1, V.') && isequal(V1, H.'));
+%! end
+%!test
+%! ## A constant keeps its LOWPASS and has no details, the borders included,
+%! ## for every shape (a row, a column, one sample) and scale.
+%! for shape = {[1 9], [9 1], [1 1], [6 17]}
+%!   X = 5 * ones(shape{1});
+%!   for j = [0 3 12]
+%!     [L, H, V] = dyfwd2(X, j);
+%!     assert(isequal(L, X) && ~any(H(:)) && ~any(V(:)));
+%!   end
+%! end
+%!test
+%! ## Only the real part of a complex matrix is read.
+%! X = magic(8);
+%! [L, H, V] = dyfwd2(X + 1i * ones(8), 1);
+%! [L1, H1, V1] = dyfwd2(X, 1);
+%! assert(isequal(L, L1) && isequal(H, H1) && isequal(V, V1));
+%!error <dyfwd2 requires a real scalar below 31 that is not NaN \[SCALE\]> [L, H, V] = dyfwd2(magic(4), 31);
+%!error <dyfwd2 requires a full double matrix of two dimensions \[ARRAY_IN\]> [L, H, V] = dyfwd2(single(magic(4)), 1);
+%!error <dyfwd2 requires three output arguments> [L, H] = dyfwd2(magic(4), 1);
+%!demo
+%! ## A bright square: HOR_DETAIL answers its left and right sides, VER_DETAIL
+%! ## its top and bottom, the modulus all four.
+%! X = zeros(64);  X(17:48, 17:48) = 1;
+%! [L, H, V] = dyfwd2(X, 2);
+%! clf;
+%! planes = {L, H, V, sqrt(H.^2 + V.^2)};
+%! titles = {'LOWPASS', 'HOR\_DETAIL', 'VER\_DETAIL', 'modulus'};
+%! for k = 1:4
+%!   subplot(2, 2, k);  imagesc(planes{k});  axis image;  title(titles{k});
+%! end
+%! colormap(gray);

@@ -104,3 +104,43 @@ function [ARRAY_OUT, INFO, varargout] = dyicascade1(LOWPASS, DETAIL, varargin)
   end
   ARRAY_OUT = dy_give_back(ARRAY_OUT, form);
 end
+
+%!test
+%! ## The exact inverse gives the signal back at every sample, the ends
+%! ## included, for short signals and more scales than the length allows.
+%! for N = [1 3 10 33]
+%!   x = cumsum(randn(1, N));
+%!   for J = [1 3 6]
+%!     [L, D] = dycascade1(x, J);
+%!     assert(dyicascade1(L, D), x, 1e-13 * max(abs(x)));
+%!     [Lc, Dc] = dycascade1(x.', J);
+%!     assert(dyicascade1(Lc, Dc), x.', 1e-13 * max(abs(x)));
+%!   end
+%! end
+%!test
+%! ## 'published' is the chain of DYINV1 bit for bit; 'lsq' on the
+%! ## coefficients of a signal keeps that signal; J = 0 gives LOWPASS.
+%! x = randn(1, 64);  J = 3;
+%! [L, D] = dycascade1(x, J);
+%! y = L;
+%! for j = J-1:-1:0
+%!   y = dyinv1(y, D(j+1, :), j);
+%! end
+%! [p, info] = dyicascade1(L, D, 'Method', 'published');
+%! assert(isequal(p, y) && strcmp(info.Method, 'published') && isnan(info.RelativeDistance));
+%! [z, info] = dyicascade1(L, D, 'Method', 'lsq');
+%! assert(z, x, 1e-10 * max(abs(x)));
+%! assert(info.RelativeDistance < 1e-10);
+%! assert(isequal(dyicascade1(x, zeros(0, 64)), x));
+%!error id=dyicascade1:badOption y = dyicascade1(1:8, ones(2, 8), 'Method', 'nope');
+%!error id=dyicascade1:badIterations y = dyicascade1(1:8, ones(2, 8), 'Method', 'lsq', 'MaxIterations', 1.5);
+%!error id=dyicascade1:badInput y = dyicascade1(1:8);
+%!demo
+%! ## The error of two methods along a signal: 'published' errs near the
+%! ## ends and by about 4e-5 inside, 'exact' is exact to rounding everywhere.
+%! x = cumsum(randn(1, 512));  J = 5;
+%! [L, D] = dycascade1(x, J);
+%! e = @(y) max(abs(y - x), 1e-17);
+%! clf;
+%! semilogy(e(dyicascade1(L, D, 'Method', 'published')), 'r', e(dyicascade1(L, D)), 'b');
+%! legend('published', 'exact');  title('|dyicascade1(dycascade1(x)) - x|, floored at 1e-17');

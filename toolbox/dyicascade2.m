@@ -181,3 +181,31 @@ function [X, INFO] = invert(LOWPASS, HOR_DETAIL, VER_DETAIL, J, options)
     INFO = orderfields(INFO, {'Method', 'Iterations', 'RelativeResidual', 'RelativeDistance'});
   end
 end
+
+%!test
+%! ## The exact inverse gives the matrix back at every element, the borders
+%! ## included, for odd shapes and more scales than the size allows.
+%! for shape = {[1 9], [7 1], [7 5], [20 31]}
+%!   X = rand(shape{1});
+%!   for J = [1 4]
+%!     [L, H, V] = dycascade2(X, J);
+%!     assert(dyicascade2(L, H, V), X, 1e-13);
+%!   end
+%! end
+%!test
+%! ## A colour image is undone channel by channel, INFO one per channel;
+%! ## 'published' is the chain of DYINV2.
+%! RGB = rand(16, 20, 3);  J = 2;
+%! [L, H, V] = dycascade2(RGB, J);
+%! [Y, info] = dyicascade2(L, H, V, 'Method', 'published');
+%! assert(numel(info) == 3 && isequal(size(Y), [16 20 3]));
+%! for c = 1:3
+%!   y = L(:, :, c);
+%!   for j = J-1:-1:0
+%!     y = dyinv2(y, H(:, :, c, j+1), V(:, :, c, j+1), j);
+%!   end
+%!   assert(isequal(Y(:, :, c), y));
+%! end
+%!error id=dyicascade2:badInput Y = dyicascade2(ones(8), ones(8, 8, 2), ones(8, 8, 1));
+%!error id=dyicascade2:badOption Y = dyicascade2(ones(8), ones(8, 8, 2), ones(8, 8, 2), 'Method', 'nope');
+%!error id=dyicascade2:badWorkers Y = dyicascade2(ones(8), ones(8, 8, 2), ones(8, 8, 2), 'Workers', -1);

@@ -46,3 +46,24 @@ function varargout = dyinv1(varargin)
   dy_not_built('dyinv1');
 
 % SPDX-License-Identifier: BSD-3-Clause
+
+%!test
+%! ## A constant LOWPASS with no DETAIL gives the constant back at every
+%! ## sample, the ends included (the synthesis lowpass sums to 1).
+%! for j = [0 1 4]
+%!   y = dyinv1(7 * ones(1, 40), zeros(1, 40), j);
+%!   assert(y, 7 * ones(1, 40), 1e-14);
+%! end
+%!test
+%! ## Linear in its planes: the LOWPASS part and the DETAIL part add up.
+%! x = cumsum(randn(1, 64));  j = 2;
+%! [L, D] = dyfwd1(x, j);
+%! y = dyinv1(L, D, j);
+%! assert(y, dyinv1(L, zeros(1, 64), j) + dyinv1(zeros(1, 64), D, j), 1e-12 * max(abs(y)));
+%!test
+%! ## Scale -1 and below: DETAIL/128 wherever LOWPASS is finite.
+%! D = [128 -256 384 512];
+%! y = dyinv1([1 2 Inf 4], D, -3);
+%! assert(isequal(y([1 2 4]), [1 -2 4]) && isnan(y(3)));
+%!error <dyinv1 requires planes of the same size \[LOWPASS DETAIL\]> y = dyinv1(1:8, 1:7, 1);
+%!error <dyinv1 requires a real scalar below 31 that is not NaN \[SCALE\]> y = dyinv1(1:8, 1:8, 31);

@@ -49,3 +49,25 @@ function varargout = dyinv2(varargin)
   dy_not_built('dyinv2');
 
 % SPDX-License-Identifier: BSD-3-Clause
+
+%!test
+%! ## A constant LOWPASS with no details gives the constant back everywhere,
+%! ## the borders included.
+%! for j = [0 1 3]
+%!   Y = dyinv2(7 * ones(24, 30), zeros(24, 30), zeros(24, 30), j);
+%!   assert(Y, 7 * ones(24, 30), 1e-14);
+%! end
+%!test
+%! ## The planes swap with the axes: the inverse of the transposed planes,
+%! ## HOR_DETAIL and VER_DETAIL exchanged, is the transposed inverse.
+%! X = rand(16, 24);  j = 1;
+%! [L, H, V] = dyfwd2(X, j);
+%! Y = dyinv2(L, H, V, j);
+%! assert(dyinv2(L.', V.', H.', j), Y.', 1e-14);
+%!test
+%! ## Scale -1 and below: (HOR_DETAIL + VER_DETAIL) / 128^2 where LOWPASS is finite.
+%! H = 128^2 * [1 2; 3 4];  V = 128^2 * [1 0; 0 -1];
+%! Y = dyinv2([0 NaN; 0 0], H, V, -1);
+%! assert(isequal(Y([1 2 4]), [2 3 3]) && isnan(Y(1, 2)));
+%!error <dyinv2 requires planes of the same size \[LOWPASS HOR_DETAIL VER_DETAIL\]> Y = dyinv2(ones(4), ones(4), ones(3), 1);
+%!error <dyinv2 requires a real scalar below 31 that is not NaN \[SCALE\]> Y = dyinv2(ones(4), ones(4), ones(4), NaN);

@@ -36,3 +36,24 @@ function varargout = dyitile2(varargin)
   dy_not_built('dyitile2');
 
 % SPDX-License-Identifier: BSD-3-Clause
+
+%!test
+%! ## The window is the tile widened by 3*(2^J - 1), clipped at the borders.
+%! assert(dyitile2(2, [20 30 40 50], [100 100]), [11 39 31 59]);
+%! assert(dyitile2(3, [90 100 1 10], [100 100]), [69 100 1 31]);
+%!test
+%! ## Tiles that cover the matrix give the published inverse, bit for bit.
+%! X = rand(36, 50);  J = 2;
+%! [L, H, V] = dycascade2(X, J);
+%! Y = dyicascade2(L, H, V, 'Method', 'published');
+%! T = zeros(size(X));
+%! for r0 = [1 19]
+%!   for c0 = [1 26]
+%!     t = [r0, r0 + 17, c0, c0 + 24];  w = dyitile2(J, t, size(X));
+%!     T(t(1):t(2), t(3):t(4)) = dyitile2(L(w(1):w(2), w(3):w(4)), H(w(1):w(2), w(3):w(4), :), ...
+%!                                        V(w(1):w(2), w(3):w(4), :), t, size(X), w([1 3]));
+%!   end
+%! end
+%! assert(isequal(T, Y));
+%!error <dyitile2 requires TILE as \[firstRow lastRow firstColumn lastColumn\] inside IMAGE_SIZE> w = dyitile2(3, [1 30 1 10], [20 20]);
+%!error id=dyitile2:badScale w = dyitile2(32, [1 10 1 10], [20 20]);

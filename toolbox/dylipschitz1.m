@@ -251,3 +251,39 @@ function gain = noiseGain(J)
   end
   cache = gain;
 end
+
+%!test
+%! ## The exponents of the textbook singularities: a Dirac -1, a kink |t| 1.
+%! t = 1:512;
+%! x = zeros(1, 512);  x(200) = 1;
+%! [pos, alpha] = dylipschitz1(x);
+%! assert(numel(pos) == 1 && abs(pos - 200) < 1 && abs(alpha + 1) < 0.1);
+%! [pos, alpha] = dylipschitz1(abs(t - 300.3) / 100);
+%! assert(numel(pos) == 1 && abs(pos - 300.3) < 2 && abs(alpha - 1) < 0.1);
+%!test
+%! ## c = 2^k times x gives the same POS and ALPHA and c times the moduli; a
+%! ## column gives columns; under 16 samples there is nothing to fit.
+%! t = 1:1024;
+%! x = (t > 300.5) + 2 * sqrt(abs(t - 700.3)) / sqrt(1024);
+%! [pos, alpha, lines] = dylipschitz1(x);
+%! [pos4, alpha4, lines4] = dylipschitz1(4 * x);
+%! assert(isequal(pos4, pos) && isequal(alpha4, alpha));
+%! assert(isequal(lines4(1).modulus, 4 * lines(1).modulus));
+%! [posc, alphac] = dylipschitz1(x.');
+%! assert(isequal(posc, pos.') && isequal(alphac, alpha.'));
+%! [pos, alpha] = dylipschitz1(1:15);
+%! assert(isempty(pos) && isempty(alpha));
+%!error id=dylipschitz1:badScales [p, a] = dylipschitz1(1:64, 'Scales', 3);
+%!error id=dylipschitz1:badShape [p, a] = dylipschitz1(ones(4));
+%!demo
+%! ## A step, a cusp and a kink, each marked with its Lipschitz exponent.
+%! t = 1:1024;
+%! x = (t > 250.5) + 2 * sqrt(abs(t - 550.3)) / 32 + abs(t - 850.2) / 400;
+%! [pos, alpha] = dylipschitz1(x);
+%! clf;
+%! plot(t, x, 'k');  hold on;
+%! for k = 1:numel(pos)
+%!   plot([pos(k) pos(k)], ylim(), 'r:');
+%!   text(pos(k) + 5, max(x) * 0.9, sprintf('\\alpha = %.2f', alpha(k)));
+%! end
+%! hold off;  title('dylipschitz1: singularities and their exponents');

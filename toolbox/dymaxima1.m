@@ -90,3 +90,38 @@ function [R, varargout] = dymaxima1(x, J, varargin)
     R.size = [N 1];
   end
 end
+
+%!test
+%! ## A step between the samples 100 and 101: one maximum per scale, at
+%! ## 100.5 on every scale, and the LOWPASS of the cascade.
+%! x = [zeros(1, 100), ones(1, 100)];
+%! R = dymaxima1(x, 4);
+%! assert(strcmp(R.kind, 'dymaxima1') && R.J == 4 && isequal(R.size, [1 200]));
+%! assert(isequal(R.position, {100.5, 100.5, 100.5, 100.5}));
+%! assert(isequal(R.lowpass, dycascade1(x, 4)));
+%! [~, D] = dycascade1(x, 4);
+%! assert(isequal(R.detail{1}, max(abs(D(1, :)))));
+%!test
+%! ## c = 2^k times x: the same positions, c times the values; J = 0 keeps x;
+%! ## a Threshold above every maximum keeps none.
+%! x = cumsum(randn(1, 128));
+%! R = dymaxima1(x, 3);
+%! R4 = dymaxima1(4 * x, 3);
+%! assert(isequal(R4.position, R.position) && isequal(R4.detail, cellfun(@(d) 4 * d, R.detail, 'UniformOutput', false)));
+%! R0 = dymaxima1(x, 0);
+%! assert(isequal(R0.lowpass, x) && isempty(R0.position));
+%! Rt = dymaxima1(x, 3, 'Threshold', 1);
+%! assert(all(cellfun(@isempty, Rt.position)));
+%!error id=dymaxima1:scaleTooLarge R = dymaxima1(1:8, 4);
+%!error id=dymaxima1:notFinite R = dymaxima1([1 Inf 3 4], 1);
+%!demo
+%! ## Where the maxima of each scale lie on a signal with a step and a ramp.
+%! x = [zeros(1, 100), ones(1, 100), linspace(1, 0, 56)];
+%! R = dymaxima1(x, 5);
+%! clf;
+%! subplot(2, 1, 1);  plot(x, 'k');  title('signal');
+%! subplot(2, 1, 2);  hold on;
+%! for j = 0:R.J-1
+%!   plot(R.position{j+1}, j * ones(size(R.position{j+1})), 'bo');
+%! end
+%! hold off;  ylabel('scale j');  title('positions of the modulus maxima (dymaxima1)');

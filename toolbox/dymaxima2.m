@@ -88,3 +88,30 @@ function R = maximaOfPlane(X, J, threshold, outputClass)
     R.ver{j + 1} = cast(dy_times_pow2(GY(idx), k), outputClass);
   end
 end
+
+%!test
+%! ## A vertical step between the columns 16 and 17: at every scale one
+%! ## maximum a row, on the step, and no vertical derivative there; a
+%! ## constant image has no maxima.
+%! X = zeros(32);  X(:, 17:end) = 1;
+%! R = dymaxima2(X, 3);
+%! assert(strcmp(R.kind, 'dymaxima2') && R.J == 3 && isequal(R.size, [32 32]));
+%! for j = 1:3
+%!   [r, c] = ind2sub([32 32], double(R.index{j}));
+%!   assert(isequal(sort(r).', 1:32) && all(c == 16 | c == 17));
+%!   assert(all(R.hor{j} > 0) && ~any(R.ver{j}));
+%! end
+%! assert(all(cellfun(@isempty, dymaxima2(ones(32), 3).index)));
+%!test
+%! ## c = 2^k times X: the same indices and c times the values; colour gives
+%! ## one representation per channel; a single X gives single values.
+%! X = peaks(48);
+%! R = dymaxima2(X, 3);
+%! R2 = dymaxima2(2 * X, 3);
+%! assert(isequal(R2.index, R.index) && isequal(R2.hor, cellfun(@(h) 2 * h, R.hor, 'UniformOutput', false)));
+%! Rc = dymaxima2(cat(3, X, X.', -X), 3);
+%! assert(isequal(size(Rc), [1 3]) && isequal(Rc(1), R) && isequal(Rc(2).index, dymaxima2(X.', 3).index));
+%! Rs = dymaxima2(single(X), 3);
+%! assert(isa(Rs.lowpass, 'single') && isa(Rs.hor{1}, 'single'));
+%!error id=dymaxima2:scaleTooLarge R = dymaxima2(ones(8), 4);
+%!error id=dymaxima2:badShape R = dymaxima2(ones(8, 8, 2), 2);

@@ -59,3 +59,26 @@ function varargout = dyrec1(varargin)
   dy_not_built('dyrec1');
 
 % SPDX-License-Identifier: BSD-3-Clause
+
+%!test
+%! ## DYREC1 undoes DYFWD1 at every sample, the ends included, for short and
+%! ## long signals and scales up to far beyond the length.
+%! for N = [1 2 3 5 16 37]
+%!   x = cumsum(randn(1, N));
+%!   for j = [0 1 2 4 7 30]
+%!     [L, D] = dyfwd1(x, j);
+%!     assert(dyrec1(L, D, j), x, 1e-13 * max(abs(x)));
+%!   end
+%! end
+%!test
+%! ## Where 2^j is the length (d' = N), x = LOWPASS - DETAIL/4 exactly.
+%! L = [8 16 24 32];  D = [4 8 -4 0];
+%! assert(isequal(dyrec1(L, D, 2), L - D/4));
+%!test
+%! ## The scale is truncated toward zero, as in DYFWD1.
+%! x = randn(1, 24);
+%! [L, D] = dyfwd1(x, 1);
+%! assert(isequal(dyrec1(L, D, 1.9), dyrec1(L, D, 1)));
+%!error <dyrec1 requires a scale of 0 or more> y = dyrec1(1:8, 1:8, -1);
+%!error id=dyrec1:badScale y = dyrec1(1:8, 1:8, 31);
+%!error id=dyrec1:badInput y = dyrec1(1:8, 1:7, 1);

@@ -63,3 +63,37 @@ function varargout = dyrec2(varargin)
   dy_not_built('dyrec2');
 
 % SPDX-License-Identifier: BSD-3-Clause
+
+%!test
+%! ## DYREC2 undoes DYFWD2 at every element, the borders included, for rows,
+%! ## columns, one element and scales beyond the size.
+%! for shape = {[1 1], [1 7], [9 1], [5 12], [33 20]}
+%!   X = rand(shape{1});
+%!   for j = [0 2 5 30]
+%!     [L, H, V] = dyfwd2(X, j);
+%!     assert(dyrec2(L, H, V, j), X, 1e-13);
+%!   end
+%! end
+%!test
+%! ## Both detail planes are treated alike: the transposed planes, HOR_DETAIL
+%! ## and VER_DETAIL exchanged, give the transposed matrix.
+%! X = rand(10, 14);  j = 1;
+%! [L, H, V] = dyfwd2(X, j);
+%! H(3, 4) = H(3, 4) + 1;               % no longer the transform of a matrix
+%! Y = dyrec2(L, H, V, j);
+%! assert(dyrec2(L.', V.', H.', j), Y.', 1e-14);
+%!error <dyrec2 requires a scale of 0 or more> Y = dyrec2(ones(4), ones(4), ones(4), -1);
+%!error id=dyrec2:badScale Y = dyrec2(ones(4), ones(4), ones(4), 31);
+%!error id=dyrec2:badInput Y = dyrec2(ones(4), ones(4), ones(4, 3), 1);
+%!demo
+%! ## The two inverses of one scale: DYINV2 errs in a frame along the borders,
+%! ## DYREC2 is exact to rounding everywhere.
+%! X = rand(64, 48);  j = 2;
+%! [L, H, V] = dyfwd2(X, j);
+%! floorAt = @(E) log10(max(abs(E), 1e-17));
+%! clf;
+%! subplot(1, 2, 1);  imagesc(floorAt(dyinv2(L, H, V, j) - X), [-17 0]);  axis image;
+%! title('log10 |dyinv2 - X|');
+%! subplot(1, 2, 2);  imagesc(floorAt(dyrec2(L, H, V, j) - X), [-17 0]);  axis image;
+%! title('log10 |dyrec2 - X|');
+%! colorbar;

@@ -42,3 +42,27 @@ function varargout = dyrectile2(varargin)
   dy_not_built('dyrectile2');
 
 % SPDX-License-Identifier: BSD-3-Clause
+
+%!test
+%! ## Within 3*2^(J-1) <= min(M, N) the window is the tile widened by
+%! ## 3*(2^J - 1); beyond it the whole matrix.
+%! assert(dyrectile2(2, [20 30 40 50], [100 100]), [11 39 31 59]);
+%! assert(dyrectile2(5, [10 20 100 120], [48 300]), [1 48 7 213]);
+%! assert(dyrectile2(5, [10 20 100 120], [47 300]), [1 47 1 300]);
+%!test
+%! ## Tiles that cover the matrix give the exact inverse, bit for bit, also
+%! ## where J is so large that each tile is the whole computation.
+%! for J = [2 5]
+%!   X = rand(30, 40);
+%!   [L, H, V] = dycascade2(X, J);
+%!   Y = dyicascade2(L, H, V);
+%!   T = zeros(size(X));
+%!   for t = {[1 15 1 40], [16 30 1 20], [16 30 21 40]}
+%!     t = t{1};  w = dyrectile2(J, t, size(X));
+%!     T(t(1):t(2), t(3):t(4)) = dyrectile2(L(w(1):w(2), w(3):w(4)), H(w(1):w(2), w(3):w(4), :), ...
+%!                                          V(w(1):w(2), w(3):w(4), :), t, size(X), w([1 3]));
+%!   end
+%!   assert(isequal(T, Y));
+%! end
+%!error <dyrectile2 requires a whole number of scales J from 0 to 31 \[J\]> w = dyrectile2(40, [1 10 1 10], [20 20]);
+%!error id=dyrectile2:badInput w = dyrectile2(3, [1 30 1 10], [20 20]);

@@ -49,3 +49,24 @@ function varargout = dytile2(varargin)
   dy_not_built('dytile2');
 
 % SPDX-License-Identifier: BSD-3-Clause
+
+%!test
+%! ## The window is the tile widened by 2*(2^J - 1), clipped at the borders.
+%! assert(dytile2(2, [10 20 30 40], [100 100]), [4 26 24 46]);
+%! assert(dytile2(3, [1 5 90 100], [100 100]), [1 19 76 100]);
+%! assert(dytile2(0, [3 4 5 6], [10 10]), [3 4 5 6]);
+%!test
+%! ## A tile's planes, from its window alone or from the whole matrix, are
+%! ## those of DYCASCADE2 over the tile, bit for bit, at a corner too.
+%! X = rand(40, 30);  J = 3;
+%! [L, H, V, LL] = dycascade2(X, J);
+%! for tile = {[11 20 6 15], [31 40 1 30], [1 40 1 30]}
+%!   t = tile{1};  w = dytile2(J, t, size(X));
+%!   [l, h, v, ll] = dytile2(X(w(1):w(2), w(3):w(4)), J, t, size(X), w([1 3]));
+%!   [l1, h1] = dytile2(X, J, t, size(X), [1 1]);
+%!   r = t(1):t(2);  c = t(3):t(4);  pages = [numel(r), numel(c), J];
+%!   assert(isequal(l, L(r, c), l1) && isequal(reshape(h, pages), H(r, c, :), reshape(h1, pages)));
+%!   assert(isequal(reshape(v, pages), V(r, c, :)) && isequal(reshape(ll, pages), LL(r, c, :)));
+%! end
+%!error <dytile2 requires TILE as \[firstRow lastRow firstColumn lastColumn\] inside IMAGE_SIZE> w = dytile2(3, [1 30 1 10], [20 20]);
+%!error <covering the window> [l, h, v] = dytile2(ones(5), 3, [1 10 1 10], [20 20], [1 1]);

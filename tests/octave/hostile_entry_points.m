@@ -41,6 +41,8 @@ function rows = hostile_entry_points()
         {'plane', 'pages', 'pages', 'vector', 'vector', 'vector'})
     row('dyedgemap2', 'edge map', 0:3, {X, zeros(size(X)), [0 1], [1 1], edgeSettings}, ...
         {'plane', 'plane', 'numbers', 'numbers', 'settings'})
+    row('dyshrink', 'shrinkage', 0:1, {X, X, [0.5 0.25], 5, [1.6 1 2]}, ...
+        {'plane', 'plane', 'numbers', 'numbers', 'numbers'})
   ];
   % The rows of an entry point that is not built (yet) wait for it.
   rows = rows(arrayfun(@(r) any(exist(r.name) == [2 3]), rows));

@@ -403,6 +403,13 @@ function [entries, folder] = function_entries()
     1, 'R', {5, 'a number'; struct(), 'another struct'; {R1}, 'cell'}
     'Iterations', 'Iterations', iterationCounts
   }, {});
+  entries(end + 1) = entry('dyshrink', 1, {X, X, [0.5 0.25], 5, [1.6 1 2]}, {
+    1, 'CHILD', arrays
+    2, 'PARENT', [arrays; {rand(3), 'of another size'}]
+    3, 'NOISE', {[0.5 0], 'a zero'; 0.5, 'one for a pair'; 'ab', 'char'}
+    4, 'WINDOW', {4, 'even'; NaN, 'NaN'; {5}, 'cell'}
+    5, 'RULE', {[0 1 2], 'a zero constant'; [1.6 -1 2], 'a negative shift'; [1.6 1], 'two numbers'}
+  }, {{X, X, [0.5 0.25], 5}, 'CHILD PARENT NOISE WINDOW RULE', 'four inputs'});
   entries(end + 1) = entry('dyfrommaxima2', 2, {R2}, {
     1, 'R', {5, 'a number'; struct(), 'another struct'; {R2}, 'cell'}
     'Iterations', 'Iterations', iterationCounts

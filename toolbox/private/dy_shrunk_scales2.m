@@ -3,7 +3,8 @@
 
 function [Z, LOWPASS, HOR, VER] = dy_shrunk_scales2(X, J, gains, window, x0)
 %DY_SHRUNK_SCALES2  The detail planes of DYCASCADE2(X, J) shrunk with the
-%   bivariate rule (DY_BISHRINK), one scale at a time from the coarsest,
+%   bivariate rule by the compiled step DYSHRINK (the rule of DY_BISHRINK),
+%   one scale at a time from the coarsest,
 %   as DYDENOISE2 does it; GAINS(j+1) is the noise level of scale j.
 %   Z = DY_SHRUNK_SCALES2(X, J, GAINS, WINDOW) rebuilds the matrix from the
 %   shrunk planes and the LOWPASS of X with the exact inverse (DYREC2).
@@ -14,14 +15,25 @@ function [Z, LOWPASS, HOR, VER] = dy_shrunk_scales2(X, J, gains, window, x0)
 %   [Z, LOWPASS, HOR, VER] = ... also returns the coefficients c: LOWPASS
 %   and cells of the shrunk planes of each scale.
 %
-%   The detail planes of scale j are made from X again (j + 1 calls of
-%   DYFWD2, which cost little beside the shrinkage), so that only the
-%   planes of the scale at hand and the parents of the next are held: the
-%   shrinkage of scale j reads the unshrunk planes of scale j + 1, moved by
-%   half the response of scale j + 1 beyond that of scale j.
+%   The LOWPASS entering each scale is made once and held until its scale
+%   is done, and the detail planes of scale j are made from it there, so
+%   that of the details only the planes of the scale at hand and the
+%   parents of the next are held: the
+%   shrinkage of scale j reads the unshrunk planes of scale j + 1, which
+%   DYSHRINK moves by half the response of scale j + 1 beyond that of scale
+%   j (2^j along the difference, 2^(j-1), 1 at scale 0, along the
+%   smoothing).
   withResidual = nargin > 4;
   keep = nargout > 1;
-  Z = lowpass_of(X, J);
+  % The LOWPASS entering each scale, made once; each is let go once its
+  % scale is done, the coarsest first.
+  entering = cell(1, J + 1);
+  entering{1} = X;
+  for j = 0:J-1
+    [entering{j+2}, ~, ~] = dyfwd2(entering{j+1}, j);
+  end
+  Z = entering{J+1};
+  entering{J+1} = [];
   if keep
     LOWPASS = Z;
     HOR = cell(1, J);
@@ -30,33 +42,27 @@ function [Z, LOWPASS, HOR, VER] = dy_shrunk_scales2(X, J, gains, window, x0)
   if withResidual
     Z = Z - lowpass_of(x0, J);
   end
-  [parentH, parentV] = deal(0);
+  [parentH, parentV] = deal([]);
   for j = J-1:-1:0
-    [~, H, V] = dyfwd2(lowpass_of(X, j), j);
+    [~, H, V] = dyfwd2(entering{j+1}, j);
+    entering{j+1} = [];
+    along = 2^j;
+    across = 2^max(j-1, 0);
     if j < J-1
-      parentNoise = gains(j+2);
+      noise = gains(j+1:j+2);
       % A little below sqrt(3), the MAP value of the bivariate Laplacian
       % model: on photographs at every noise level it keeps more texture
       % for 0.05 to 0.1 dB.
       constant = 1.6;
     else
-      parentNoise = 1;  % the coarsest scale has no parent: soft thresholding
+      noise = gains(j+1);  % the coarsest scale has no parent: soft thresholding
       constant = sqrt(2);
     end
-    shrunkH = dy_bishrink(H, parentH, gains(j+1), parentNoise, window, constant);
-    parentH = [];
-    if j > 0
-      % The response of scale j is centred 2^(j-1) samples further along
-      % its difference than that of scale j - 1, and 2^(j-2) further along
-      % its smoothing (1 from scale 1 to scale 0).
-      parentH = shifted(H, 2^max(j-2, 0), 2^(j-1));
-    end
+    shrunkH = dyshrink(H, parentH, noise, window, [constant, across, along]);
+    parentH = H;
     H = [];
-    shrunkV = dy_bishrink(V, parentV, gains(j+1), parentNoise, window, constant);
-    parentV = [];
-    if j > 0
-      parentV = shifted(V, 2^(j-1), 2^max(j-2, 0));
-    end
+    shrunkV = dyshrink(V, parentV, noise, window, [constant, along, across]);
+    parentV = V;
     V = [];
     if withResidual
       [~, H, V] = dyfwd2(lowpass_of(x0, j), j);
@@ -82,10 +88,4 @@ function L = lowpass_of(X, j)
   for i = 0:j-1
     [L, ~, ~] = dyfwd2(L, i);
   end
-end
-
-function B = shifted(A, rows, columns)
-% B(r, c) = A(r - rows, c - columns), the edge rows and columns repeated.
-  [M, N] = size(A);
-  B = A(min(max((1:M) - rows, 1), M), min(max((1:N) - columns, 1), N));
 end
