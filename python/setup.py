@@ -16,6 +16,15 @@ ROOT = HERE.parent
 FIELDS = ["name", "kind", "folder", "library", "gateway", "entry100", "help", "suite", "sources"]
 
 
+def toolbox_version():
+    """The toolbox's version: the Version line of toolbox/Contents.m, which
+    Octave's and MATLAB's ver read, and the Octave package's too."""
+    for line in (ROOT / "toolbox" / "Contents.m").read_text().splitlines():
+        if line.startswith("% Version "):
+            return line.split()[2]
+    raise RuntimeError("toolbox/Contents.m has no Version line")
+
+
 def table_rows():
     """The rows of plugins.tsv (its head says what each field is)."""
     rows = []
@@ -98,5 +107,5 @@ extension = Pybind11Extension(
     cxx_std=17,
 )
 
-setup(packages=["dywave"], package_dir={"": "src"}, package_data={"dywave": ["py.typed", "*.pyi"]},
+setup(version=toolbox_version(), packages=["dywave"], package_dir={"": "src"}, package_data={"dywave": ["py.typed", "*.pyi"]},
       ext_modules=[extension], cmdclass={"build_ext": BuildExt})

@@ -110,7 +110,7 @@ endfunction()
 
 foreach(suite test_cascades test_toolbox_help test_dydemo test_input_classes test_help_examples test_icascades
               test_dydenoise test_inverse_classes test_tiles test_files test_dyrec test_edges test_edgemap test_dyshrink test_denoise_quality
-              test_numeric_safety test_refusals test_demo_names)
+              test_numeric_safety test_refusals test_demo_names test_not_built)
   dy_add_toolbox_test(${suite} ${DY_OCTAVE_TOOLBOX} dy_octave_toolbox octave)
 endforeach()
 
@@ -146,9 +146,12 @@ add_test(NAME toolbox_install
 set_tests_properties(toolbox_install PROPERTIES FIXTURES_SETUP dy_toolbox_installed LABELS "octave;no-sanitize")
 # Relative to the prefix, as cmake/install.cmake lays it out.
 set(dy_installed_toolbox ${dy_prefix}/share/dywavelet/toolbox)
-foreach(suite test_cascades test_toolbox_help test_input_classes test_help_examples test_icascades test_dydenoise
-              test_inverse_classes test_tiles test_files test_edges test_edgemap test_numeric_safety test_dyshrink test_denoise_quality
-              test_refusals)
+# The suites for an installed copy; tools/tests.d/58-package.sh runs them on
+# the Octave package too (DY_PACKAGE_PREFIX below).
+set(dy_installed_suites test_cascades test_toolbox_help test_input_classes test_help_examples test_icascades
+                        test_dydenoise test_inverse_classes test_tiles test_files test_edges test_edgemap
+                        test_numeric_safety test_dyshrink test_denoise_quality test_refusals test_not_built)
+foreach(suite ${dy_installed_suites})
   dy_add_toolbox_test(${suite} ${dy_installed_toolbox} dy_toolbox_installed installed)
 endforeach()
 dy_add_blocks_test(installed ${dy_installed_toolbox} dy_toolbox_installed)
@@ -157,3 +160,29 @@ add_test(NAME octave_suite_installed
                  "addpath('${dy_octave_tests}'); exit(run_octave_suite('${dy_installed_toolbox}', '$<TARGET_FILE:dy_octave_reference>', ${dy_octave_names}) > 0)")
 set_tests_properties(octave_suite_installed PROPERTIES LABELS "octave;no-sanitize"
                                                        FIXTURES_REQUIRED dy_toolbox_installed TIMEOUT 600)
+
+# The Octave package installed by pkg into a prefix of its own
+# (tools/tests.d/58-package.sh sets DY_PACKAGE_PREFIX, where the package
+# list octave_packages is): the installed copy's suites and the suite of
+# the plug-ins, each after pkg load dywave, labelled package.
+set(DY_PACKAGE_PREFIX "" CACHE PATH "Prefix of a pkg-installed dywave whose suites ctest -L package runs")
+if(DY_PACKAGE_PREFIX)
+  set(dy_load_package "pkg('local_list', '${DY_PACKAGE_PREFIX}/octave_packages'); pkg('load', 'dywave'); addpath('${dy_octave_tests}')")
+  foreach(suite ${dy_installed_suites})
+    add_test(NAME toolbox_${suite}_package COMMAND ${dy_octave} "${dy_load_package}; ${suite}")
+    set_tests_properties(toolbox_${suite}_package PROPERTIES LABELS "package;no-sanitize" TIMEOUT 300)
+  endforeach()
+  add_test(NAME octave_suite_package
+           COMMAND ${dy_octave}
+                   "${dy_load_package}; exit(run_octave_suite(fileparts(which('dycascade2')), '$<TARGET_FILE:dy_octave_reference>', ${dy_octave_names}) > 0)")
+  set_tests_properties(octave_suite_package PROPERTIES LABELS "package;no-sanitize" TIMEOUT 600)
+endif()
+
+# tools/run-demo installs Octave's packages and the figures', not the test
+# toolchain, and its parallel build (tools/package/Makefile, the package's
+# too) makes the native entry points alone and rebuilds only what a newer
+# file touches.
+add_test(NAME demo_build
+         COMMAND bash ${CMAKE_SOURCE_DIR}/tests/packaging/check_demo_build.sh ${CMAKE_SOURCE_DIR}
+                 ${CMAKE_CURRENT_BINARY_DIR}/demo-build)
+set_tests_properties(demo_build PROPERTIES LABELS "octave;no-sanitize" TIMEOUT 300)

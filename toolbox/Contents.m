@@ -1,4 +1,5 @@
-% Undecimated dyadic wavelet toolbox (quadratic spline filters of Mallat and Zhong)
+% dywave: undecimated dyadic wavelet transform (quadratic spline filters of Mallat and Zhong)
+% Version 1.0.0 03-Jan-2027
 %
 % One scale, compiled plug-ins
 %   dyfwd1      - one forward scale of a signal: [LOWPASS, DETAIL]

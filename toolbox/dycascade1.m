@@ -65,7 +65,11 @@ function [LOWPASS, DETAIL, LOWPASSES, varargout] = dycascade1(ARRAY_IN, J, varar
     if form.column
       x = reshape(x, [], 1);
     end
-    [LOWPASS, pages{:}] = cascade_dyfwd1(x, J);
+    try
+      [LOWPASS, pages{:}] = cascade_dyfwd1(x, J);
+    catch err
+      dy_not_built('dycascade1', err, 'cascade_dyfwd1');
+    end
     LOWPASS = dy_give_back(LOWPASS, form);
     for k = 1:numel(pages)
       if ~isa(pages{k}, form.outputClass)

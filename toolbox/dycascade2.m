@@ -142,7 +142,11 @@ function [LOWPASS, HOR_DETAIL, VER_DETAIL, LOWPASSES, varargout] = dycascade2(AR
     % (private/cascade_dyfwd2), which writes each page once: page c + C*j
     % is channel c at scale j, as dy_new_pages lays them out. A reshape shares
     % the data.
-    [LOWPASS, pages{:}] = cascade_dyfwd2(X, J, C);
+    try
+      [LOWPASS, pages{:}] = cascade_dyfwd2(X, J, C);
+    catch err
+      dy_not_built('dycascade2', err, 'cascade_dyfwd2');
+    end
     LOWPASS = dy_give_back(reshape(LOWPASS, M, N, C), form);
     for k = 1:numel(pages)
       if C > 1

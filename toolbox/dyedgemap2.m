@@ -1,3 +1,4 @@
+function varargout = dyedgemap2(varargin)
 %DYEDGEMAP2  The compiled core of DYEDGES2 (a plug-in; call DYEDGES2 instead).
 %   [E, NOISE, THRESHOLDS] = DYEDGEMAP2(X, MISSING, SCALES, GAINS, SETTINGS)
 %
@@ -53,6 +54,7 @@
 %     assert(size(E3, 1) == 64 && noise >= 0)
 %
 %   See also DYEDGES2.
+  dy_not_built('dyedgemap2');
 
 % SPDX-License-Identifier: BSD-3-Clause
 

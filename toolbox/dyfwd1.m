@@ -1,3 +1,4 @@
+function varargout = dyfwd1(varargin)
 %DYFWD1  One forward scale of the undecimated dyadic wavelet transform of a signal.
 %   [LOWPASS, DETAIL] = DYFWD1(ARRAY_IN, SCALE)
 %
@@ -44,6 +45,7 @@
 %     assert(isequal(size(L), [1 1]) && isequal(L, L1) && isequal(D, D1))
 %
 %   See also DYINV1, DYFWD2.
+  dy_not_built('dyfwd1');
 
 % SPDX-License-Identifier: BSD-3-Clause
 

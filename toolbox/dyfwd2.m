@@ -1,3 +1,4 @@
+function varargout = dyfwd2(varargin)
 %DYFWD2  One forward scale of the undecimated dyadic wavelet transform of a matrix.
 %   [LOWPASS, HOR_DETAIL, VER_DETAIL] = DYFWD2(ARRAY_IN, SCALE)
 %
@@ -75,6 +76,7 @@
 %     assert(nnz(isnan(L)) == (4*d+1)^2 - 16)
 %
 %   See also DYINV2, DYFWD1, DYCASCADE2, DYICASCADE2.
+  dy_not_built('dyfwd2');
 
 % SPDX-License-Identifier: BSD-3-Clause
 

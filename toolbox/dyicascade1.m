@@ -90,7 +90,11 @@ function [ARRAY_OUT, INFO, varargout] = dyicascade1(LOWPASS, DETAIL, varargin)
   if J > 0
     % Every scale in one compiled call (private/cascade_dyinv1), bit for bit
     % the chain of DYINV1 ('published') or of DYREC1 (otherwise).
-    ARRAY_OUT = cascade_dyinv1(LOWPASS, DETAIL, double(~strcmp(options.Method, 'published')));
+    try
+      ARRAY_OUT = cascade_dyinv1(LOWPASS, DETAIL, double(~strcmp(options.Method, 'published')));
+    catch err
+      dy_not_built('dyicascade1', err, 'cascade_dyinv1');
+    end
   end
   if strcmp(options.Method, 'lsq') && J > 0
     [ARRAY_OUT, INFO] = dy_cgls(@(z) dy_forward_cascade1(z, J), @dy_cascade_adjoint1, {LOWPASS, DETAIL}, ARRAY_OUT, ...

@@ -169,7 +169,11 @@ function [X, INFO] = invert(LOWPASS, HOR_DETAIL, VER_DETAIL, J, options)
   end
   % Every scale in one compiled call (private/cascade_dyinv2), bit for bit
   % the chain of DYINV2 ('published') or of DYREC2 (otherwise).
-  X = cascade_dyinv2(LOWPASS, HOR_DETAIL, VER_DETAIL, J, double(~strcmp(options.Method, 'published')));
+  try
+    X = cascade_dyinv2(LOWPASS, HOR_DETAIL, VER_DETAIL, J, double(~strcmp(options.Method, 'published')));
+  catch err
+    dy_not_built('dyicascade2', err, 'cascade_dyinv2');
+  end
   if strcmp(options.Method, 'lsq')
     [X, INFO] = dy_cgls(@(Z) dy_forward_cascade2(Z, J), @dy_cascade_adjoint2, {LOWPASS, HOR_DETAIL, VER_DETAIL}, ...
                         X, options.Tolerance, options.MaxIterations);

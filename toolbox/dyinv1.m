@@ -1,3 +1,4 @@
+function varargout = dyinv1(varargin)
 %DYINV1  One inverse scale of the undecimated dyadic wavelet transform of a signal.
 %   ARRAY_OUT = DYINV1(LOWPASS, DETAIL, SCALE)
 %
@@ -42,6 +43,7 @@
 %     assert(max(abs(y(k) - x(k))) <= 4e-5 * max(abs(x)))
 %
 %   See also DYREC1, DYFWD1, DYICASCADE1, DYINV2.
+  dy_not_built('dyinv1');
 
 % SPDX-License-Identifier: BSD-3-Clause
 

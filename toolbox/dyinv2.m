@@ -1,3 +1,4 @@
+function varargout = dyinv2(varargin)
 %DYINV2  One inverse scale of the undecimated dyadic wavelet transform of a matrix.
 %   ARRAY_OUT = DYINV2(LOWPASS, HOR_DETAIL, VER_DETAIL, SCALE)
 %
@@ -45,6 +46,7 @@
 %     assert(max(max(abs(Y(k, k) - X(k, k)))) <= 4e-5 * max(abs(X(:))))
 %
 %   See also DYREC2, DYFWD2, DYICASCADE2, DYINV1.
+  dy_not_built('dyinv2');
 
 % SPDX-License-Identifier: BSD-3-Clause
 

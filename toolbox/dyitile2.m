@@ -1,3 +1,4 @@
+function varargout = dyitile2(varargin)
 %DYITILE2  The published inverse cascade over one tile of a matrix, from the part of the planes the tile depends on.
 %   WINDOW = DYITILE2(J, TILE, IMAGE_SIZE)
 %   ARRAY_OUT = DYITILE2(LOWPASS, HOR_DETAIL, VER_DETAIL, TILE, IMAGE_SIZE, ORIGIN)
@@ -32,6 +33,7 @@
 %     isequal(y, Y(1:64, 101:200))                   % true
 %
 %   See also DYICASCADE2, DYTILE2, DYINV2.
+  dy_not_built('dyitile2');
 
 % SPDX-License-Identifier: BSD-3-Clause
 

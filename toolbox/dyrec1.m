@@ -1,3 +1,4 @@
+function varargout = dyrec1(varargin)
 %DYREC1  Exact inverse of one scale of the undecimated dyadic wavelet transform of a signal.
 %   ARRAY_OUT = DYREC1(LOWPASS, DETAIL, SCALE)
 %
@@ -55,6 +56,7 @@
 %     max(abs(y - x)) / max(abs(x))         % below 1e-13, both ends included
 %
 %   See also DYFWD1, DYINV1, DYREC2, DYICASCADE1.
+  dy_not_built('dyrec1');
 
 % SPDX-License-Identifier: BSD-3-Clause
 

@@ -1,3 +1,4 @@
+function varargout = dyrec2(varargin)
 %DYREC2  Exact inverse of one scale of the undecimated dyadic wavelet transform of a matrix.
 %   ARRAY_OUT = DYREC2(LOWPASS, HOR_DETAIL, VER_DETAIL, SCALE)
 %
@@ -59,6 +60,7 @@
 %     max(abs(Z(:) - X(:)))                  % the published inverse: large at the borders
 %
 %   See also DYFWD2, DYINV2, DYREC1, DYICASCADE2.
+  dy_not_built('dyrec2');
 
 % SPDX-License-Identifier: BSD-3-Clause
 

@@ -1,3 +1,4 @@
+function varargout = dyrectile2(varargin)
 %DYRECTILE2  The exact inverse cascade over one tile of a matrix, from the part of the planes the tile depends on.
 %   WINDOW = DYRECTILE2(J, TILE, IMAGE_SIZE)
 %   ARRAY_OUT = DYRECTILE2(LOWPASS, HOR_DETAIL, VER_DETAIL, TILE, IMAGE_SIZE, ORIGIN)
@@ -38,6 +39,7 @@
 %     assert(isequal(y, Y(137:200, 1:64)))           % the same bits
 %
 %   See also DYICASCADE2, DYREC2, DYITILE2, DYTILE2.
+  dy_not_built('dyrectile2');
 
 % SPDX-License-Identifier: BSD-3-Clause
 

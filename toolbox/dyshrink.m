@@ -1,3 +1,4 @@
+function varargout = dyshrink(varargin)
 %DYSHRINK  The compiled shrinkage of DYDENOISE1 and DYDENOISE2 (a plug-in; call those instead).
 %   SHRUNK = DYSHRINK(CHILD, PARENT, NOISE, WINDOW, RULE)
 %
@@ -43,6 +44,7 @@
 %     assert(isequal(size(S), [64 64]) && norm(S(:)) < norm(reshape(H(:, :, 1), [], 1)))
 %
 %   See also DYDENOISE2, DYDENOISE1.
+  dy_not_built('dyshrink');
 
 % SPDX-License-Identifier: BSD-3-Clause
 %!test

@@ -1,3 +1,4 @@
+function varargout = dytile2(varargin)
 %DYTILE2  The forward cascade over one tile of a matrix, from the part of the matrix the tile depends on.
 %   WINDOW = DYTILE2(J, TILE, IMAGE_SIZE)
 %   [LOWPASS, HOR_DETAIL, VER_DETAIL] = DYTILE2(DATA, J, TILE, IMAGE_SIZE, ORIGIN)
@@ -45,6 +46,7 @@
 %     isequal(reshape(h, 50, 50, J), H(101:150, 51:100, :))   % true
 %
 %   See also DYCASCADE2, DYITILE2, DYCASCADE2NC.
+  dy_not_built('dytile2');
 
 % SPDX-License-Identifier: BSD-3-Clause
 

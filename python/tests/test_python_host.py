@@ -90,3 +90,9 @@ def test_ctrl_c_stops_a_compiled_chain_between_its_scales():
     timer.join()
     # Not polled, the call would run to its end before Python saw the signal.
     assert stopped < alone * 0.8, "stopped after %.3f s of a %.3f s call" % (stopped, alone)
+
+
+def test_the_version_is_the_toolboxs():
+    # One version: the Version line of Contents.m, which ver and the Octave package read too.
+    line = next(l for l in (ROOT / "toolbox" / "Contents.m").read_text().splitlines() if l.startswith("% Version "))
+    assert dywave.__version__ == line.split()[2]

@@ -27,8 +27,10 @@ function test_build_help()
     native = fullfile(out, [name '.oct']);
     assert(strcmp(which(name), native), '%s resolves to %s, want %s', name, which(name), native);
     text = evalc(sprintf('help %s', name));
-    first = strsplit(fileread(fullfile(out, [name '.m'])), "\n"){1};
-    title = regexprep(first, '^%', '');
+    % the help's first line: the file's first comment line (after the
+    % function line that serves where the plug-in is not built)
+    lines = strsplit(fileread(fullfile(out, [name '.m'])), "\n");
+    title = regexprep(lines{find(strncmp(lines, '%', 1), 1)}, '^%', '');
     assert(~isempty(strfind(text, title)), 'help %s in %s lacks "%s"', name, out, title);
     assert(~isempty(strfind(text, 'Example')), 'help %s in %s prints no example', name, out);
   end

@@ -20,6 +20,12 @@ import numpy as _np
 from . import _dywave
 from ._dywave import RefusalError
 
+try:  # the toolbox's version, which the build reads from toolbox/Contents.m
+    from importlib import metadata as _metadata
+    __version__ = _metadata.version("dywave")
+except Exception:  # not installed as a distribution
+    __version__ = "unknown"
+
 __all__ = ["RefusalError", "RefusalTypeError", "call", "functions", "dyfwd1", "dyfwd2", "dyinv1", "dyinv2", "dyrec1", "dyrec2",
            "dycascade1", "dycascade2", "dyicascade1", "dyicascade2"]
 

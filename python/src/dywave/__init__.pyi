@@ -8,6 +8,7 @@ ArrayLike = npt.ArrayLike
 Array = npt.NDArray[Any]
 
 LARGEST_SCALE: int
+__version__: str
 
 class RefusalError(ValueError):
     identifier: str
