@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "core/huge_pages.h"
+#include "core/scale.h"
 #include "host/array_call.h"
 #include "host/plugin_list.h"
 
@@ -257,6 +258,7 @@ py::list names() {
 }  // namespace
 
 PYBIND11_MODULE(_dywave, m) {
+  m.attr("LARGEST_SCALE") = kMaxScale;
   m.doc() = "The compiled functions of dywave, every row of plugins.tsv, served through one list.";
   static py::exception<CallRefused> refusalError(m, "RefusalError", PyExc_ValueError);
   gRefusalError = refusalError.ptr();

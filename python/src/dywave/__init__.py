@@ -29,7 +29,7 @@ except Exception:  # not installed as a distribution
 __all__ = ["RefusalError", "RefusalTypeError", "call", "functions", "dyfwd1", "dyfwd2", "dyinv1", "dyinv2", "dyrec1", "dyrec2",
            "dycascade1", "dycascade2", "dyicascade1", "dyicascade2"]
 
-LARGEST_SCALE = 30
+LARGEST_SCALE = _dywave.LARGEST_SCALE  # the core's largest scale
 
 
 def call(name, nargout, *args):

@@ -9,7 +9,7 @@ import numpy as _np
 
 from . import _dywave
 
-LARGEST_SCALE = 30
+LARGEST_SCALE = _dywave.LARGEST_SCALE
 
 # NumPy dtypes by the Octave class that holds the same values.
 _CLASSES = {"float64": "double", "float32": "single", "uint8": "uint8", "uint16": "uint16", "int16": "int16",
