@@ -3,11 +3,13 @@
 
 function [built, varargout] = build_plugins(varargin)
 %BUILD_PLUGINS  Compile the plug-ins with the running host's own mex.
-%   BUILD_PLUGINS compiles the plug-ins (dyfwd1, dyfwd2, dyinv2, dyinv1)
+%   BUILD_PLUGINS compiles every plug-in of the project's table plugins.tsv
+%   (the one-scale steps dyfwd1, dyfwd2, dyinv1, dyinv2, the exact inverses,
+%   the tile steps, the edge map, the shrinkage and the rest: one row each)
 %   with the mex of the host it runs in, GNU Octave (mkoctfile --mex) or
 %   MATLAB (mex), into the folder that holds this file, and the compiled
-%   chains that the cascades call (cascade_dyfwd1, cascade_dyfwd2,
-%   cascade_dyinv1, cascade_dyinv2) into its folder private/. Under Octave
+%   chains that the cascades call (the rows of kind chain, such as
+%   cascade_dyfwd2) into its folder private/. Under Octave
 %   each of them is also built as a native entry point, NAME.oct beside
 %   NAME.mex (mkoctfile, -DDY_HOST_OCTAVE), which Octave loads ahead of the
 %   MEX file; its doc string is the help text of the M-file (host/
