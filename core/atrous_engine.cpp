@@ -281,9 +281,12 @@ void restoreNaN(const double* x, std::int64_t N, const TapSet& taps, double* y) 
     restoreBySlidingWindow(x, N, nonFiniteCount, taps, y);
 }
 
-NonFiniteColumns::NonFiniteColumns(KernelPath path, const double* X, std::int64_t M, std::int64_t N,
-                                   bool mayCheckWhole)
-    : path_(path), X_(X), M_(M), checkedWhole_(mayCheckWhole && M < kShortColumn), bits_(static_cast<std::size_t>((N + 63) / 64), 0) {
+NonFiniteColumns::NonFiniteColumns(KernelPath path, const double* X, std::int64_t M, std::int64_t N, bool mayCheckWhole)
+    : path_(path),
+      X_(X),
+      M_(M),
+      checkedWhole_(mayCheckWhole && M < kShortColumn),
+      bits_(static_cast<std::size_t>((N + 63) / 64), 0) {
   if (!checkedWhole_) return;
   const std::int64_t size = M * N;
   for (std::int64_t i0 = 0; i0 < size; i0 += kChunk) {

@@ -25,7 +25,8 @@
 
 #include "core/stop_check.h"
 
-void parallelFor(std::size_t count, std::size_t grain, const std::function<void(std::size_t begin, std::size_t end)>& body);
+void parallelFor(std::size_t count, std::size_t grain,
+                 const std::function<void(std::size_t begin, std::size_t end)>& body);
 
 // A grain for work of `perIndex` elements per index: enough indices that a
 // thread's share of the work is worth starting it.

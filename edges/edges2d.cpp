@@ -6,8 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
+#include "core/parallel.h"
 #include "forward2d/decompose2d.h"
 
 namespace {
@@ -15,6 +17,18 @@ namespace {
 using Index = std::ptrdiff_t;
 
 int clampIndex(Index i, int n) { return static_cast<int>(i < 0 ? 0 : (i >= n ? n - 1 : i)); }
+
+// body(c0, c1) over ranges of the columns 0 ... N - 1 of a plane of M rows,
+// on the threads that take them; each pixel is formed by its column's range
+// alone, as the serial loop forms it.
+template <class Body>
+void forColumns(int M, int N, Body&& body) {
+  parallelFor(static_cast<std::size_t>(std::max(N, 0)), grainFor(static_cast<std::size_t>(std::max(M, 1))),
+              [&](std::size_t begin, std::size_t end) { body(static_cast<int>(begin), static_cast<int>(end)); });
+}
+
+// The pixels p of the columns c0 ... c1 - 1 of an M-row plane.
+inline Index firstPixel(int c0, int M) { return static_cast<Index>(c0) * M; }
 
 // out(r, c) = P(r + pad - rowShift, c + pad - colShift), indices held inside
 // the padded plane; a half sample is the mean of the sample at the whole
@@ -24,21 +38,23 @@ void alignOne(const double* P, double* out, double rowShift, double colShift, in
   const int wr = static_cast<int>(std::floor(rowShift)), wc = static_cast<int>(std::floor(colShift));
   const bool halfRow = rowShift > wr, halfCol = colShift > wc;
   const int M = paddedM - pad, N = paddedN - pad;
-  for (int c = 0; c < N; ++c) {
-    const double* colA = P + static_cast<Index>(clampIndex(c + pad - wc, paddedN)) * paddedM;
-    const double* colB = P + static_cast<Index>(clampIndex(c + pad - wc - 1, paddedN)) * paddedM;
-    double* o = out + static_cast<Index>(c) * M;
-    for (int r = 0; r < M; ++r) {
-      const int ra = clampIndex(r + pad - wr, paddedM), rb = clampIndex(r + pad - wr - 1, paddedM);
-      const double qa = halfRow ? 0.5 * (colA[ra] + colA[rb]) : colA[ra];
-      if (halfCol) {
-        const double qb = halfRow ? 0.5 * (colB[ra] + colB[rb]) : colB[ra];
-        o[r] = 0.5 * (qa + qb);
-      } else {
-        o[r] = qa;
+  forColumns(M, N, [&](int c0, int c1) {
+    for (int c = c0; c < c1; ++c) {
+      const double* colA = P + static_cast<Index>(clampIndex(c + pad - wc, paddedN)) * paddedM;
+      const double* colB = P + static_cast<Index>(clampIndex(c + pad - wc - 1, paddedN)) * paddedM;
+      double* o = out + static_cast<Index>(c) * M;
+      for (int r = 0; r < M; ++r) {
+        const int ra = clampIndex(r + pad - wr, paddedM), rb = clampIndex(r + pad - wr - 1, paddedM);
+        const double qa = halfRow ? 0.5 * (colA[ra] + colA[rb]) : colA[ra];
+        if (halfCol) {
+          const double qb = halfRow ? 0.5 * (colB[ra] + colB[rb]) : colB[ra];
+          o[r] = 0.5 * (qa + qb);
+        } else {
+          o[r] = qa;
+        }
       }
     }
-  }
+  });
 }
 
 // P sampled at the 1-based point (r, c), clamped to the plane, as the M-file
@@ -162,20 +178,22 @@ double medianOf(double* values, Index n) {
 // a pixel behind, each sampled bilinearly (non-maximum suppression).
 void suppressAbove(const double* strength, const double* gx, const double* gy, double floorValue,
                    std::uint8_t* candidate, int M, int N) {
-  for (int c = 0; c < N; ++c) {
-    for (int r = 0; r < M; ++r) {
-      const Index p = r + static_cast<Index>(c) * M;
-      const double s = strength[p];
-      candidate[p] = 0;
-      if (!(s > floorValue) || !(s > 0.0)) continue;
-      double len = std::sqrt(gx[p] * gx[p] + gy[p] * gy[p]);
-      if (len == 0.0) len = 1.0;
-      const double ux = gx[p] / len, uy = gy[p] / len;
-      const double R = r + 1.0, C = c + 1.0;
-      if (!(s > sampleBilinear(strength, R + uy, C + ux, M, N))) continue;
-      candidate[p] = s >= sampleBilinear(strength, R - uy, C - ux, M, N);
+  forColumns(M, N, [&](int c0, int c1) {
+    for (int c = c0; c < c1; ++c) {
+      for (int r = 0; r < M; ++r) {
+        const Index p = r + static_cast<Index>(c) * M;
+        const double s = strength[p];
+        candidate[p] = 0;
+        if (!(s > floorValue) || !(s > 0.0)) continue;
+        double len = std::sqrt(gx[p] * gx[p] + gy[p] * gy[p]);
+        if (len == 0.0) len = 1.0;
+        const double ux = gx[p] / len, uy = gy[p] / len;
+        const double R = r + 1.0, C = c + 1.0;
+        if (!(s > sampleBilinear(strength, R + uy, C + ux, M, N))) continue;
+        candidate[p] = s >= sampleBilinear(strength, R - uy, C - ux, M, N);
+      }
     }
-  }
+  });
 }
 
 // The gradient angle atan2(d/drow, d/dcol) at p.
@@ -213,39 +231,49 @@ void followCoarser(const std::uint8_t* candidate, const double* gx, const double
                    KeptPixels& coarse, std::uint8_t* followed, double radius, double tolerance, int M, int N) {
   const int reach = static_cast<int>(std::floor(radius));
   const double pi = 3.141592653589793;
-  for (int c = 0; c < N; ++c) {
-    for (int r = 0; r < M; ++r) {
-      const Index p = r + static_cast<Index>(c) * M;
-      followed[p] = 0;
-      if (!candidate[p]) continue;
-      const double angle = angleAt(gx, gy, p);
-      double best = INFINITY;
-      std::size_t parent = 0;
-      bool found = false;
-      for (int dr = -reach; dr <= reach; ++dr) {
-        const int rr = r + dr;
-        if (rr < 0 || rr >= M) continue;
-        for (int dc = -reach; dc <= reach; ++dc) {
-          const int cc = c + dc;
-          const double dist = dr * dr + dc * dc;
-          if (cc < 0 || cc >= N || dist > radius * radius || !(dist < best)) continue;
-          const Index q = rr + static_cast<Index>(cc) * M;
-          if (!coarseKept[q]) continue;
-          const std::size_t i =
-              static_cast<std::size_t>(std::lower_bound(coarse.at.begin(), coarse.at.end(), q) - coarse.at.begin());
-          const double diff = std::abs(octaveMod(angle - coarse.angle[i] + pi, 2.0 * pi) - pi);
-          if (!(diff <= tolerance)) continue;
-          parent = i;
-          found = true;
-          best = dist;
+  // The coarser pixels continued, marked once every range is done: several
+  // candidates may continue one.
+  std::mutex parentsLock;
+  std::vector<std::size_t> continued;
+  forColumns(M, N, [&](int c0, int c1) {
+    std::vector<std::size_t> parents;
+    for (int c = c0; c < c1; ++c) {
+      for (int r = 0; r < M; ++r) {
+        const Index p = r + static_cast<Index>(c) * M;
+        followed[p] = 0;
+        if (!candidate[p]) continue;
+        const double angle = angleAt(gx, gy, p);
+        double best = INFINITY;
+        std::size_t parent = 0;
+        bool found = false;
+        for (int dr = -reach; dr <= reach; ++dr) {
+          const int rr = r + dr;
+          if (rr < 0 || rr >= M) continue;
+          for (int dc = -reach; dc <= reach; ++dc) {
+            const int cc = c + dc;
+            const double dist = dr * dr + dc * dc;
+            if (cc < 0 || cc >= N || dist > radius * radius || !(dist < best)) continue;
+            const Index q = rr + static_cast<Index>(cc) * M;
+            if (!coarseKept[q]) continue;
+            const std::size_t i =
+                static_cast<std::size_t>(std::lower_bound(coarse.at.begin(), coarse.at.end(), q) - coarse.at.begin());
+            const double diff = std::abs(octaveMod(angle - coarse.angle[i] + pi, 2.0 * pi) - pi);
+            if (!(diff <= tolerance)) continue;
+            parent = i;
+            found = true;
+            best = dist;
+          }
+        }
+        if (found) {
+          followed[p] = 1;
+          parents.push_back(parent);
         }
       }
-      if (found) {
-        followed[p] = 1;
-        coarse.resolved[parent] = 1;
-      }
     }
-  }
+    const std::lock_guard<std::mutex> lock(parentsLock);
+    continued.insert(continued.end(), parents.begin(), parents.end());
+  });
+  for (const std::size_t parent : continued) coarse.resolved[parent] = 1;
 }
 
 // An array of n elements left uninitialised: every element is written
@@ -305,13 +333,15 @@ double estimateNoise(const PaddedPlanes& planes) {
 // leaves.
 void alignedPlanes(const double* X, int top, double* noise, PaddedPlanes& planes) {
   const int M = planes.M, pad = planes.pad, Mp = planes.Mp, Np = planes.Np;
-  for (int c = 0; c < Np; ++c) {
-    const int sc = c < pad ? pad - 1 - c : c - pad;
-    for (int r = 0; r < Mp; ++r) {
-      const int sr = r < pad ? pad - 1 - r : r - pad;
-      planes.lowpass[r + static_cast<Index>(c) * Mp] = X[sr + static_cast<Index>(sc) * M];
+  forColumns(Mp, Np, [&](int c0, int c1) {
+    for (int c = c0; c < c1; ++c) {
+      const int sc = c < pad ? pad - 1 - c : c - pad;
+      for (int r = 0; r < Mp; ++r) {
+        const int sr = r < pad ? pad - 1 - r : r - pad;
+        planes.lowpass[r + static_cast<Index>(c) * Mp] = X[sr + static_cast<Index>(sc) * M];
+      }
     }
-  }
+  });
   for (int j = 0; j <= top; ++j) {
     decompose2d(planes.lowpass.get(), planes.next.get(), planes.hor.get(), planes.ver.get(), j, Mp, Np);
     if (j == 0 && noise) *noise = estimateNoise(planes);
@@ -375,9 +405,10 @@ void hysteresis(const double* modulus, const double* GX, const double* GY, const
 void followDown(const double* modulus, double* coarseModulus, const double* GX, const double* GY, double floorValue,
                 const std::uint8_t* coarseKept, KeptPixels& coarseList, const EdgeSettings& settings,
                 ChainScratch& chains, std::uint8_t* kept, int M, int N) {
-  const Index count = static_cast<Index>(M) * N;
   double* strength = coarseModulus;
-  for (Index p = 0; p < count; ++p) strength[p] = std::sqrt(modulus[p] * strength[p]);
+  forColumns(M, N, [&](int c0, int c1) {
+    for (Index p = firstPixel(c0, M); p < firstPixel(c1, M); ++p) strength[p] = std::sqrt(modulus[p] * strength[p]);
+  });
   suppressAbove(strength, GX, GY, floorValue, chains.candidate.get(), M, N);
   followCoarser(chains.candidate.get(), GX, GY, coarseKept, coarseList, chains.seed.get(), settings.radius,
                 settings.angleTolerance, M, N);
@@ -469,7 +500,10 @@ void detectEdges2d(const double* X, const std::uint8_t* missing, std::uint8_t* E
     const double* GX = planes.lowpass.get();
     const double* GY = planes.next.get();
     double* modulus = planes.hor.get();
-    for (Index p = 0; p < count; ++p) modulus[p] = std::sqrt(GX[p] * GX[p] + GY[p] * GY[p]);
+    forColumns(M, N, [&](int c0, int c1) {
+      for (Index p = firstPixel(c0, M); p < firstPixel(c1, M); ++p)
+        modulus[p] = std::sqrt(GX[p] * GX[p] + GY[p] * GY[p]);
+    });
     const double noiseK = *noise * gains[scales[k]];
     kept[k] = scratch<std::uint8_t>(count);
     if (coarsest) {

@@ -35,33 +35,34 @@ void reconstructByColumns(KernelPath path, const ExactAxis& rows, const ExactAxi
   // order go to the threads that take them, each with its own scratch.
   const std::int64_t stride = std::max<std::int64_t>(1, std::min<std::int64_t>(N, rows.spacing));
   const std::int64_t perResidue = (N + stride - 1) / stride;
-  parallelFor(static_cast<std::size_t>(perResidue * stride), grainFor(4 * static_cast<std::size_t>(M)),
-              [&](std::size_t begin, std::size_t end) {
-    std::vector<double> buffers(static_cast<std::size_t>(3 * M));
-    double* lowpassRows = buffers.data();    // P_r LOWPASS
-    double* detailRows = lowpassRows + M;    // Q_r HOR_DETAIL
-    double* companionRows = detailRows + M;  // C_r VER_DETAIL
-    LineScratch rowScratch, columnScratch;
-    for (std::int64_t k = static_cast<std::int64_t>(begin); k < static_cast<std::int64_t>(end); ++k) {
-      const std::int64_t c = (k % perResidue) * stride + k / perResidue;
-      if (c >= N) continue;
-      const bool oneSided = isOneSided(rows, c);
-      LineTap taps[kMaxLineTaps];
-      int count = appendOperatorTaps(rows, Operator::kLowpass, oneSided, LOWPASS, taps, 0);
-      combineLines(path, rows, taps, count, M, c, c + 1, lowpassRows, rowScratch);
-      count = appendOperatorTaps(rows, Operator::kDetail, oneSided, HOR_DETAIL, taps, 0);
-      combineLines(path, rows, taps, count, M, c, c + 1, detailRows, rowScratch);
-      count = appendOperatorTaps(rows, Operator::kCompanion, oneSided, VER_DETAIL, taps, 0);
-      combineLines(path, rows, taps, count, M, c, c + 1, companionRows, rowScratch);
-      for (int z = 0; z < zoneCount; ++z) {
-        count = appendOperatorTaps(columns, Operator::kCompanion, zones[z].oneSided, detailRows, taps, 0);
-        count = appendOperatorTaps(columns, Operator::kDetail, zones[z].oneSided, companionRows, taps, count);
-        count = appendOperatorTaps(columns, Operator::kLowpass, zones[z].oneSided, lowpassRows, taps, count);
-        combineLines(path, columns, taps, count, 1, zones[z].first, zones[z].end, out + c * M + zones[z].first,
-                     columnScratch);
-      }
-    }
-  });
+  parallelFor(
+      static_cast<std::size_t>(perResidue * stride), grainFor(4 * static_cast<std::size_t>(M)),
+      [&](std::size_t begin, std::size_t end) {
+        std::vector<double> buffers(static_cast<std::size_t>(3 * M));
+        double* lowpassRows = buffers.data();    // P_r LOWPASS
+        double* detailRows = lowpassRows + M;    // Q_r HOR_DETAIL
+        double* companionRows = detailRows + M;  // C_r VER_DETAIL
+        LineScratch rowScratch, columnScratch;
+        for (std::int64_t k = static_cast<std::int64_t>(begin); k < static_cast<std::int64_t>(end); ++k) {
+          const std::int64_t c = (k % perResidue) * stride + k / perResidue;
+          if (c >= N) continue;
+          const bool oneSided = isOneSided(rows, c);
+          LineTap taps[kMaxLineTaps];
+          int count = appendOperatorTaps(rows, Operator::kLowpass, oneSided, LOWPASS, taps, 0);
+          combineLines(path, rows, taps, count, M, c, c + 1, lowpassRows, rowScratch);
+          count = appendOperatorTaps(rows, Operator::kDetail, oneSided, HOR_DETAIL, taps, 0);
+          combineLines(path, rows, taps, count, M, c, c + 1, detailRows, rowScratch);
+          count = appendOperatorTaps(rows, Operator::kCompanion, oneSided, VER_DETAIL, taps, 0);
+          combineLines(path, rows, taps, count, M, c, c + 1, companionRows, rowScratch);
+          for (int z = 0; z < zoneCount; ++z) {
+            count = appendOperatorTaps(columns, Operator::kCompanion, zones[z].oneSided, detailRows, taps, 0);
+            count = appendOperatorTaps(columns, Operator::kDetail, zones[z].oneSided, companionRows, taps, count);
+            count = appendOperatorTaps(columns, Operator::kLowpass, zones[z].oneSided, lowpassRows, taps, count);
+            combineLines(path, columns, taps, count, 1, zones[z].first, zones[z].end, out + c * M + zones[z].first,
+                         columnScratch);
+          }
+        }
+      });
 }
 
 // The 1D inverse of a signal whose axis takes local formulas, the interior

@@ -21,8 +21,8 @@ void decompose1d(const double* x, double* LOWPASS, double* DETAIL, int j, int N)
   parallelFor(static_cast<std::size_t>(N), grainFor(2), [&](std::size_t begin, std::size_t end) {
     ConvolutionScratch scratch;
     double* const range[2] = {DETAIL + begin, LOWPASS + begin};
-    if (!convolveOutputs(path, x, N, sets, range, 2, static_cast<std::int64_t>(begin),
-                         static_cast<std::int64_t>(end), scratch))
+    if (!convolveOutputs(path, x, N, sets, range, 2, static_cast<std::int64_t>(begin), static_cast<std::int64_t>(end),
+                         scratch))
       finite.store(false, std::memory_order_relaxed);
   });
   if (!finite.load())

@@ -26,8 +26,8 @@ namespace {
 // columns of X it reads as its own (first ... end - 1) are all finite.
 bool decomposeColumns(KernelPath path, const double* X, double* LOWPASS, double* HOR_DETAIL, double* VER_DETAIL,
                       const TapSet& horRows, const TapSet& verColumns, const TapSet& lowRows, const TapSet& lowColumns,
-                      int j, std::int64_t rows, std::int64_t columns, std::int64_t detailFirst,
-                      std::int64_t detailLast, std::int64_t firstColumn, std::int64_t endColumn) {
+                      int j, std::int64_t rows, std::int64_t columns, std::int64_t detailFirst, std::int64_t detailLast,
+                      std::int64_t firstColumn, std::int64_t endColumn) {
   std::vector<double> rowSmoothed(static_cast<std::size_t>(rows));
   ConvolutionScratch scratch;
   const double* sources[kMaxTaps];
@@ -107,8 +107,7 @@ void decompose2dDetailColumns(const double* X, double* LOWPASS, double* HOR_DETA
               [&](std::size_t begin, std::size_t end) {
                 std::vector<double> spreadScratch(static_cast<std::size_t>(rows));
                 for (std::int64_t c = static_cast<std::int64_t>(begin); c < static_cast<std::int64_t>(end); ++c) {
-                  if (c >= detailFirst && c < detailLast)
-                    marks[0].apply(c, HOR_DETAIL + (c - detailFirst) * rows);
+                  if (c >= detailFirst && c < detailLast) marks[0].apply(c, HOR_DETAIL + (c - detailFirst) * rows);
                   marks[1].spread(c, lowColumns.reach, LOWPASS + c * rows, spreadScratch.data());
                 }
               });
