@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -150,13 +151,61 @@ double maxOf(double a, double b) {
 // The element of rank round(fraction * n) (1-based, held to 1 .. n) of
 // values[0 .. n) as Octave's sort orders them, NaN last; values is
 // reordered.
+// The k-th smallest (0-based) of values[0 .. n), none NaN: the value that
+// std::nth_element puts at k, found over threads where every value is
+// non-negative (sign bit clear, so that their bits order as they do):
+// the count of each 16-bit prefix of the bits in ranges, then the values of
+// the prefix that holds the k-th, among which std::nth_element picks it.
+// Otherwise (a negative value or -0.0), std::nth_element on its own.
+double kthSmallest(double* values, Index n, Index k) {
+  constexpr int kShift = 48;
+  constexpr std::size_t kBins = std::size_t{1} << (64 - kShift);
+  std::vector<std::uint64_t> counts(kBins, 0);
+  std::mutex lock;
+  bool negative = false;
+  parallelFor(static_cast<std::size_t>(n), grainFor(4), [&](std::size_t begin, std::size_t end) {
+    std::vector<std::uint32_t> local(kBins, 0);
+    bool localNegative = false;
+    for (std::size_t i = begin; i < end; ++i) {
+      std::uint64_t bits;
+      std::memcpy(&bits, values + i, sizeof bits);
+      localNegative = localNegative || (bits >> 63) != 0;
+      ++local[bits >> kShift];
+    }
+    const std::lock_guard<std::mutex> hold(lock);
+    negative = negative || localNegative;
+    for (std::size_t b = 0; b < kBins; ++b) counts[b] += local[b];
+  });
+  if (negative) {
+    std::nth_element(values, values + k, values + n);
+    return values[k];
+  }
+  std::size_t bin = 0;
+  std::uint64_t below = 0;
+  while (below + counts[bin] <= static_cast<std::uint64_t>(k)) below += counts[bin++];
+  std::vector<double> inBin;
+  inBin.reserve(static_cast<std::size_t>(counts[bin]));
+  parallelFor(static_cast<std::size_t>(n), grainFor(4), [&](std::size_t begin, std::size_t end) {
+    std::vector<double> local;
+    for (std::size_t i = begin; i < end; ++i) {
+      std::uint64_t bits;
+      std::memcpy(&bits, values + i, sizeof bits);
+      if ((bits >> kShift) == bin) local.push_back(values[i]);
+    }
+    const std::lock_guard<std::mutex> hold(lock);
+    inBin.insert(inBin.end(), local.begin(), local.end());
+  });
+  const std::size_t at = static_cast<std::size_t>(k) - static_cast<std::size_t>(below);
+  std::nth_element(inBin.begin(), inBin.begin() + static_cast<std::ptrdiff_t>(at), inBin.end());
+  return inBin[at];
+}
+
 double quantileOf(double* values, Index n, double fraction) {
   Index k = static_cast<Index>(std::round(fraction * static_cast<double>(n)));
   k = std::max<Index>(1, std::min(n, k)) - 1;
   const Index numbers = std::partition(values, values + n, [](double v) { return !std::isnan(v); }) - values;
   if (k >= numbers) return NAN;
-  std::nth_element(values, values + k, values + numbers);
-  return values[k];
+  return kthSmallest(values, numbers, k);
 }
 
 // The median of values[0 .. n), the mean of the two middle ones for even n,
@@ -166,10 +215,9 @@ double medianOf(double* values, Index n) {
   for (Index i = 0; i < n; ++i)
     if (std::isnan(values[i])) return NAN;
   const Index mid = n / 2;
-  std::nth_element(values, values + mid, values + n);
-  const double upper = values[mid];
+  const double upper = kthSmallest(values, n, mid);
   if (n % 2 == 1) return upper;
-  const double lower = *std::max_element(values, values + mid);
+  const double lower = kthSmallest(values, n, mid - 1);
   return (lower + upper) / 2.0;
 }
 
@@ -392,9 +440,11 @@ void detectionThresholds(const double* modulus, double* sorted, Index count, dou
 // low threshold, kept where their component holds one above the high.
 void hysteresis(const double* modulus, const double* GX, const double* GY, const double* thresholds,
                 ChainScratch& chains, std::uint8_t* kept, int M, int N) {
-  const Index count = static_cast<Index>(M) * N;
   suppressAbove(modulus, GX, GY, thresholds[0], chains.candidate.get(), M, N);
-  for (Index p = 0; p < count; ++p) chains.seed[p] = chains.candidate[p] && modulus[p] > thresholds[1];
+  forColumns(M, N, [&](int c0, int c1) {
+    for (Index p = firstPixel(c0, M); p < firstPixel(c1, M); ++p)
+      chains.seed[p] = chains.candidate[p] && modulus[p] > thresholds[1];
+  });
   chains.keepSeeded(kept, M, N);
 }
 
