@@ -11,6 +11,7 @@ function thread_scaling(toolbox, csvFile, reps, counts)
 %   thread. Prints a table and writes one line per call and count to
 %   CSVFILE: call,threads,median_ms,ratio_to_one.
   addpath(toolbox);
+  counts = unique(counts);
   saved = getenv('DY_NUM_THREADS');
   restore = onCleanup(@() setenv('DY_NUM_THREADS', saved));
   rand('state', 1);
