@@ -97,20 +97,43 @@ void unite(Label* up, Label a, Label b) {
 }
 
 // label[p] = root of p's 8-connected component of mask (read only on it).
+// Strips of columns go to the threads that take them, each strip labelled
+// on its own (its unions join its own pixels alone), then the strips are
+// joined along their borders. A root is the smallest index of its set
+// whatever the order of the unions, so the labels are those of one pass.
 template <class Label>
 void labelComponents(const std::uint8_t* mask, Label* label, int M, int N) {
-  for (int c = 0; c < N; ++c) {
+  // the neighbours visited before p: above, and the column before
+  static const int dr[4] = {-1, -1, 0, 1};
+  static const int dc[4] = {0, -1, -1, -1};
+  std::mutex lock;
+  std::vector<int> strips;
+  forColumns(M, N, [&](int c0, int c1) {
+    for (int c = c0; c < c1; ++c) {
+      for (int r = 0; r < M; ++r) {
+        const Index p = r + static_cast<Index>(c) * M;
+        if (!mask[p]) continue;
+        label[p] = static_cast<Label>(p);
+        for (int k = 0; k < 4; ++k) {
+          const int rr = r + dr[k], cc = c + dc[k];
+          if (rr < 0 || rr >= M || cc < c0) continue;
+          const Index q = rr + static_cast<Index>(cc) * M;
+          if (mask[q]) unite(label, static_cast<Label>(p), static_cast<Label>(q));
+        }
+      }
+    }
+    const std::lock_guard<std::mutex> hold(lock);
+    strips.push_back(c0);
+  });
+  for (const int c : strips) {
+    if (c == 0) continue;
     for (int r = 0; r < M; ++r) {
       const Index p = r + static_cast<Index>(c) * M;
       if (!mask[p]) continue;
-      label[p] = static_cast<Label>(p);
-      // the neighbours visited before p: above, and the column before
-      static const int dr[4] = {-1, -1, 0, 1};
-      static const int dc[4] = {0, -1, -1, -1};
-      for (int k = 0; k < 4; ++k) {
-        const int rr = r + dr[k], cc = c + dc[k];
-        if (rr < 0 || rr >= M || cc < 0) continue;
-        const Index q = rr + static_cast<Index>(cc) * M;
+      for (int k = 1; k < 4; ++k) {
+        const int rr = r + dr[k];
+        if (rr < 0 || rr >= M) continue;
+        const Index q = rr + static_cast<Index>(c - 1) * M;
         if (mask[q]) unite(label, static_cast<Label>(p), static_cast<Label>(q));
       }
     }
