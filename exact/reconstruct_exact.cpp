@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "core/parallel.h"
@@ -102,21 +104,38 @@ void reconstructByOrders(KernelPath path, const ExactAxis& rows, const ExactAxis
                          const double* LOWPASS, const double* HOR_DETAIL, const double* VER_DETAIL) {
   const std::int64_t M = columns.N, N = rows.N;
   const std::size_t size = static_cast<std::size_t>(M * N);
-  std::vector<double> first(size), second(size);
+  // Every element of both is written before it is read, where the work
+  // goes by columns by the thread that writes it.
+  const std::unique_ptr<double[]> first(new double[size]), second(new double[size]);
   LineScratch scratch;
+  // Work along the columns, a range of columns to each thread, each with a
+  // scratch of its own (and its own factors of the cycles, the same as any
+  // other's).
+  const auto byColumns = [&](const std::function<void(std::int64_t, LineScratch&)>& column) {
+    parallelFor(static_cast<std::size_t>(N), grainFor(4 * static_cast<std::size_t>(M)),
+                [&](std::size_t begin, std::size_t end) {
+                  LineScratch rangeScratch;
+                  for (std::size_t c = begin; c < end; ++c) column(static_cast<std::int64_t>(c), rangeScratch);
+                });
+  };
   auto alongColumns = [&](const double* lowpass, const double* detail, double* result) {
-    for (std::int64_t c = 0; c < N; ++c)
-      reconstructLines(path, columns, lowpass + c * M, detail + c * M, result + c * M, 1, scratch);
+    byColumns([&](std::int64_t c, LineScratch& s) {
+      reconstructLines(path, columns, lowpass + c * M, detail + c * M, result + c * M, 1, s);
+    });
   };
   // Rows first smoothed, then columns rebuilt, then rows rebuilt.
-  smoothLines(path, rows, VER_DETAIL, first.data(), M, scratch);
-  alongColumns(LOWPASS, first.data(), second.data());
-  reconstructLines(path, rows, second.data(), HOR_DETAIL, out, M, scratch);
+  smoothLines(path, rows, VER_DETAIL, first.get(), M, scratch);
+  alongColumns(LOWPASS, first.get(), second.get());
+  reconstructLines(path, rows, second.get(), HOR_DETAIL, out, M, scratch);
   // Columns first smoothed, then rows rebuilt, then columns rebuilt.
-  for (std::int64_t c = 0; c < N; ++c) smoothLines(path, columns, HOR_DETAIL + c * M, first.data() + c * M, 1, scratch);
-  reconstructLines(path, rows, LOWPASS, first.data(), second.data(), M, scratch);
-  alongColumns(second.data(), VER_DETAIL, first.data());
-  for (std::size_t i = 0; i < size; ++i) out[i] = 0.5 * out[i] + 0.5 * first[i];
+  byColumns([&](std::int64_t c, LineScratch& s) {
+    smoothLines(path, columns, HOR_DETAIL + c * M, first.get() + c * M, 1, s);
+  });
+  reconstructLines(path, rows, LOWPASS, first.get(), second.get(), M, scratch);
+  alongColumns(second.get(), VER_DETAIL, first.get());
+  parallelFor(size, grainFor(1), [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) out[i] = 0.5 * out[i] + 0.5 * first[i];
+  });
 }
 
 }  // namespace

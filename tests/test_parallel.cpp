@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cfenv>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -274,8 +274,8 @@ TEST(ThreadedSteps, TwoDimensionalStepsGiveTheSameBitsForEveryCount) {
     int M, N, j;
     bool nonFinite;
   };
-  const Case cases[] = {
-      {517, 389, 0, false}, {517, 389, 2, true}, {64, 3001, 1, false}, {64, 3001, 4, true}, {300, 300, 9, true}};
+  const Case cases[] = {{517, 389, 0, false}, {517, 389, 2, true}, {64, 3001, 1, false}, {64, 3001, 4, true},
+                        {300, 300, 9, true},  {200, 180, 6, true}};  // the last solves its rows as a whole
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.M) + "x" + std::to_string(c.N) + " j " + std::to_string(c.j) +
                  (c.nonFinite ? " non-finite" : ""));

@@ -74,6 +74,7 @@ function cases = thread_cases()
     'dyfwd2 j=5', {@() dyfwd2(X, 5), 3}
     'dyinv2 j=2', {@() dyinv2(L, H, V, 2), 1}
     'dyrec2 j=2', {@() dyrec2(L, H, V, 2), 1}
+    'dyrec2 j=9 (solved whole)', {@() dyrec2(L, H, V, 9), 1}
     'dycascade1 J=5', {@() dycascade1(x, 5), 3}
     'dyicascade1 exact', {@() dyicascade1(lc, dc), 1}
     'dyicascade1 published', {@() dyicascade1(lc, dc, 'Method', 'published'), 1}
