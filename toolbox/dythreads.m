@@ -18,7 +18,8 @@ function varargout = dythreads(varargin)
 %   DYTHREADS(N) sets that variable in this process, which the worker
 %   processes it starts afterwards inherit. Without it, the default is the
 %   number of processors this process may run on (its affinity, as nproc
-%   reports it); inside the local worker processes that the 'Workers'
+%   reports it; under MATLAB DYTHREADS() reports feature('numcores'), which
+%   may count fewer); inside the local worker processes that the 'Workers'
 %   option of DYCASCADE2, DYICASCADE2 and DYCASCADE2NC starts, it is 1, as
 %   those processes share the cores already.
 %
