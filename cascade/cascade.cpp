@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "core/huge_pages.h"
+#include "core/parallel.h"
 #include "forward1d/decompose1d.h"
 #include "forward2d/decompose2d.h"
 
@@ -39,6 +40,7 @@ void loadRow(const double* matrix, double* row, int j, int J, int N) {
 
 void cascade2d(const double* X, double* LOWPASS, double* HOR_DETAIL, double* VER_DETAIL, double* LOWPASSES, int J,
                int M, int N, std::size_t pageStride, const StopCheck& stop) {
+  const StopScope asked(stop);  // between the ranges of each step too
   const std::size_t plane = static_cast<std::size_t>(M) * static_cast<std::size_t>(N);
   // A detail that is not kept is written to a plane of its own, over and
   // over; so are the LOWPASSES between the first scale and the last.
@@ -60,6 +62,7 @@ void cascade2d(const double* X, double* LOWPASS, double* HOR_DETAIL, double* VER
 
 void cascade1d(const double* x, double* LOWPASS, double* DETAIL, double* LOWPASSES, int J, int N, ScaleLayout layout,
                const StopCheck& stop) {
+  const StopScope asked(stop);  // between the ranges of each step too
   const std::size_t length = static_cast<std::size_t>(N);
   // Results of one scale that lie side by side are written in place; those
   // of rows, one sample every J, through a row of scratch.
@@ -84,6 +87,7 @@ void cascade1d(const double* x, double* LOWPASS, double* DETAIL, double* LOWPASS
 
 void icascade2d(InverseStep2d step, double* ARRAY_OUT, const double* LOWPASS, const double* HOR_DETAIL,
                 const double* VER_DETAIL, int J, int M, int N, const StopCheck& stop) {
+  const StopScope asked(stop);  // between the ranges of each step too
   const std::size_t plane = static_cast<std::size_t>(M) * static_cast<std::size_t>(N);
   std::unique_ptr<double[]> scratch = workingPlane(J > 1 ? plane : 0);
   const double* lowpassIn = LOWPASS;
@@ -97,6 +101,7 @@ void icascade2d(InverseStep2d step, double* ARRAY_OUT, const double* LOWPASS, co
 
 void icascade1d(InverseStep1d step, double* ARRAY_OUT, const double* LOWPASS, const double* DETAIL, int J, int N,
                 const StopCheck& stop) {
+  const StopScope asked(stop);  // between the ranges of each step too
   const std::size_t length = static_cast<std::size_t>(N);
   std::unique_ptr<double[]> detail = workingPlane(length);
   std::unique_ptr<double[]> scratch = workingPlane(J > 1 ? length : 0);

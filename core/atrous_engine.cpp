@@ -52,11 +52,13 @@ void copyMirrored(KernelPath path, const double* x, std::int64_t N, std::int64_t
 
 namespace {
 
-// Outputs k0 ... k0 + length - 1 of each tap set. A tap whose samples lie
+// Outputs k0 ... k0 + length - 1 of each tap set, output k at
+// outputs[s][k - outFirst]. A tap whose samples lie
 // inside the signal reads them in place; any other reads a mirrored run
-// copied into runs (chunk doubles for each set and tap).
+// copied into runs (chunk >= length doubles for each set and tap).
 void convolveChunk(KernelPath path, const double* x, std::int64_t N, const TapSet* sets, double* const* outputs,
-                   int setCount, std::int64_t k0, std::int64_t length, double* runs, std::int64_t chunk) {
+                   int setCount, std::int64_t k0, std::int64_t length, double* runs, std::int64_t chunk,
+                   std::int64_t outFirst) {
   const double* sources[kMaxTaps];
   for (int s = 0; s < setCount; ++s) {
     const TapSet& taps = sets[s];
@@ -70,7 +72,7 @@ void convolveChunk(KernelPath path, const double* x, std::int64_t N, const TapSe
         sources[t] = run;
       }
     }
-    weightedSum(path, sources, taps.coefficient, taps.count, outputs[s] + k0, length);
+    weightedSum(path, sources, taps.coefficient, taps.count, outputs[s] + (k0 - outFirst), length);
   }
 }
 
@@ -223,29 +225,38 @@ double* ConvolutionScratch::runs(std::size_t count) {
   return runs_.data();
 }
 
-bool convolveSignal(KernelPath path, const double* x, std::int64_t N, const TapSet* sets, double* const* outputs,
-                    int setCount, ConvolutionScratch& scratch) {
-  if (N <= 0) return true;
-  const std::int64_t chunk = std::min(kChunk, N);
-  double* runs = scratch.runs(static_cast<std::size_t>(setCount * kMaxTaps * chunk));
+bool convolveOutputs(KernelPath path, const double* x, std::int64_t N, const TapSet* sets, double* const* outputs,
+                     int setCount, std::int64_t first, std::int64_t end, ConvolutionScratch& scratch) {
+  if (first >= end) return true;
+  const std::int64_t chunk = std::min(kChunk, end - first);
 
   // The outputs within the largest reach of each border are chunked apart
   // from the rest, so that only they copy mirrored runs; the others read
-  // every tap in place.
+  // every tap in place. The runs are as long as the longest chunk near a
+  // border, and none is taken for a range that lies inside.
   std::int64_t reach = 0;
   for (int s = 0; s < setCount; ++s) reach = std::max(reach, sets[s].reach);
-  const std::int64_t interiorFirst = std::min(reach, N);
-  const std::int64_t interiorEnd = std::max(interiorFirst, N - reach);
-  const std::int64_t bounds[4] = {0, interiorFirst, interiorEnd, N};
+  const std::int64_t interiorFirst = std::clamp(reach, first, end);
+  const std::int64_t interiorEnd = std::max(interiorFirst, std::clamp(N - reach, first, end));
+  const std::int64_t bounds[4] = {first, interiorFirst, interiorEnd, end};
+  const std::int64_t runLength = std::min(chunk, std::max(bounds[1] - bounds[0], bounds[3] - bounds[2]));
+  double* runs = runLength > 0 ? scratch.runs(static_cast<std::size_t>(setCount * kMaxTaps * runLength)) : nullptr;
 
   bool finite = true;
   for (int zone = 0; zone < 3; ++zone) {
     for (std::int64_t k0 = bounds[zone]; k0 < bounds[zone + 1]; k0 += chunk) {
       const std::int64_t length = std::min(chunk, bounds[zone + 1] - k0);
-      convolveChunk(path, x, N, sets, outputs, setCount, k0, length, runs, chunk);
+      convolveChunk(path, x, N, sets, outputs, setCount, k0, length, runs, runLength, first);
       if (finite) finite = allFinite(path, x + k0, length);
     }
   }
+  return finite;
+}
+
+bool convolveSignal(KernelPath path, const double* x, std::int64_t N, const TapSet* sets, double* const* outputs,
+                    int setCount, ConvolutionScratch& scratch) {
+  if (N <= 0) return true;
+  const bool finite = convolveOutputs(path, x, N, sets, outputs, setCount, 0, N, scratch);
   if (!finite)
     for (int s = 0; s < setCount; ++s) restoreNaN(x, N, sets[s], outputs[s]);
   return finite;
@@ -272,8 +283,12 @@ void restoreNaN(const double* x, std::int64_t N, const TapSet& taps, double* y) 
     restoreBySlidingWindow(x, N, nonFiniteCount, taps, y);
 }
 
-NonFiniteColumns::NonFiniteColumns(KernelPath path, const double* X, std::int64_t M, std::int64_t N)
-    : path_(path), X_(X), M_(M), checkedWhole_(M < kShortColumn), bits_(static_cast<std::size_t>((N + 63) / 64), 0) {
+NonFiniteColumns::NonFiniteColumns(KernelPath path, const double* X, std::int64_t M, std::int64_t N, bool mayCheckWhole)
+    : path_(path),
+      X_(X),
+      M_(M),
+      checkedWhole_(mayCheckWhole && M < kShortColumn),
+      bits_(static_cast<std::size_t>((N + 63) / 64), 0) {
   if (!checkedWhole_) return;
   const std::int64_t size = M * N;
   for (std::int64_t i0 = 0; i0 < size; i0 += kChunk) {

@@ -94,6 +94,14 @@ class ConvolutionScratch {
 bool convolveSignal(KernelPath path, const double* x, std::int64_t N, const TapSet* sets, double* const* outputs,
                     int setCount, ConvolutionScratch& scratch);
 
+// The sums over the taps alone (no NaN restored) of outputs first ... end - 1
+// (0 <= first <= end <= N) of each tap set, output k at outputs[s][k - first];
+// every element as convolveSignal forms it, whatever the range. Returns
+// whether x[first ... end) is all finite: over ranges that cover the signal,
+// whether restoreNaN is needed.
+bool convolveOutputs(KernelPath path, const double* x, std::int64_t N, const TapSet* sets, double* const* outputs,
+                     int setCount, std::int64_t first, std::int64_t end, ConvolutionScratch& scratch);
+
 // Sets y[k] to NaN wherever the full sum over the dilated frame would meet an
 // infinite or NaN sample of x on a zero slot or between the taps; y holds the
 // sums over the taps. With few such samples the cost is that of finding them
@@ -107,7 +115,9 @@ void restoreNaN(const double* x, std::int64_t N, const TapSet& taps, double* y);
 // columns, where a check per column would not pay, is checked whole at once.
 class NonFiniteColumns {
  public:
-  NonFiniteColumns(KernelPath path, const double* X, std::int64_t M, std::int64_t N);
+  // mayCheckWhole false: the columns are checked one by one however short
+  // (for a step that reads only some of them).
+  NonFiniteColumns(KernelPath path, const double* X, std::int64_t M, std::int64_t N, bool mayCheckWhole = true);
 
   // Notes whether column c is finite; called once for each column.
   void check(std::int64_t c) {

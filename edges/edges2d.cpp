@@ -5,9 +5,12 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <mutex>
 #include <vector>
 
+#include "core/parallel.h"
 #include "forward2d/decompose2d.h"
 
 namespace {
@@ -15,6 +18,18 @@ namespace {
 using Index = std::ptrdiff_t;
 
 int clampIndex(Index i, int n) { return static_cast<int>(i < 0 ? 0 : (i >= n ? n - 1 : i)); }
+
+// body(c0, c1) over ranges of the columns 0 ... N - 1 of a plane of M rows,
+// on the threads that take them; each pixel is formed by its column's range
+// alone, as the serial loop forms it.
+template <class Body>
+void forColumns(int M, int N, Body&& body) {
+  parallelFor(static_cast<std::size_t>(std::max(N, 0)), grainFor(static_cast<std::size_t>(std::max(M, 1))),
+              [&](std::size_t begin, std::size_t end) { body(static_cast<int>(begin), static_cast<int>(end)); });
+}
+
+// The pixels p of the columns c0 ... c1 - 1 of an M-row plane.
+inline Index firstPixel(int c0, int M) { return static_cast<Index>(c0) * M; }
 
 // out(r, c) = P(r + pad - rowShift, c + pad - colShift), indices held inside
 // the padded plane; a half sample is the mean of the sample at the whole
@@ -24,21 +39,23 @@ void alignOne(const double* P, double* out, double rowShift, double colShift, in
   const int wr = static_cast<int>(std::floor(rowShift)), wc = static_cast<int>(std::floor(colShift));
   const bool halfRow = rowShift > wr, halfCol = colShift > wc;
   const int M = paddedM - pad, N = paddedN - pad;
-  for (int c = 0; c < N; ++c) {
-    const double* colA = P + static_cast<Index>(clampIndex(c + pad - wc, paddedN)) * paddedM;
-    const double* colB = P + static_cast<Index>(clampIndex(c + pad - wc - 1, paddedN)) * paddedM;
-    double* o = out + static_cast<Index>(c) * M;
-    for (int r = 0; r < M; ++r) {
-      const int ra = clampIndex(r + pad - wr, paddedM), rb = clampIndex(r + pad - wr - 1, paddedM);
-      const double qa = halfRow ? 0.5 * (colA[ra] + colA[rb]) : colA[ra];
-      if (halfCol) {
-        const double qb = halfRow ? 0.5 * (colB[ra] + colB[rb]) : colB[ra];
-        o[r] = 0.5 * (qa + qb);
-      } else {
-        o[r] = qa;
+  forColumns(M, N, [&](int c0, int c1) {
+    for (int c = c0; c < c1; ++c) {
+      const double* colA = P + static_cast<Index>(clampIndex(c + pad - wc, paddedN)) * paddedM;
+      const double* colB = P + static_cast<Index>(clampIndex(c + pad - wc - 1, paddedN)) * paddedM;
+      double* o = out + static_cast<Index>(c) * M;
+      for (int r = 0; r < M; ++r) {
+        const int ra = clampIndex(r + pad - wr, paddedM), rb = clampIndex(r + pad - wr - 1, paddedM);
+        const double qa = halfRow ? 0.5 * (colA[ra] + colA[rb]) : colA[ra];
+        if (halfCol) {
+          const double qb = halfRow ? 0.5 * (colB[ra] + colB[rb]) : colB[ra];
+          o[r] = 0.5 * (qa + qb);
+        } else {
+          o[r] = qa;
+        }
       }
     }
-  }
+  });
 }
 
 // P sampled at the 1-based point (r, c), clamped to the plane, as the M-file
@@ -80,20 +97,43 @@ void unite(Label* up, Label a, Label b) {
 }
 
 // label[p] = root of p's 8-connected component of mask (read only on it).
+// Strips of columns go to the threads that take them, each strip labelled
+// on its own (its unions join its own pixels alone), then the strips are
+// joined along their borders. A root is the smallest index of its set
+// whatever the order of the unions, so the labels are those of one pass.
 template <class Label>
 void labelComponents(const std::uint8_t* mask, Label* label, int M, int N) {
-  for (int c = 0; c < N; ++c) {
+  // the neighbours visited before p: above, and the column before
+  static const int dr[4] = {-1, -1, 0, 1};
+  static const int dc[4] = {0, -1, -1, -1};
+  std::mutex lock;
+  std::vector<int> strips;
+  forColumns(M, N, [&](int c0, int c1) {
+    for (int c = c0; c < c1; ++c) {
+      for (int r = 0; r < M; ++r) {
+        const Index p = r + static_cast<Index>(c) * M;
+        if (!mask[p]) continue;
+        label[p] = static_cast<Label>(p);
+        for (int k = 0; k < 4; ++k) {
+          const int rr = r + dr[k], cc = c + dc[k];
+          if (rr < 0 || rr >= M || cc < c0) continue;
+          const Index q = rr + static_cast<Index>(cc) * M;
+          if (mask[q]) unite(label, static_cast<Label>(p), static_cast<Label>(q));
+        }
+      }
+    }
+    const std::lock_guard<std::mutex> hold(lock);
+    strips.push_back(c0);
+  });
+  for (const int c : strips) {
+    if (c == 0) continue;
     for (int r = 0; r < M; ++r) {
       const Index p = r + static_cast<Index>(c) * M;
       if (!mask[p]) continue;
-      label[p] = static_cast<Label>(p);
-      // the neighbours visited before p: above, and the column before
-      static const int dr[4] = {-1, -1, 0, 1};
-      static const int dc[4] = {0, -1, -1, -1};
-      for (int k = 0; k < 4; ++k) {
-        const int rr = r + dr[k], cc = c + dc[k];
-        if (rr < 0 || rr >= M || cc < 0) continue;
-        const Index q = rr + static_cast<Index>(cc) * M;
+      for (int k = 1; k < 4; ++k) {
+        const int rr = r + dr[k];
+        if (rr < 0 || rr >= M) continue;
+        const Index q = rr + static_cast<Index>(c - 1) * M;
         if (mask[q]) unite(label, static_cast<Label>(p), static_cast<Label>(q));
       }
     }
@@ -134,13 +174,61 @@ double maxOf(double a, double b) {
 // The element of rank round(fraction * n) (1-based, held to 1 .. n) of
 // values[0 .. n) as Octave's sort orders them, NaN last; values is
 // reordered.
+// The k-th smallest (0-based) of values[0 .. n), none NaN: the value that
+// std::nth_element puts at k, found over threads where every value is
+// non-negative (sign bit clear, so that their bits order as they do):
+// the count of each 16-bit prefix of the bits in ranges, then the values of
+// the prefix that holds the k-th, among which std::nth_element picks it.
+// Otherwise (a negative value or -0.0), std::nth_element on its own.
+double kthSmallest(double* values, Index n, Index k) {
+  constexpr int kShift = 48;
+  constexpr std::size_t kBins = std::size_t{1} << (64 - kShift);
+  std::vector<std::uint64_t> counts(kBins, 0);
+  std::mutex lock;
+  bool negative = false;
+  parallelFor(static_cast<std::size_t>(n), grainFor(4), [&](std::size_t begin, std::size_t end) {
+    std::vector<std::uint32_t> local(kBins, 0);
+    bool localNegative = false;
+    for (std::size_t i = begin; i < end; ++i) {
+      std::uint64_t bits;
+      std::memcpy(&bits, values + i, sizeof bits);
+      localNegative = localNegative || (bits >> 63) != 0;
+      ++local[bits >> kShift];
+    }
+    const std::lock_guard<std::mutex> hold(lock);
+    negative = negative || localNegative;
+    for (std::size_t b = 0; b < kBins; ++b) counts[b] += local[b];
+  });
+  if (negative) {
+    std::nth_element(values, values + k, values + n);
+    return values[k];
+  }
+  std::size_t bin = 0;
+  std::uint64_t below = 0;
+  while (below + counts[bin] <= static_cast<std::uint64_t>(k)) below += counts[bin++];
+  std::vector<double> inBin;
+  inBin.reserve(static_cast<std::size_t>(counts[bin]));
+  parallelFor(static_cast<std::size_t>(n), grainFor(4), [&](std::size_t begin, std::size_t end) {
+    std::vector<double> local;
+    for (std::size_t i = begin; i < end; ++i) {
+      std::uint64_t bits;
+      std::memcpy(&bits, values + i, sizeof bits);
+      if ((bits >> kShift) == bin) local.push_back(values[i]);
+    }
+    const std::lock_guard<std::mutex> hold(lock);
+    inBin.insert(inBin.end(), local.begin(), local.end());
+  });
+  const std::size_t at = static_cast<std::size_t>(k) - static_cast<std::size_t>(below);
+  std::nth_element(inBin.begin(), inBin.begin() + static_cast<std::ptrdiff_t>(at), inBin.end());
+  return inBin[at];
+}
+
 double quantileOf(double* values, Index n, double fraction) {
   Index k = static_cast<Index>(std::round(fraction * static_cast<double>(n)));
   k = std::max<Index>(1, std::min(n, k)) - 1;
   const Index numbers = std::partition(values, values + n, [](double v) { return !std::isnan(v); }) - values;
   if (k >= numbers) return NAN;
-  std::nth_element(values, values + k, values + numbers);
-  return values[k];
+  return kthSmallest(values, numbers, k);
 }
 
 // The median of values[0 .. n), the mean of the two middle ones for even n,
@@ -150,10 +238,9 @@ double medianOf(double* values, Index n) {
   for (Index i = 0; i < n; ++i)
     if (std::isnan(values[i])) return NAN;
   const Index mid = n / 2;
-  std::nth_element(values, values + mid, values + n);
-  const double upper = values[mid];
+  const double upper = kthSmallest(values, n, mid);
   if (n % 2 == 1) return upper;
-  const double lower = *std::max_element(values, values + mid);
+  const double lower = kthSmallest(values, n, mid - 1);
   return (lower + upper) / 2.0;
 }
 
@@ -162,20 +249,22 @@ double medianOf(double* values, Index n) {
 // a pixel behind, each sampled bilinearly (non-maximum suppression).
 void suppressAbove(const double* strength, const double* gx, const double* gy, double floorValue,
                    std::uint8_t* candidate, int M, int N) {
-  for (int c = 0; c < N; ++c) {
-    for (int r = 0; r < M; ++r) {
-      const Index p = r + static_cast<Index>(c) * M;
-      const double s = strength[p];
-      candidate[p] = 0;
-      if (!(s > floorValue) || !(s > 0.0)) continue;
-      double len = std::sqrt(gx[p] * gx[p] + gy[p] * gy[p]);
-      if (len == 0.0) len = 1.0;
-      const double ux = gx[p] / len, uy = gy[p] / len;
-      const double R = r + 1.0, C = c + 1.0;
-      if (!(s > sampleBilinear(strength, R + uy, C + ux, M, N))) continue;
-      candidate[p] = s >= sampleBilinear(strength, R - uy, C - ux, M, N);
+  forColumns(M, N, [&](int c0, int c1) {
+    for (int c = c0; c < c1; ++c) {
+      for (int r = 0; r < M; ++r) {
+        const Index p = r + static_cast<Index>(c) * M;
+        const double s = strength[p];
+        candidate[p] = 0;
+        if (!(s > floorValue) || !(s > 0.0)) continue;
+        double len = std::sqrt(gx[p] * gx[p] + gy[p] * gy[p]);
+        if (len == 0.0) len = 1.0;
+        const double ux = gx[p] / len, uy = gy[p] / len;
+        const double R = r + 1.0, C = c + 1.0;
+        if (!(s > sampleBilinear(strength, R + uy, C + ux, M, N))) continue;
+        candidate[p] = s >= sampleBilinear(strength, R - uy, C - ux, M, N);
+      }
     }
-  }
+  });
 }
 
 // The gradient angle atan2(d/drow, d/dcol) at p.
@@ -213,39 +302,49 @@ void followCoarser(const std::uint8_t* candidate, const double* gx, const double
                    KeptPixels& coarse, std::uint8_t* followed, double radius, double tolerance, int M, int N) {
   const int reach = static_cast<int>(std::floor(radius));
   const double pi = 3.141592653589793;
-  for (int c = 0; c < N; ++c) {
-    for (int r = 0; r < M; ++r) {
-      const Index p = r + static_cast<Index>(c) * M;
-      followed[p] = 0;
-      if (!candidate[p]) continue;
-      const double angle = angleAt(gx, gy, p);
-      double best = INFINITY;
-      std::size_t parent = 0;
-      bool found = false;
-      for (int dr = -reach; dr <= reach; ++dr) {
-        const int rr = r + dr;
-        if (rr < 0 || rr >= M) continue;
-        for (int dc = -reach; dc <= reach; ++dc) {
-          const int cc = c + dc;
-          const double dist = dr * dr + dc * dc;
-          if (cc < 0 || cc >= N || dist > radius * radius || !(dist < best)) continue;
-          const Index q = rr + static_cast<Index>(cc) * M;
-          if (!coarseKept[q]) continue;
-          const std::size_t i =
-              static_cast<std::size_t>(std::lower_bound(coarse.at.begin(), coarse.at.end(), q) - coarse.at.begin());
-          const double diff = std::abs(octaveMod(angle - coarse.angle[i] + pi, 2.0 * pi) - pi);
-          if (!(diff <= tolerance)) continue;
-          parent = i;
-          found = true;
-          best = dist;
+  // The coarser pixels continued, marked once every range is done: several
+  // candidates may continue one.
+  std::mutex parentsLock;
+  std::vector<std::size_t> continued;
+  forColumns(M, N, [&](int c0, int c1) {
+    std::vector<std::size_t> parents;
+    for (int c = c0; c < c1; ++c) {
+      for (int r = 0; r < M; ++r) {
+        const Index p = r + static_cast<Index>(c) * M;
+        followed[p] = 0;
+        if (!candidate[p]) continue;
+        const double angle = angleAt(gx, gy, p);
+        double best = INFINITY;
+        std::size_t parent = 0;
+        bool found = false;
+        for (int dr = -reach; dr <= reach; ++dr) {
+          const int rr = r + dr;
+          if (rr < 0 || rr >= M) continue;
+          for (int dc = -reach; dc <= reach; ++dc) {
+            const int cc = c + dc;
+            const double dist = dr * dr + dc * dc;
+            if (cc < 0 || cc >= N || dist > radius * radius || !(dist < best)) continue;
+            const Index q = rr + static_cast<Index>(cc) * M;
+            if (!coarseKept[q]) continue;
+            const std::size_t i =
+                static_cast<std::size_t>(std::lower_bound(coarse.at.begin(), coarse.at.end(), q) - coarse.at.begin());
+            const double diff = std::abs(octaveMod(angle - coarse.angle[i] + pi, 2.0 * pi) - pi);
+            if (!(diff <= tolerance)) continue;
+            parent = i;
+            found = true;
+            best = dist;
+          }
+        }
+        if (found) {
+          followed[p] = 1;
+          parents.push_back(parent);
         }
       }
-      if (found) {
-        followed[p] = 1;
-        coarse.resolved[parent] = 1;
-      }
     }
-  }
+    const std::lock_guard<std::mutex> lock(parentsLock);
+    continued.insert(continued.end(), parents.begin(), parents.end());
+  });
+  for (const std::size_t parent : continued) coarse.resolved[parent] = 1;
 }
 
 // An array of n elements left uninitialised: every element is written
@@ -305,13 +404,15 @@ double estimateNoise(const PaddedPlanes& planes) {
 // leaves.
 void alignedPlanes(const double* X, int top, double* noise, PaddedPlanes& planes) {
   const int M = planes.M, pad = planes.pad, Mp = planes.Mp, Np = planes.Np;
-  for (int c = 0; c < Np; ++c) {
-    const int sc = c < pad ? pad - 1 - c : c - pad;
-    for (int r = 0; r < Mp; ++r) {
-      const int sr = r < pad ? pad - 1 - r : r - pad;
-      planes.lowpass[r + static_cast<Index>(c) * Mp] = X[sr + static_cast<Index>(sc) * M];
+  forColumns(Mp, Np, [&](int c0, int c1) {
+    for (int c = c0; c < c1; ++c) {
+      const int sc = c < pad ? pad - 1 - c : c - pad;
+      for (int r = 0; r < Mp; ++r) {
+        const int sr = r < pad ? pad - 1 - r : r - pad;
+        planes.lowpass[r + static_cast<Index>(c) * Mp] = X[sr + static_cast<Index>(sc) * M];
+      }
     }
-  }
+  });
   for (int j = 0; j <= top; ++j) {
     decompose2d(planes.lowpass.get(), planes.next.get(), planes.hor.get(), planes.ver.get(), j, Mp, Np);
     if (j == 0 && noise) *noise = estimateNoise(planes);
@@ -362,9 +463,11 @@ void detectionThresholds(const double* modulus, double* sorted, Index count, dou
 // low threshold, kept where their component holds one above the high.
 void hysteresis(const double* modulus, const double* GX, const double* GY, const double* thresholds,
                 ChainScratch& chains, std::uint8_t* kept, int M, int N) {
-  const Index count = static_cast<Index>(M) * N;
   suppressAbove(modulus, GX, GY, thresholds[0], chains.candidate.get(), M, N);
-  for (Index p = 0; p < count; ++p) chains.seed[p] = chains.candidate[p] && modulus[p] > thresholds[1];
+  forColumns(M, N, [&](int c0, int c1) {
+    for (Index p = firstPixel(c0, M); p < firstPixel(c1, M); ++p)
+      chains.seed[p] = chains.candidate[p] && modulus[p] > thresholds[1];
+  });
   chains.keepSeeded(kept, M, N);
 }
 
@@ -375,9 +478,10 @@ void hysteresis(const double* modulus, const double* GX, const double* GY, const
 void followDown(const double* modulus, double* coarseModulus, const double* GX, const double* GY, double floorValue,
                 const std::uint8_t* coarseKept, KeptPixels& coarseList, const EdgeSettings& settings,
                 ChainScratch& chains, std::uint8_t* kept, int M, int N) {
-  const Index count = static_cast<Index>(M) * N;
   double* strength = coarseModulus;
-  for (Index p = 0; p < count; ++p) strength[p] = std::sqrt(modulus[p] * strength[p]);
+  forColumns(M, N, [&](int c0, int c1) {
+    for (Index p = firstPixel(c0, M); p < firstPixel(c1, M); ++p) strength[p] = std::sqrt(modulus[p] * strength[p]);
+  });
   suppressAbove(strength, GX, GY, floorValue, chains.candidate.get(), M, N);
   followCoarser(chains.candidate.get(), GX, GY, coarseKept, coarseList, chains.seed.get(), settings.radius,
                 settings.angleTolerance, M, N);
@@ -469,7 +573,10 @@ void detectEdges2d(const double* X, const std::uint8_t* missing, std::uint8_t* E
     const double* GX = planes.lowpass.get();
     const double* GY = planes.next.get();
     double* modulus = planes.hor.get();
-    for (Index p = 0; p < count; ++p) modulus[p] = std::sqrt(GX[p] * GX[p] + GY[p] * GY[p]);
+    forColumns(M, N, [&](int c0, int c1) {
+      for (Index p = firstPixel(c0, M); p < firstPixel(c1, M); ++p)
+        modulus[p] = std::sqrt(GX[p] * GX[p] + GY[p] * GY[p]);
+    });
     const double noiseK = *noise * gains[scales[k]];
     kept[k] = scratch<std::uint8_t>(count);
     if (coarsest) {

@@ -224,17 +224,20 @@ void combineLines(KernelPath path, const ExactAxis& axis, const LineTap* taps, i
   if (first >= end) return;
   const std::int64_t N = axis.N;
   const std::int64_t chunk = std::max<std::int64_t>(1, kChunkDoubles / width);
-  const std::int64_t chunkDoubles = chunk * width;
-  double* runs = scratch.runs(static_cast<std::size_t>(count * chunkDoubles));
-  double* sums = scratch.sums(static_cast<std::size_t>(2 * chunkDoubles));
 
   // Chunks within reach of an end are kept apart from the others, so that
-  // only they copy extended runs.
+  // only they copy extended runs. The scratch is as long as the chunks that
+  // use it: the sums as the longest chunk, the runs as the longest chunk
+  // near an end.
   std::int64_t reach = 0;
   for (int t = 0; t < count; ++t) reach = std::max(reach, taps[t].offset < 0 ? -taps[t].offset : taps[t].offset);
   const std::int64_t interiorFirst = std::clamp(reach, first, end);
   const std::int64_t bounds[4] = {first, interiorFirst, std::max(interiorFirst, std::clamp(N - reach, first, end)),
                                   end};
+  const std::int64_t longest = std::min(chunk, end - first);
+  const std::int64_t runDoubles = std::min(longest, std::max(bounds[1] - bounds[0], bounds[3] - bounds[2])) * width;
+  double* runs = runDoubles > 0 ? scratch.runs(static_cast<std::size_t>(count * runDoubles)) : nullptr;
+  double* sums = scratch.sums(static_cast<std::size_t>(2 * longest * width));
 
   const double* sources[kMaxLineTaps + 1];
   double coefficients[kMaxLineTaps + 1];
@@ -253,7 +256,7 @@ void combineLines(KernelPath path, const ExactAxis& axis, const LineTap* taps, i
           sources[t] = tap.line + extendedIndex(axis, tap.extension, from, &negate) * width;
           if (negate) coefficients[t] = -tap.coefficient;
         } else {
-          double* run = runs + t * chunkDoubles;
+          double* run = runs + t * runDoubles;
           copyExtended(axis, tap.extension, tap.line, width, from, b - a, run);
           sources[t] = run;
         }

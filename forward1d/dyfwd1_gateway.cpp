@@ -32,7 +32,7 @@ void dyfwd1Gateway(HostCall& call) {
   double* detail = call.createOutput(OUT_DETAIL, 1, N);
   runStep(
       call, [&] { kDyfwd1.step(arrayIn, lowpass, detail, j, N); }, kDyfwd1.outOfMemory.identifier,
-      kDyfwd1.outOfMemory.message);
+      kDyfwd1.outOfMemory.message, ThreadDefault::kCallerOnly);
 }
 }  // namespace
 

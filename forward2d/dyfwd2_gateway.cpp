@@ -32,7 +32,7 @@ void dyfwd2Gateway(HostCall& call) {
   runStep(
       call,
       [&] { kDyfwd2.step(arrayIn, planes[OUT_LOWPASS], planes[OUT_HOR_DETAIL], planes[OUT_VER_DETAIL], j, M, N); },
-      kDyfwd2.outOfMemory.identifier, kDyfwd2.outOfMemory.message);
+      kDyfwd2.outOfMemory.identifier, kDyfwd2.outOfMemory.message, ThreadDefault::kCallerOnly);
 }
 }  // namespace
 

@@ -20,6 +20,7 @@
 #include <cmath>
 #include <new>
 
+#include "core/parallel.h"
 #include "core/scale.h"
 #include "core/stop_check.h"
 #include "host/floating_point_mode.h"
@@ -93,11 +94,18 @@ inline bool scaleFromInput(HostCall& call, int input, int* j) {
 // nothing by then; the call then ends with the plug-in's out-of-memory error
 // or with the host's interrupt, raised once the caller's mode is back and no
 // scratch memory is held.
+// The step may split its work over threads (core/parallel.h): as many as
+// DY_NUM_THREADS asks for or, without it, `threads` (the one-scale plug-ins
+// stay on the caller's thread unless asked). Every thread has joined, and
+// an error in any of them has become the one it throws, before runStep
+// reports it.
 template <class Step>
-void runStep(HostCall& call, Step&& step, const char* outOfMemoryIdentifier, const char* outOfMemoryMessage) {
+void runStep(HostCall& call, Step&& step, const char* outOfMemoryIdentifier, const char* outOfMemoryMessage,
+             ThreadDefault threads = ThreadDefault::kAffinity) {
   bool outOfMemory = false, stopped = false;
   try {
     const IeeeDefaultMode mode;
+    const ThreadScope scope(threads);
     step();
   } catch (const std::bad_alloc&) {
     outOfMemory = true;

@@ -39,7 +39,7 @@ void dyinv1Gateway(HostCall& call) {
   double* arrayOut = call.createOutput(OUT_ARRAY, 1, N);
   runStep(
       call, [&] { kDyinv1.step(arrayOut, lowpass, detail, j, N); }, kDyinv1.outOfMemory.identifier,
-      kDyinv1.outOfMemory.message);
+      kDyinv1.outOfMemory.message, ThreadDefault::kCallerOnly);
 }
 }  // namespace
 

@@ -35,7 +35,7 @@ void dyinv2Gateway(HostCall& call) {
   double* arrayOut = call.createOutput(OUT_ARRAY, M, N);
   runStep(
       call, [&] { kDyinv2.step(arrayOut, lowpass, horDetail, verDetail, j, M, N); }, kDyinv2.outOfMemory.identifier,
-      kDyinv2.outOfMemory.message);
+      kDyinv2.outOfMemory.message, ThreadDefault::kCallerOnly);
 }
 }  // namespace
 

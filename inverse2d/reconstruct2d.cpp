@@ -2,11 +2,13 @@
 #include "inverse2d/reconstruct2d.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "core/atrous_engine.h"
+#include "core/parallel.h"
 #include "core/scheme.h"
 
 static_assert(kInverse2d.horDetail.alongRows.filters() && kInverse2d.horDetail.alongColumns.filters() &&
@@ -70,15 +72,23 @@ class PaddedColumns {
 // scratch columns, with one function per phase.
 class Reconstruction {
  public:
-  // ARRAY_OUT holds the output columns outFirst ... outLast - 1.
+  // ARRAY_OUT holds the output columns outFirst ... outLast - 1. A range of
+  // a split step checks only the plane columns it reads (inRange).
   Reconstruction(double* ARRAY_OUT, const double* LOWPASS, const double* HOR_DETAIL, const double* VER_DETAIL, int j,
-                 std::int64_t rows, std::int64_t columns, std::int64_t outFirst, std::int64_t outLast);
+                 std::int64_t rows, std::int64_t columns, std::int64_t outFirst, std::int64_t outLast, bool inRange);
 
   // Every output column from the row filterings of the planes, then their
   // column filterings and sum.
   void formColumns();
   // The NaNs that the frames along the rows make off their taps.
   void restoreRowNaNs();
+  // Whether a plane column that formColumns read holds an infinite or NaN
+  // element.
+  bool sawNonFinite() const {
+    for (const PlanePass& pass : passes_)
+      if (pass.nonFinite.any()) return true;
+    return false;
+  }
 
  private:
   bool filterRows(std::int64_t c, int set);
@@ -103,7 +113,7 @@ class Reconstruction {
 
 Reconstruction::Reconstruction(double* ARRAY_OUT, const double* LOWPASS, const double* HOR_DETAIL,
                                const double* VER_DETAIL, int j, std::int64_t rows, std::int64_t columns,
-                               std::int64_t outFirst, std::int64_t outLast)
+                               std::int64_t outFirst, std::int64_t outLast, bool inRange)
     : path_(activeKernelPath()),
       out_(ARRAY_OUT),
       rows_(rows),
@@ -112,11 +122,11 @@ Reconstruction::Reconstruction(double* ARRAY_OUT, const double* LOWPASS, const d
       outLast_(outLast),
       spacing_(std::max(1, tapSpacing(j))),
       passes_{{HOR_DETAIL, tapSetOf(kInverse2d.horDetail.alongRows, j), tapSetOf(kInverse2d.horDetail.alongColumns, j),
-               NonFiniteColumns(path_, HOR_DETAIL, rows, columns)},
+               NonFiniteColumns(path_, HOR_DETAIL, rows, columns, !inRange)},
               {VER_DETAIL, tapSetOf(kInverse2d.verDetail.alongRows, j), tapSetOf(kInverse2d.verDetail.alongColumns, j),
-               NonFiniteColumns(path_, VER_DETAIL, rows, columns)},
+               NonFiniteColumns(path_, VER_DETAIL, rows, columns, !inRange)},
               {LOWPASS, tapSetOf(kInverse2d.lowpass.alongRows, j), tapSetOf(kInverse2d.lowpass.alongColumns, j),
-               NonFiniteColumns(path_, LOWPASS, rows, columns)}},
+               NonFiniteColumns(path_, LOWPASS, rows, columns, !inRange)}},
       scratchColumns_((kPlanes + 1) * static_cast<std::size_t>(rows)),
       rowFiltered_(scratchColumns_.data()),
       filtered_{rowFiltered_ + rows, rowFiltered_ + 2 * rows, rowFiltered_ + 3 * rows},
@@ -269,12 +279,11 @@ void Reconstruction::sumPaddedColumns(std::int64_t c, int set) {
 // it off the taps. In the row-filtered plane such a NaN would make NaN of
 // every element of the filtered plane whose column window holds it, and so
 // of the output there; nothing else changes.
-// The plane columns outside the output columns, which their row filterings
-// did not all read, are checked here.
+// Every plane column is checked here: the ranges that formed the output
+// columns each checked only those they read.
 void Reconstruction::restoreRowNaNs() {
   for (PlanePass& pass : passes_) {
-    for (std::int64_t c = 0; c < columns_; ++c)
-      if (c < outFirst_ || c >= outLast_) pass.nonFinite.checkOnce(c);
+    for (std::int64_t c = 0; c < columns_; ++c) pass.nonFinite.checkOnce(c);
     if (!pass.nonFinite.any()) continue;
     RowNaNMarks marks;
     RowNaNMarks::find(pass.plane, rows_, columns_, pass.nonFinite, &pass.alongRows, 1, &marks);
@@ -292,8 +301,30 @@ void reconstruct2d(double* ARRAY_OUT, const double* LOWPASS, const double* HOR_D
 
 void reconstruct2dColumns(double* ARRAY_OUT, const double* LOWPASS, const double* HOR_DETAIL, const double* VER_DETAIL,
                           int j, int M, int N, int first, int last) {
-  if (M <= 0 || N <= 0) return;
-  Reconstruction step(ARRAY_OUT, LOWPASS, HOR_DETAIL, VER_DETAIL, j, M, N, first, last);
-  step.formColumns();
-  step.restoreRowNaNs();
+  if (M <= 0 || N <= 0 || first >= last) return;
+  // Ranges of output columns on the threads that take them, each column
+  // written by its range alone; the NaNs of the row frames, which reach
+  // across the ranges, are put in once every column is written.
+  const std::int64_t rows = M;
+  std::atomic<bool> nonFinite{false};
+  parallelFor(static_cast<std::size_t>(last - first), grainFor(4 * static_cast<std::size_t>(rows)),
+              [&](std::size_t begin, std::size_t end) {
+                const std::int64_t from = first + static_cast<std::int64_t>(begin);
+                const std::int64_t to = first + static_cast<std::int64_t>(end);
+                Reconstruction range(ARRAY_OUT + static_cast<std::int64_t>(begin) * rows, LOWPASS, HOR_DETAIL,
+                                     VER_DETAIL, j, rows, N, from, to, true);
+                range.formColumns();
+                if (range.sawNonFinite()) nonFinite.store(true, std::memory_order_relaxed);
+              });
+  if (!nonFinite.load()) {
+    // The plane columns that the ranges read need not be all of them.
+    const KernelPath path = activeKernelPath();
+    for (const double* plane : {HOR_DETAIL, VER_DETAIL, LOWPASS})
+      for (int c = 0; c < N && !nonFinite.load(); ++c)
+        if ((c < first || c >= last) && !allFinite(path, plane + static_cast<std::int64_t>(c) * rows, rows))
+          nonFinite.store(true);
+    if (!nonFinite.load()) return;
+  }
+  Reconstruction whole(ARRAY_OUT, LOWPASS, HOR_DETAIL, VER_DETAIL, j, rows, N, first, last, false);
+  whole.restoreRowNaNs();
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "core/parallel.h"
 #include "core/scheme.h"
 #include "forward2d/decompose2d.h"
 #include "inverse2d/reconstruct2d.h"
@@ -13,10 +14,17 @@ namespace {
 
 // rows x columns of a column-major block (element (r, c) at from[r + c *
 // fromLeading]) into another (at to[r + c * toLeading]).
+// The columns go to the threads that take them, so that an output's pages
+// fault in on the threads that write them.
 void copyBlock(const double* from, std::int64_t fromLeading, std::int64_t rows, std::int64_t columns, double* to,
                std::int64_t toLeading) {
   const std::size_t bytes = static_cast<std::size_t>(rows) * sizeof(double);
-  for (std::int64_t c = 0; c < columns; ++c) std::memcpy(to + c * toLeading, from + c * fromLeading, bytes);
+  parallelFor(static_cast<std::size_t>(std::max<std::int64_t>(columns, 0)),
+              grainFor(static_cast<std::size_t>(std::max<std::int64_t>(rows, 1))),
+              [&](std::size_t begin, std::size_t end) {
+                for (std::int64_t c = static_cast<std::int64_t>(begin); c < static_cast<std::int64_t>(end); ++c)
+                  std::memcpy(to + c * toLeading, from + c * fromLeading, bytes);
+              });
 }
 
 // A window of a plane of the image, held column-major on its own.

@@ -40,6 +40,9 @@
 %   dydemo        - cascade of an image and of a signal, error table and PNG figures
 %   build_plugins - compile the plug-ins with this host's mex (project folder only)
 %
+% Threads
+%   dythreads     - the number of threads the compiled calls may use (DY_NUM_THREADS)
+%
 % Every output has the size of its input; nothing is subsampled. HOR_DETAIL
 % is the difference along the rows (the second index), VER_DETAIL along the
 % columns (the first index). The cascades take images and signals as IMREAD

@@ -36,7 +36,8 @@ function [built, varargout] = build_plugins(varargin)
 %   own mex.h (-DDY_HOST_MEX_H) without floating-point contraction, on which
 %   the bit-exact results rest:
 %     GCC, Clang (Octave everywhere; MATLAB on Linux and macOS; MinGW):
-%         -ffp-contract=off, so that no multiply and add fuse into an FMA.
+%         -ffp-contract=off, so that no multiply and add fuse into an FMA;
+%         -pthread, as the compiled steps start threads of their own.
 %     Microsoft Visual C++ (MATLAB on Windows): /fp:precise. From Visual
 %         Studio 2022 17.0 on it forms no contraction; older versions emit
 %         FMA instructions only under /arch:AVX2, which is never given.
@@ -353,7 +354,7 @@ end
 function object = compileNative(host, source, relative, extra, objDir, verbose)
   stem = ['native_' regexprep(relative, '[/\\.]', '_')];
   object = fullfile(objDir, [stem '.o']);
-  args = [{'-c', '-std=c++17', '-Wall', '-Wextra', '-ffp-contract=off'}, extra, ...
+  args = [{'-c', '-std=c++17', '-Wall', '-Wextra', '-ffp-contract=off', '-pthread'}, extra, ...
           {host.includeFlag, '-o', object, source}];
   runOctaveBuild(args, verbose, ['compiling ' relative]);
 end
@@ -373,7 +374,7 @@ function linkNative(root, objects, target, objDir, verbose)
     end
     flags = {['-Wl,--version-script=' script]};
   end
-  runOctaveBuild([objects, flags, {'-o', linked}], verbose, ['linking ' target]);
+  runOctaveBuild([objects, flags, {'-pthread', '-o', linked}], verbose, ['linking ' target]);
   moveFile(linked, target);
 end
 
@@ -425,7 +426,7 @@ function object = compileOne(host, source, relative, extra, flags, objDir, verbo
     % mkoctfile hands an option it does not know (-std, -f, -m) to the
     % compiler together with the next argument unless that starts with a
     % dash: such options come first, followed by -D, -I and -o, the source last.
-    args = [{'--mex', '-c', '-std=c++17', '-Wall', '-Wextra', '-ffp-contract=off'}, extra, ...
+    args = [{'--mex', '-c', '-std=c++17', '-Wall', '-Wextra', '-ffp-contract=off', '-pthread'}, extra, ...
             {'-DDY_HOST_MEX_H', host.includeFlag}, flags, {'-o', object, source}];
     runOctaveBuild(args, verbose, ['compiling ' relative]);
   else
@@ -434,7 +435,7 @@ function object = compileOne(host, source, relative, extra, flags, objDir, verbo
     if host.isMsvc
       compilerFlags = {'COMPFLAGS=$COMPFLAGS /std:c++17 /W4 /fp:precise'};
     else
-      compilerFlags = {['CXXFLAGS=$CXXFLAGS -std=c++17 -Wall -Wextra -ffp-contract=off ' strjoin(extra, ' ')]};
+      compilerFlags = {['CXXFLAGS=$CXXFLAGS -std=c++17 -Wall -Wextra -ffp-contract=off -pthread ' strjoin(extra, ' ')]};
     end
     args = [{'-R2017b', '-c', '-DDY_HOST_MEX_H', host.includeFlag}, flags, compilerFlags, ...
             {source, '-outdir', stemDir}];
@@ -451,12 +452,16 @@ function link(host, root, objects, target, objDir, verbose)
     % holds no blank, and the plug-in is moved to its folder afterwards.
     [~, name, extension] = fileparts(target);
     linked = fullfile(objDir, [name extension]);
-    args = [{'--mex'}, objects, exportFlags(root, objDir), {'-o', linked}];
+    args = [{'--mex'}, objects, exportFlags(root, objDir), {'-pthread', '-o', linked}];
     runOctaveBuild(args, verbose, ['linking ' target]);
     moveFile(linked, target);
   else
     [folder, name] = fileparts(target);
     args = [{'-R2017b'}, objects, {'-outdir', folder, '-output', name}];
+    if ~host.isMsvc
+      % The compiled steps start threads of their own (std::thread).
+      args{end + 1} = 'LDFLAGS=$LDFLAGS -pthread';
+    end
     if host.isMsvc
       resources = objects(~cellfun(@isempty, regexp(objects, '\.res$', 'once')));
       args = [args(~ismember(args, resources)), {['LINKFLAGS=$LINKFLAGS ' strjoin(resources, ' ')]}];

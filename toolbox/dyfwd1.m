@@ -31,6 +31,11 @@ function varargout = dyfwd1(varargin)
 %     - SCALE >= 31 and NaN are refused with the error dyfwd1:badScale.
 %   The error messages of DYFWD1 begin with the word "program".
 %
+%   Threads: DYFWD1 runs on the caller's thread (it starts no thread of
+%   its own, inside parfor or an embedded host too) unless a count is set
+%   with DYTHREADS or the environment variable DY_NUM_THREADS; then large
+%   calls split over that many threads, with the same results to the bit.
+%
 %   Examples
 %     x = [zeros(1, 32), ones(1, 32)];   % a step after sample 32
 %     j = 2;  d = 2^j;
@@ -44,7 +49,7 @@ function varargout = dyfwd1(varargin)
 %     [L1, D1] = dyfwd1(1, 0);
 %     assert(isequal(size(L), [1 1]) && isequal(L, L1) && isequal(D, D1))
 %
-%   See also DYINV1, DYFWD2.
+%   See also DYTHREADS, DYINV1, DYFWD2.
   dy_not_built('dyfwd1');
 
 % SPDX-License-Identifier: BSD-3-Clause

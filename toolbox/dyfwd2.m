@@ -54,6 +54,11 @@ function varargout = dyfwd2(varargin)
 %     down column c); at scale 0 that is a 5-by-5 block and 1-by-5 strips.
 %     Everything else stays finite.
 %
+%   Threads: DYFWD2 runs on the caller's thread (it starts no thread of
+%   its own, inside parfor or an embedded host too) unless a count is set
+%   with DYTHREADS or the environment variable DY_NUM_THREADS; then large
+%   calls split over that many threads, with the same results to the bit.
+%
 %   Examples
 %     X = magic(16);  j = 1;  d = 2^j;
 %     [L, H, V] = dyfwd2(X, j);
@@ -75,7 +80,7 @@ function varargout = dyfwd2(varargin)
 %     assert(isequal([min(r), max(r), min(c), max(c)], 16 + 2*d*[-1, 1, -1, 1]))
 %     assert(nnz(isnan(L)) == (4*d+1)^2 - 16)
 %
-%   See also DYINV2, DYFWD1, DYCASCADE2, DYICASCADE2.
+%   See also DYTHREADS, DYINV2, DYFWD1, DYCASCADE2, DYICASCADE2.
   dy_not_built('dyfwd2');
 
 % SPDX-License-Identifier: BSD-3-Clause

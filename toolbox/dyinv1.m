@@ -35,6 +35,11 @@ function varargout = dyinv1(varargin)
 %   LOWPASS and DETAIL of different sizes, or not full double matrices, are
 %   refused with dyinv1:badInput.
 %
+%   Threads: DYINV1 runs on the caller's thread (it starts no thread of
+%   its own, inside parfor or an embedded host too) unless a count is set
+%   with DYTHREADS or the environment variable DY_NUM_THREADS; then large
+%   calls split over that many threads, with the same results to the bit.
+%
 %   Example
 %     x = cumsum(randn(1, 256));  j = 3;  d = 2^j;
 %     [L, D] = dyfwd1(x, j);
@@ -42,7 +47,7 @@ function varargout = dyinv1(varargin)
 %     k = 3*d+1 : 256-2*d;                % 3*d <= k-1 < N-2*d
 %     assert(max(abs(y(k) - x(k))) <= 4e-5 * max(abs(x)))
 %
-%   See also DYREC1, DYFWD1, DYICASCADE1, DYINV2.
+%   See also DYTHREADS, DYREC1, DYFWD1, DYICASCADE1, DYINV2.
   dy_not_built('dyinv1');
 
 % SPDX-License-Identifier: BSD-3-Clause

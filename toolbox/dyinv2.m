@@ -38,6 +38,11 @@ function varargout = dyinv2(varargin)
 %   Planes of different sizes, or not full double matrices, are refused with
 %   dyinv2:badInput.
 %
+%   Threads: DYINV2 runs on the caller's thread (it starts no thread of
+%   its own, inside parfor or an embedded host too) unless a count is set
+%   with DYTHREADS or the environment variable DY_NUM_THREADS; then large
+%   calls split over that many threads, with the same results to the bit.
+%
 %   Example
 %     X = rand(64);  j = 2;  d = 2^j;
 %     [L, H, V] = dyfwd2(X, j);
@@ -45,7 +50,7 @@ function varargout = dyinv2(varargin)
 %     k = 3*d+1 : 64-2*d;                 % 3*d <= r-1 < M-2*d, the same for c
 %     assert(max(max(abs(Y(k, k) - X(k, k)))) <= 4e-5 * max(abs(X(:))))
 %
-%   See also DYREC2, DYFWD2, DYICASCADE2, DYINV1.
+%   See also DYTHREADS, DYREC2, DYFWD2, DYICASCADE2, DYINV1.
   dy_not_built('dyinv2');
 
 % SPDX-License-Identifier: BSD-3-Clause

@@ -397,6 +397,11 @@ function [entries, folder] = function_entries()
       'Threshold', 'Threshold', {NaN, 'NaN'; 'a', 'char'; {1}, 'cell'; [1 2], 'a vector'; 1i, 'complex'}
     }, {});
   end
+  entries(end + 1) = entry('dythreads', 1, {0}, {
+    1, 'N', [counts; {1025, '1025'; true, 'logical'}]
+  }, {
+    {1, 2}, 'argument', 'two arguments'
+  });
   R1 = dymaxima1(x, 2);
   R2 = dymaxima2(X, 2);
   entries(end + 1) = entry('dyfrommaxima1', 2, {R1}, {

@@ -7,6 +7,9 @@ function dy_check_option_names(caller, args, names, reason)
 %   name that is no text, a name that CALLER does not take, a name without
 %   its value. The message names the option as the caller wrote it and
 %   lists those it takes.
+  if isempty(args)
+    return;
+  end
   identifier = [caller ':' reason];
   taken = strjoin(strcat('''', names, ''''), ', ');
   for k = 1:2:numel(args)

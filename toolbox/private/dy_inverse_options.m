@@ -10,6 +10,12 @@ function options = dy_inverse_options(caller, args)
 %   0 leaves the exact inverse as it is). A bad value is refused with
 %   CALLER:badOption, a bad MaxIterations with CALLER:badIterations, each
 %   naming the option and the value given.
+  if isempty(args)
+    % No option: the defaults, without the parser, whose set-up costs more
+    % than an inverse cascade of a small image.
+    options = struct('Method', 'exact', 'Tolerance', 1e-10, 'MaxIterations', 1000);
+    return;
+  end
   parser = inputParser();
   parser.FunctionName = caller;
   parser.addParameter('Method', 'exact');

@@ -51,7 +51,13 @@ function outputs = dy_run_batch(caller, fun, nout, args, labels, workers, timeou
       watchdog = startWatchdog(timeout);
       % Interrupted (Ctrl-C), the watchdog must not outlive the batch.
       guard = onCleanup(@() endWatchdog(watchdog));
-      [results{:}] = parcellfun(min(workers, count), fun, args{:}, 'UniformOutput', false, ...
+      % The compiled calls of a local worker take one thread each: the
+      % worker processes share the cores already. The job sets that in the
+      % worker (dythreads(1), whose 0-fold leaves the arguments as they
+      % are): parcellfun's workers are processes of their own, started
+      % once and kept, which find only public functions.
+      job = @(varargin) fun(varargin{(1:end) + 0 * dythreads(1)});
+      [results{:}] = parcellfun(min(workers, count), job, args{:}, 'UniformOutput', false, ...
                                 'ErrorHandler', handler, 'VerboseLevel', 0);
       stopWatchdog(watchdog);
     end
@@ -90,6 +96,7 @@ function outputs = runParfor(caller, fun, nout, args, labels)
     jobArgs = cellfun(@(a) a{k}, args, 'UniformOutput', false);
     row = cell(1, nout);
     try
+      dythreads(1);  % one thread for each worker's compiled calls
       [row{:}] = fun(jobArgs{:});
     catch err
       messages{k} = err.message;

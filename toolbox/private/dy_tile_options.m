@@ -14,6 +14,16 @@ function [tileSize, workers, quiet, tiled, timeout] = dy_tile_options(caller, ar
   if nargin < 3
     reason = 'badInput';
   end
+  if isempty(args)
+    % No option: the defaults, without the parser, whose set-up costs more
+    % than a cascade of a small image.
+    tileSize = [1024 1024];
+    workers = 0;
+    quiet = false;
+    tiled = false;
+    timeout = 3600;
+    return;
+  end
   parser = inputParser();
   parser.FunctionName = caller;
   parser.addParameter('TileSize', [1024 1024]);

@@ -9,7 +9,12 @@
 # native builds must not contain a single FMA instruction, and the same
 # build allowed to contract (DY_CONTRACT_CONTROL: -ffp-contract=fast, and
 # FMA on the AVX2 path) must give other bits on both paths, which shows that
-# the comparison would see an FMA. About two minutes.
+# the comparison would see an FMA. Then threads: every compiled function of
+# the toolbox, built here with build_plugins, and the compiled chains
+# through the cascades, at sizes whose calls split, with infinite and NaN
+# elements, give the bits (NaNs' included) of one thread for 2, 3, 8 and all
+# the cores (tests/octave/check_thread_bits.m; skipped without octave-cli).
+# About three minutes.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$top"
@@ -87,5 +92,23 @@ if grep -qw fma /proc/cpuinfo; then
 else
   echo "this processor has no fused multiply-add; the native builds were compared all the same"
 fi
+
+octave=$(command -v octave-cli || true)
+if [ -n "$octave" ]; then
+  source "$top/tools/tests.d/lib/toolbox.sh"
+  rm -rf "$out/toolbox"
+  dy_stage_toolbox "$top" "$out/toolbox" "$octave" "$out/toolbox.log" || exit 1
+  cores=$(nproc)
+  if DY_STAGE_TESTS=$top/tests/octave DY_STAGE_TOOLBOX=$out/toolbox "$octave" --no-gui --norc --no-history --quiet \
+      --eval "addpath(getenv('DY_STAGE_TESTS')); addpath(getenv('DY_STAGE_TOOLBOX'));
+              f = check_thread_bits([2 3 8 $cores]); printf('%s\n', f{:}); exit(~isempty(f))"; then
+    echo "threads: every compiled function gives the bits of one thread for 2, 3, 8 and $cores threads"
+  else
+    echo "threads: other bits for another thread count" >&2
+    failed=1
+  fi
+else
+  echo "threads: skipped (no octave-cli)"
+fi
 [ "$failed" -eq 0 ] || exit 1
-echo "determinism: all builds agree to the bit"
+echo "determinism: all builds agree to the bit, and every thread count with one thread"

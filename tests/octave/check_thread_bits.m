@@ -1,0 +1,97 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
+function failures = check_thread_bits(counts)
+%CHECK_THREAD_BITS  Every compiled function of the toolbox, and the compiled
+%   chains through the cascades, at sizes whose calls split over threads,
+%   on inputs with infinite and NaN elements among finite ones: for each
+%   thread count in COUNTS (dythreads), the bits that one thread gives,
+%   NaNs included. Returns the failures, one line each; DY_NUM_THREADS is
+%   as it was afterwards.
+  saved = getenv('DY_NUM_THREADS');
+  restore = onCleanup(@() setenv('DY_NUM_THREADS', saved));
+  cases = thread_cases();
+  dythreads(1);
+  reference = cellfun(@(c) run_case(c), cases(:, 2), 'UniformOutput', false);
+  failures = {};
+  for count = counts(:).'
+    dythreads(count);
+    for k = 1:size(cases, 1)
+      got = run_case(cases{k, 2});
+      for o = 1:numel(got)
+        failures = [failures, bits_differ(got{o}, reference{k}{o}, ...
+                                          sprintf('%s, output %d, %d threads', cases{k, 1}, o, count))]; %#ok<AGROW>
+      end
+    end
+  end
+  printf('check_thread_bits: %d calls, the bits of one thread for %s threads: %s\n', size(cases, 1), ...
+         mat2str(counts(:).'), ifelse(isempty(failures), 'the same', 'NOT the same'));
+end
+
+% Bit for bit, NaNs too (their sign and payload).
+function failures = bits_differ(actual, expected, label)
+  failures = {};
+  if ~strcmp(class(actual), class(expected)) || ~isequal(size(actual), size(expected))
+    failures{1} = sprintf('%s: %s %s, want %s %s', label, class(actual), mat2str(size(actual)), ...
+                          class(expected), mat2str(size(expected)));
+  elseif isfloat(actual) && any(typecast(actual(:), 'uint64') ~= typecast(expected(:), 'uint64'))
+    failures{1} = sprintf('%s: other bits', label);
+  elseif ~isfloat(actual) && ~isequal(actual, expected)
+    failures{1} = sprintf('%s: other values', label);
+  end
+end
+
+function out = run_case(c)
+  out = cell(1, c{2});
+  [out{:}] = c{1}();
+end
+
+% {label, {handle, outputs}}: sizes of several ranges per thread.
+function cases = thread_cases()
+  rand('state', 26);
+  x = rand(1, 300007) - 0.5;
+  x([7 150001 end - 1]) = [NaN Inf -Inf];
+  X = rand(701, 613) - 0.5;
+  X(300, 20) = NaN;
+  X(5, 600) = -Inf;
+  X(700, 310) = Inf;
+  [l, d] = dyfwd1(x, 3);
+  [L, H, V] = dyfwd2(X, 2);
+  [Lc, Hc, Vc] = dycascade2(X, 4);
+  [lc, dc] = dycascade1(x, 5);
+  M = size(X, 1);
+  N = size(X, 2);
+  tile = [40 650 30 590];
+  scene = X;
+  scene(~isfinite(scene)) = 0;
+  cases = {
+    'dyfwd1 j=0', {@() dyfwd1(x, 0), 2}
+    'dyfwd1 j=12', {@() dyfwd1(x, 12), 2}
+    'dyinv1 j=3', {@() dyinv1(l, d, 3), 1}
+    'dyrec1 j=3', {@() dyrec1(l, d, 3), 1}
+    'dyrec1 j=17 (solved whole)', {@() dyrec1(l, d, 17), 1}
+    'dyfwd2 j=0', {@() dyfwd2(X, 0), 3}
+    'dyfwd2 j=5', {@() dyfwd2(X, 5), 3}
+    'dyinv2 j=2', {@() dyinv2(L, H, V, 2), 1}
+    'dyrec2 j=2', {@() dyrec2(L, H, V, 2), 1}
+    'dyrec2 j=9 (solved whole)', {@() dyrec2(L, H, V, 9), 1}
+    'dycascade1 J=5', {@() dycascade1(x, 5), 3}
+    'dyicascade1 exact', {@() dyicascade1(lc, dc), 1}
+    'dyicascade1 published', {@() dyicascade1(lc, dc, 'Method', 'published'), 1}
+    'dycascade2 J=4', {@() dycascade2(X, 4), 4}
+    'dyicascade2 exact', {@() dyicascade2(Lc, Hc, Vc), 1}
+    'dyicascade2 published', {@() dyicascade2(Lc, Hc, Vc, 'Method', 'published'), 1}
+    'dytile2', {@() dytile2(X, 4, tile, [M N], [1 1]), 4}
+    'dyitile2', {@() dyitile2(Lc, Hc, Vc, tile, [M N], [1 1]), 1}
+    'dyrectile2', {@() dyrectile2(Lc, Hc, Vc, tile, [M N], [1 1]), 1}
+    'dyedges2 (dyedgemap2)', {@() dyedges2(scene), 1}
+  };
+end
+
+function v = ifelse(condition, a, b)
+  if condition
+    v = a;
+  else
+    v = b;
+  end
+end
