@@ -92,3 +92,38 @@ function count = countInForce()
   end
   count = str2double(text);
 end
+
+%!test
+%! ## N sets the variable every compiled call reads and gives the count before;
+%! ## 0 returns to the default, and the bits do not depend on the count.
+%! saved = getenv('DY_NUM_THREADS');
+%! unwind_protect
+%!   dythreads(0);
+%!   default = dythreads();
+%!   assert(default >= 1);
+%!   assert(dythreads(3) == default);
+%!   assert(strcmp(getenv('DY_NUM_THREADS'), '3') && dythreads() == 3);
+%!   X = reshape(mod((1:300^2) * 0.618, 1), 300, 300);
+%!   L3 = dyrec2(X, X, X, 2);
+%!   dythreads(1);
+%!   assert(isequal(dyrec2(X, X, X, 2), L3));
+%!   assert(dythreads(0) == 1 && dythreads() == default);
+%! unwind_protect_cleanup
+%!   setenv('DY_NUM_THREADS', saved);
+%! end_unwind_protect
+%!test
+%! saved = getenv('DY_NUM_THREADS');
+%! unwind_protect
+%!   setenv('DY_NUM_THREADS', 'many');
+%!   try
+%!     dythreads();
+%!     error('not refused');
+%!   catch err
+%!     assert(strcmp(err.identifier, 'dythreads:badVariable'));
+%!   end
+%! unwind_protect_cleanup
+%!   setenv('DY_NUM_THREADS', saved);
+%! end_unwind_protect
+%!error id=dythreads:badCount dythreads(-1);
+%!error id=dythreads:badCount dythreads(2.5);
+%!error id=dythreads:badCount dythreads(1025);
