@@ -29,6 +29,8 @@ class HostCall {
   virtual std::size_t rows(int input) const = 0;
   // The product of every size after the first, as MEX counts columns.
   virtual std::size_t columns(int input) const = 0;
+  // The size along dimension d (0 the rows), 1 beyond the input's dimensions.
+  virtual std::size_t size(int input, std::size_t d) const = 0;
   // The first element as a double; for a complex value, its real part.
   virtual double scalar(int input) = 0;
   // The real parts of a full double input, column-major, valid until the

@@ -35,6 +35,7 @@ bool mxIsNumeric(const mxArray* array);
 bool mxIsComplex(const mxArray* array);
 bool mxIsSparse(const mxArray* array);
 mwSize mxGetNumberOfDimensions(const mxArray* array);
+const mwSize* mxGetDimensions(const mxArray* array);
 std::size_t mxGetNumberOfElements(const mxArray* array);
 bool mxIsStruct(const mxArray* array);
 int mxGetNumberOfFields(const mxArray* array);

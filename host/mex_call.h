@@ -26,6 +26,10 @@ class MexCall final : public HostCall {
   std::size_t elementCount(int input) const override { return mxGetNumberOfElements(prhs_[input]); }
   std::size_t rows(int input) const override { return mxGetM(prhs_[input]); }
   std::size_t columns(int input) const override { return mxGetN(prhs_[input]); }
+  std::size_t size(int input, std::size_t d) const override {
+    const std::size_t count = static_cast<std::size_t>(mxGetNumberOfDimensions(prhs_[input]));
+    return d < count ? static_cast<std::size_t>(mxGetDimensions(prhs_[input])[d]) : 1;
+  }
   double scalar(int input) override { return mxGetScalar(prhs_[input]); }
   const double* realData(int input) override { return mxGetPr(prhs_[input]); }
   bool isStruct(int input) const override { return mxIsStruct(prhs_[input]); }

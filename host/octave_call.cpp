@@ -41,6 +41,11 @@ std::size_t OctaveCall::columns(int input) const {
   return count;
 }
 
+std::size_t OctaveCall::size(int input, std::size_t d) const {
+  const dim_vector dims = args_(input).dims();
+  return d < static_cast<std::size_t>(dims.ndims()) ? dims(static_cast<int>(d)) : 1;
+}
+
 double OctaveCall::scalar(int input) { return args_(input).double_value(true); }
 
 const double* OctaveCall::realData(int input) {

@@ -38,6 +38,7 @@ class OctaveCall final : public HostCall {
   std::size_t elementCount(int input) const override { return args_(input).numel(); }
   std::size_t rows(int input) const override;
   std::size_t columns(int input) const override;
+  std::size_t size(int input, std::size_t d) const override;
   double scalar(int input) override;
   const double* realData(int input) override;
   bool isStruct(int input) const override { return args_(input).isstruct(); }

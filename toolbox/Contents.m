@@ -7,6 +7,8 @@
 %   dyfwd2      - one forward scale of a matrix: [LOWPASS, HOR_DETAIL, VER_DETAIL]
 %   dyinv2      - one inverse scale of a matrix, the published inverse of dyfwd2
 %   dyrec2      - one inverse scale of a matrix, exact at every sample
+%   dyfwd3      - one forward scale of a 3-D array: [LOWPASS, DETAIL1, DETAIL2, DETAIL3]
+%   dyrec3      - one inverse scale of a 3-D array, exact at every element
 %
 % Several scales, M-files over the plug-ins
 %   dycascade1  - forward cascade of a signal over the scales 0 .. J-1

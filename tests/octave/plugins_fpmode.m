@@ -32,6 +32,8 @@ function plugins_fpmode(ctx)
     'dyinv1',  1,       {x, fliplr(x), 3}
     'dyrec1',  1,       {x, fliplr(x), 3}
     'dyrec2',  1,       {X, fliplr(X), flipud(X), 2}
+    'dyfwd3',  4,       {cat(3, X, -X, fliplr(X)), 1}
+    'dyrec3',  1,       {cat(3, X, -X), cat(3, -X, X), cat(3, X, X), cat(3, X, flipud(X)), 2}
   };
   check_rows(ctx, calls(:, 1), 'plugins_fpmode');
 

@@ -247,7 +247,7 @@ function [entries, folder] = function_entries()
     {x, 2, 3}, 'J', 'three arguments'
   });
   entries(end + 1) = entry('dycascade2', 4, {X, 2}, {
-    1, 'ARRAY_IN', [arrays; {rand(3, 3, 2), 'two channels'; rand(3, 3, 3, 2), 'four dimensions'}]
+    1, 'ARRAY_IN', [arrays; {rand(3, 3, 2, 2), 'a stack of four dimensions'; rand(3, 3, 3, 2), 'four dimensions'}]
     2, 'J', counts
     'TileSize', 'TileSize', tileSizes
     'Workers', 'Workers', workerCounts
@@ -305,6 +305,23 @@ function [entries, folder] = function_entries()
     4, 'SCALE', counts([1:3 5:end], :)
   }, {
     {L0b, H0, V0}, 'SCALE', 'three arguments'
+  });
+  volume = cat(3, X, -X);
+  entries(end + 1) = entry('dyfwd3', 4, {volume, 1}, {
+    1, 'ARRAY_IN', [arrays(~strcmp(arrays(:, 2), 'complex'), :); {ones(2, 2, 2, 2), 'of four dimensions'}]
+    2, 'SCALE', counts([1 2 5:end], :)
+  }, {
+    {volume}, 'SCALE', 'one argument'
+  });
+  volumes = [arrays(~strcmp(arrays(:, 2), 'complex'), :); {ones(2, 2, 2, 2), 'of four dimensions'}];
+  entries(end + 1) = entry('dyrec3', 1, {volume, volume, volume, volume, 1}, {
+    1, 'LOWPASS', volumes
+    2, 'DETAIL1', [volumes; {volume(:, :, 1), 'of another size'}]
+    3, 'DETAIL2', [volumes; {volume(1:end - 1, :, :), 'of another size'}]
+    4, 'DETAIL3', [volumes; {volume(:, 1:end - 1, :), 'of another size'}]
+    5, 'SCALE', counts([1:3 5:end], :)
+  }, {
+    {volume, volume, volume, volume}, 'SCALE', 'four arguments'
   });
   for name = {'dytile2', 'dyitile2', 'dyrectile2'}
     entries(end + 1) = entry(name{1}, 1, {2, window, [24 20]}, {

@@ -569,6 +569,11 @@ DY_HOST_EXPORT mwSize mxGetNumberOfDimensions(const mxArray* array) {
   return testhost::checked(array, "mxGetNumberOfDimensions")->dims.size();
 }
 
+DY_HOST_EXPORT const mwSize* mxGetDimensions(const mxArray* array) {
+  HostScope host;
+  return testhost::checked(array, "mxGetDimensions")->dims.data();
+}
+
 DY_HOST_EXPORT std::size_t mxGetNumberOfElements(const mxArray* array) {
   HostScope host;
   return testhost::product(testhost::checked(array, "mxGetNumberOfElements")->dims, 0);
