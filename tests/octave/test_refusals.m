@@ -239,9 +239,11 @@ function [entries, folder] = function_entries()
   }, {
     {folder, 'fast'}, 'FOLDER', 'two folders'
   });
+  dims = [positives; {1.5, '1.5'}];
   entries(end + 1) = entry('dycascade1', 3, {x, 2}, {
     1, 'ARRAY_IN', signals
     2, 'J', counts
+    'Dim', 'Dim', dims
   }, {
     {x}, 'ARRAY_IN', 'one argument'
     {x, 2, 3}, 'J', 'three arguments'
@@ -265,6 +267,7 @@ function [entries, folder] = function_entries()
     'Method', 'Method', methods
     'Tolerance', 'Tolerance', positives
     'MaxIterations', 'MaxIterations', iterationCounts
+    'Dim', 'Dim', dims
   }, {
     {l1}, 'DETAIL', 'one argument'
     {l1, d1, 'Colour', 1}, 'Colour', 'an unknown option'
@@ -287,6 +290,23 @@ function [entries, folder] = function_entries()
     {L2, H2, V2, 'Colour', 1}, 'Colour', 'an unknown option'
     {L2, H2, V2, 'Method'}, 'Method', 'an option without its value'
     {L2, H2, V2, 5, 1}, 'option', 'a number for an option name'
+  });
+  V3 = rand(6, 5, 4);
+  [L3, P1, P2, P3] = dycascade3(V3, 2);
+  entries(end + 1) = entry('dycascade3', 4, {V3, 2}, {
+    1, 'ARRAY_IN', [arrays; {rand(3, 3, 3, 2), 'four dimensions'}]
+    2, 'J', counts
+  }, {
+    {V3}, 'ARRAY_IN', 'one argument'
+    {V3, 2, 3}, 'J', 'three arguments'
+  });
+  entries(end + 1) = entry('dyicascade3', 1, {L3, P1, P2, P3}, {
+    1, 'LOWPASS', [arrays; {rand(6, 5, 4, 2), 'four dimensions'}]
+    2, 'DETAIL1', [arrays; {P1(1:end - 1, :, :, :), 'of another size'}]
+    3, 'DETAIL2', [arrays; {P2(:, :, :, 1), 'of another scale count'}]
+    4, 'DETAIL3', [arrays; {P3(:, :, 1:end - 1, :), 'of another size'}]
+  }, {
+    {L3, P1, P2}, 'DETAIL3', 'three arguments'
   });
   % The compiled functions read the real part of a complex plane, as MEX
   % functions do: complex planes are served.
@@ -367,6 +387,12 @@ function [entries, folder] = function_entries()
       'Method', 'Method', methods
     }, {});
   end
+  entries(end + 1) = entry('dydenoise3', 2, {V3 + 0.1 * rand(size(V3)), []}, {
+    1, 'X', [arrays; {rand(3, 3, 3, 2), 'four dimensions'}]
+    2, 'SIGMA', {-1, '-1'; NaN, 'NaN'; 'a', 'char'; {1}, 'cell'; [1 2], 'a vector'; 1i, 'complex'}
+    'Window', 'Window', {4, 'even'; 0, '0'; 'a', 'char'}
+    'Method', 'Method', [methods; {'lsq', 'lsq'}]
+  }, {});
   entries(end + 1) = entry('dylipschitz1', 3, {x}, {
     1, 'x', signals
     'Scales', 'Scales', {[1 3 5], 'with gaps'; [2 1], 'unsorted'; [1 1 2], 'repeated'; 'ab', 'char'; ...

@@ -82,6 +82,66 @@ function test_volumes()
     end
   end
 
+  % The cascades: the chains of dyfwd3 and dyrec3, bit for bit, in every
+  % class the cascades take; J = 0; only the outputs asked for.
+  for name = {'dycascade3', 'dyicascade3'}
+    run_help_example(name{1}, {'Example', 'Ctrl-C'});
+    assert(~isempty(strfind(evalc('help Contents'), name{1})), 'Contents lacks %s', name{1});
+  end
+  V = rand(11, 8, 6) * 200;
+  for cls = {'double', 'single', 'uint8', 'int16', 'logical'}
+    A = cast(V > 100, cls{1});
+    if ~strcmp(cls{1}, 'logical')
+      A = cast(V, cls{1});
+    end
+    out = merge(strcmp(cls{1}, 'single'), 'single', 'double');
+    for J = [1 4]
+      [L, D1, D2, D3] = dycascade3(A, J);
+      sz = size(D2);
+      sz(end + 1:4) = 1;
+      assert(strcmp(class(L), out) && strcmp(class(D3), out) && isequal(sz, [11 8 6 J]));
+      l = double(A);
+      for j = 0:J-1
+        [l, d1, d2, d3] = dyfwd3(l, j);
+        assert(same_volume(D1(:, :, :, j + 1), cast(d1, out)) && same_volume(D2(:, :, :, j + 1), cast(d2, out)) && ...
+               same_volume(D3(:, :, :, j + 1), cast(d3, out)), 'dycascade3 %s scale %d', cls{1}, j);
+      end
+      assert(same_volume(L, cast(l, out)));
+      Y = dyicascade3(L, D1, D2, D3);
+      y = double(L);
+      for j = J-1:-1:0
+        y = dyrec3(y, double(D1(:, :, :, j + 1)), double(D2(:, :, :, j + 1)), double(D3(:, :, :, j + 1)), j);
+      end
+      assert(same_volume(Y, cast(y, out)), 'dyicascade3 %s J = %d', cls{1}, J);
+      if strcmp(out, 'double')
+        assert(max(abs(Y(:) - double(A(:)))) <= 1e-13 * max(abs(double(A(:)))));
+      end
+    end
+  end
+  [L, D1] = dycascade3(V, 0);
+  assert(same_volume(L, V) && isequal(size(D1), [11 8 6 0]));
+  assert(same_volume(dyicascade3(V, D1, D1, D1), V));
+  L = dycascade3(V, 2);
+  [L2, D1] = dycascade3(V, 2);
+  assert(same_volume(L, L2));
+  refusedCascades = {
+    @() dycascade3(V, 32), 'dycascade3:badScaleCount'
+    @() dycascade3(ones(2, 2, 2, 2), 1), 'dycascade3:badShape'
+    @() dycascade3(int32(V), 1), 'dycascade3:badClass'
+    @() dyicascade3(V, D1, D1, D1(:, :, :, 1)), 'dyicascade3:badInput'
+    @() dyicascade3(V(:, :, 1:2), D1, D1, D1), 'dyicascade3:badInput'
+    @() dyicascade3(V, D1, D1), 'dyicascade3:badInput'
+  };
+  for r = 1:rows(refusedCascades)
+    try
+      y = refusedCascades{r, 1}(); %#ok<NASGU>
+      error('test_volumes:noError', 'cascade case %d was served, want %s', r, refusedCascades{r, 2});
+    catch err
+      assert(strcmp(err.identifier, refusedCascades{r, 2}), 'cascade case %d: identifier %s, want %s (%s)', r, ...
+             err.identifier, refusedCascades{r, 2}, err.message);
+    end
+  end
+
   % The round trip at every scale, sizes of 1 along any dimension included.
   for shape = {[1 1 1], [1 1 6], [5 1 1], [1 4 1], [3 5 2], [8 6 5]}
     X = 1000 * (rand(shape{1}) - 0.5);
