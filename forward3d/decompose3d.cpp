@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "forward3d/decompose3d.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -20,6 +21,20 @@ static_assert(kForward3d.lowpass.alongFirst.coefficient == kForward3d.lowpass.al
               "decompose3d takes one lowpass frame and one detail frame along every dimension");
 
 namespace {
+
+// Elements of a slab summed at once along dimension 3.
+constexpr std::int64_t kRun = 2048;
+// The widest margins, in column lengths, that a padded column takes.
+constexpr std::int64_t kMarginColumns = 4;
+
+// The margin samples either side of column[0 ... M): column[k] for
+// -margin <= k < 0 and M <= k < M + margin, the mirrored column's.
+void fillMargins(double* column, std::int64_t M, std::int64_t margin) {
+  for (std::int64_t k = 1; k <= margin; ++k) {
+    column[-k] = column[mirroredIndex(-k, M)];
+    column[M - 1 + k] = column[mirroredIndex(M - 1 + k, M)];
+  }
+}
 
 struct Shape {
   std::int64_t M, N, P;
@@ -65,29 +80,65 @@ void decomposeByLines(KernelPath path, const double* X, double* LOWPASS, double*
 // dimension 1 each column is convolved. On finite samples the sums over the
 // taps are the whole result.
 void decomposeSlabs(KernelPath path, const double* X, double* LOWPASS, double* DETAIL1, double* DETAIL2,
-                    double* DETAIL3, const TapSet& h, const TapSet& g, const Shape& s, std::int64_t begin,
-                    std::int64_t end) {
+                    double* DETAIL3, const TapSet& h, const TapSet& g, const Shape& s, std::int64_t spacing,
+                    std::int64_t begin, std::int64_t end) {
   const std::int64_t slab = s.slab();
   std::vector<double> smoothed(static_cast<std::size_t>(slab)), column(static_cast<std::size_t>(s.M));
   ConvolutionScratch scratch;
   const double* sources[kMaxTaps];
-  for (std::int64_t p = begin; p < end; ++p) {
+  const double* hSources[kMaxTaps];
+  const double* shifted[kMaxTaps];
+  // Along dimension 1, columns whose taps reach at most a few columns'
+  // length beyond them are filtered from a copy with mirrored margins (each
+  // output the sum over its taps, as the convolution gives it on finite
+  // samples); longer reaches go through convolveSignal.
+  const std::int64_t margin = std::max(h.reach, g.reach);
+  std::vector<double> padded(margin <= kMarginColumns * s.M ? static_cast<std::size_t>(s.M + 2 * margin) : 0);
+  // Slabs one tap spacing apart read the same slabs of X but one, so they
+  // are formed in that order, each spacing class in turn, while those slabs
+  // are still in cache.
+  const std::int64_t classes = std::min(spacing, end - begin);
+  for (std::int64_t first = begin; first < begin + classes; ++first)
+    for (std::int64_t p = first; p < end; p += spacing) {
     const std::int64_t at = p * slab;
+    // Along dimension 3, both planes a run at a time, so that the runs of
+    // the slabs they read stay in the first caches for the second sum.
     for (int t = 0; t < g.count; ++t) sources[t] = X + mirroredIndex(p + g.offset[t], s.P) * slab;
-    weightedSum(path, sources, g.coefficient, g.count, DETAIL3 + at, slab);
-    for (int t = 0; t < h.count; ++t) sources[t] = X + mirroredIndex(p + h.offset[t], s.P) * slab;
-    weightedSum(path, sources, h.coefficient, h.count, smoothed.data(), slab);
+    for (int t = 0; t < h.count; ++t) hSources[t] = X + mirroredIndex(p + h.offset[t], s.P) * slab;
+    for (std::int64_t run = 0; run < slab; run += kRun) {
+      const std::int64_t length = std::min(kRun, slab - run);
+      const double* gRun[kMaxTaps];
+      const double* hRun[kMaxTaps];
+      for (int t = 0; t < g.count; ++t) gRun[t] = sources[t] + run;
+      for (int t = 0; t < h.count; ++t) hRun[t] = hSources[t] + run;
+      weightedSum(path, gRun, g.coefficient, g.count, DETAIL3 + at + run, length);
+      weightedSum(path, hRun, h.coefficient, h.count, smoothed.data() + run, length);
+    }
     const double* page = X + at;
     for (std::int64_t c = 0; c < s.N; ++c) {
       const std::int64_t columnAt = at + c * s.M;
       for (int t = 0; t < g.count; ++t) sources[t] = page + mirroredIndex(c + g.offset[t], s.N) * s.M;
       weightedSum(path, sources, g.coefficient, g.count, DETAIL2 + columnAt, s.M);
-      double* detail1 = DETAIL1 + columnAt;
-      convolveSignal(path, page + c * s.M, s.M, &g, &detail1, 1, scratch);
       for (int t = 0; t < h.count; ++t) sources[t] = smoothed.data() + mirroredIndex(c + h.offset[t], s.N) * s.M;
-      weightedSum(path, sources, h.coefficient, h.count, column.data(), s.M);
-      double* lowpass = LOWPASS + columnAt;
-      convolveSignal(path, column.data(), s.M, &h, &lowpass, 1, scratch);
+      if (padded.empty()) {
+        double* detail1 = DETAIL1 + columnAt;
+        convolveSignal(path, page + c * s.M, s.M, &g, &detail1, 1, scratch);
+        weightedSum(path, sources, h.coefficient, h.count, column.data(), s.M);
+        double* lowpass = LOWPASS + columnAt;
+        convolveSignal(path, column.data(), s.M, &h, &lowpass, 1, scratch);
+        continue;
+      }
+      // Down the column: the column with its mirrored margins, then one
+      // weighted sum over the taps' shifts of it.
+      double* middle = padded.data() + margin;
+      std::copy(page + c * s.M, page + (c + 1) * s.M, middle);
+      fillMargins(middle, s.M, margin);
+      for (int t = 0; t < g.count; ++t) shifted[t] = middle + g.offset[t];
+      weightedSum(path, shifted, g.coefficient, g.count, DETAIL1 + columnAt, s.M);
+      weightedSum(path, sources, h.coefficient, h.count, middle, s.M);
+      fillMargins(middle, s.M, margin);
+      for (int t = 0; t < h.count; ++t) shifted[t] = middle + h.offset[t];
+      weightedSum(path, shifted, h.coefficient, h.count, LOWPASS + columnAt, s.M);
     }
   }
 }
@@ -106,8 +157,9 @@ void decompose3d(const double* X, double* LOWPASS, double* DETAIL1, double* DETA
     decomposeByLines(path, X, LOWPASS, DETAIL1, DETAIL2, DETAIL3, h, g, shape);
     return;
   }
+  const std::int64_t spacing = std::max(1, tapSpacing(j));
   parallelFor(static_cast<std::size_t>(P), 1, [&](std::size_t begin, std::size_t end) {
-    decomposeSlabs(path, X, LOWPASS, DETAIL1, DETAIL2, DETAIL3, h, g, shape, static_cast<std::int64_t>(begin),
+    decomposeSlabs(path, X, LOWPASS, DETAIL1, DETAIL2, DETAIL3, h, g, shape, spacing, static_cast<std::int64_t>(begin),
                    static_cast<std::int64_t>(end));
   });
 }
