@@ -5,9 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "core/atrous_engine.h"
+#include "core/huge_pages.h"
 #include "core/parallel.h"
 #include "exact/exact_axis.h"
 
@@ -23,7 +25,10 @@ void reconstructExact3d(double* ARRAY_OUT, const double* LOWPASS, const double* 
   const ExactAxis first = exactAxisOf(j, M), second = exactAxisOf(j, N), third = exactAxisOf(j, P);
 
   // H_1 H_2 DETAIL3, slab by slab: down each column, then along the rows.
-  std::vector<double> smoothed(static_cast<std::size_t>(count));
+  // Advised for huge pages before it is first touched: its page faults
+  // would otherwise be a large part of the call.
+  std::unique_ptr<double[]> smoothed(new double[static_cast<std::size_t>(count)]);
+  adviseHugePages(smoothed.get(), static_cast<std::size_t>(count) * sizeof(double));
   parallelFor(static_cast<std::size_t>(P), 1, [&](std::size_t begin, std::size_t end) {
     std::vector<double> columns(static_cast<std::size_t>(slab));
     LineScratch firstScratch, secondScratch;
@@ -31,7 +36,7 @@ void reconstructExact3d(double* ARRAY_OUT, const double* LOWPASS, const double* 
       const double* detail = DETAIL3 + p * slab;
       for (std::int64_t c = 0; c < N; ++c)
         smoothLines(path, first, detail + c * M, columns.data() + c * M, 1, firstScratch);
-      smoothLines(path, second, columns.data(), smoothed.data() + p * slab, M, secondScratch);
+      smoothLines(path, second, columns.data(), smoothed.get() + p * slab, M, secondScratch);
     }
   });
 
@@ -39,9 +44,9 @@ void reconstructExact3d(double* ARRAY_OUT, const double* LOWPASS, const double* 
   // slabs, every element of a slab its own line.
   {
     LineScratch thirdScratch;
-    reconstructLines(path, third, LOWPASS, smoothed.data(), ARRAY_OUT, slab, thirdScratch);
+    reconstructLines(path, third, LOWPASS, smoothed.get(), ARRAY_OUT, slab, thirdScratch);
   }
-  smoothed = std::vector<double>();
+  smoothed.reset();
 
   // Then slab by slab: R_2 along the rows with H_1 DETAIL2, R_1 down the
   // columns with DETAIL1, in place of the slab R_3 gave.
