@@ -24,8 +24,8 @@ double* pingPong(double* final, double* scratch, int j, int last) { return (last
 
 }  // namespace
 
-void cascade3d(const double* X, double* LOWPASS, double* DETAIL1, double* DETAIL2, double* DETAIL3, int J, int M,
-               int N, int P, const StopCheck& stop) {
+void cascade3d(const double* X, double* LOWPASS, double* DETAIL1, double* DETAIL2, double* DETAIL3, int J, int M, int N,
+               int P, const StopCheck& stop) {
   const std::size_t volume = static_cast<std::size_t>(M) * static_cast<std::size_t>(N) * static_cast<std::size_t>(P);
   std::unique_ptr<double[]> scratch = workingVolume(J > 1 ? volume : 0);
   std::unique_ptr<double[]> unkept[3] = {workingVolume(DETAIL1 == nullptr ? volume : 0),

@@ -16,8 +16,8 @@
 // before: DETAIL1, DETAIL2 and DETAIL3 are stacks of J volumes, each of
 // which may be null (not kept: the chain writes it to scratch); LOWPASS is
 // the LOWPASS of scale J-1. Contract: 1 <= J <= kMaxScale + 1.
-void cascade3d(const double* X, double* LOWPASS, double* DETAIL1, double* DETAIL2, double* DETAIL3, int J, int M,
-               int N, int P, const StopCheck& stop);
+void cascade3d(const double* X, double* LOWPASS, double* DETAIL1, double* DETAIL2, double* DETAIL3, int J, int M, int N,
+               int P, const StopCheck& stop);
 
 // reconstructExact3d at the scales J-1 ... 0: scale J-1 on LOWPASS and the
 // volumes of that scale in the stacks, every later scale on the result of

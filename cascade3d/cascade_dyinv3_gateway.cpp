@@ -37,7 +37,8 @@ void cascadeDyinv3Gateway(HostCall& call) {
     fits = fits && call.size(k, 0) == call.size(IN_LOWPASS, 0) && call.size(k, 1) == call.size(IN_LOWPASS, 1) &&
            call.size(k, 2) == call.size(IN_LOWPASS, 2) * pages;
   if (!fits)
-    call.fail("dyicascade3:badInput", "dyicascade3 requires detail planes of the size of LOWPASS, one volume per scale");
+    call.fail("dyicascade3:badInput",
+              "dyicascade3 requires detail planes of the size of LOWPASS, one volume per scale");
   if (pages > static_cast<std::size_t>(kMaxScaleCount)) refuse(call, kDyrec3.badScale);
 
   // Do the job.

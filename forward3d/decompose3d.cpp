@@ -77,8 +77,9 @@ void decomposeByLines(KernelPath path, const double* X, double* LOWPASS, double*
 // is the weighted sum of the slabs of X its taps reach (mirrored), along
 // dimension 2 an output column the weighted sum of columns, each element
 // summing its own taps in slot order as the filter of its line does; along
-// dimension 1 each column is convolved. On finite samples the sums over the
-// taps are the whole result.
+// dimension 1 each column the weighted sum of shifts of a copy with mirrored
+// margins (or, for a reach of more than a few column lengths, convolved). On
+// finite samples the sums over the taps are the whole result.
 void decomposeSlabs(KernelPath path, const double* X, double* LOWPASS, double* DETAIL1, double* DETAIL2,
                     double* DETAIL3, const TapSet& h, const TapSet& g, const Shape& s, std::int64_t spacing,
                     std::int64_t begin, std::int64_t end) {
@@ -100,47 +101,47 @@ void decomposeSlabs(KernelPath path, const double* X, double* LOWPASS, double* D
   const std::int64_t classes = std::min(spacing, end - begin);
   for (std::int64_t first = begin; first < begin + classes; ++first)
     for (std::int64_t p = first; p < end; p += spacing) {
-    const std::int64_t at = p * slab;
-    // Along dimension 3, both planes a run at a time, so that the runs of
-    // the slabs they read stay in the first caches for the second sum.
-    for (int t = 0; t < g.count; ++t) sources[t] = X + mirroredIndex(p + g.offset[t], s.P) * slab;
-    for (int t = 0; t < h.count; ++t) hSources[t] = X + mirroredIndex(p + h.offset[t], s.P) * slab;
-    for (std::int64_t run = 0; run < slab; run += kRun) {
-      const std::int64_t length = std::min(kRun, slab - run);
-      const double* gRun[kMaxTaps];
-      const double* hRun[kMaxTaps];
-      for (int t = 0; t < g.count; ++t) gRun[t] = sources[t] + run;
-      for (int t = 0; t < h.count; ++t) hRun[t] = hSources[t] + run;
-      weightedSum(path, gRun, g.coefficient, g.count, DETAIL3 + at + run, length);
-      weightedSum(path, hRun, h.coefficient, h.count, smoothed.data() + run, length);
-    }
-    const double* page = X + at;
-    for (std::int64_t c = 0; c < s.N; ++c) {
-      const std::int64_t columnAt = at + c * s.M;
-      for (int t = 0; t < g.count; ++t) sources[t] = page + mirroredIndex(c + g.offset[t], s.N) * s.M;
-      weightedSum(path, sources, g.coefficient, g.count, DETAIL2 + columnAt, s.M);
-      for (int t = 0; t < h.count; ++t) sources[t] = smoothed.data() + mirroredIndex(c + h.offset[t], s.N) * s.M;
-      if (padded.empty()) {
-        double* detail1 = DETAIL1 + columnAt;
-        convolveSignal(path, page + c * s.M, s.M, &g, &detail1, 1, scratch);
-        weightedSum(path, sources, h.coefficient, h.count, column.data(), s.M);
-        double* lowpass = LOWPASS + columnAt;
-        convolveSignal(path, column.data(), s.M, &h, &lowpass, 1, scratch);
-        continue;
+      const std::int64_t at = p * slab;
+      // Along dimension 3, both planes a run at a time, so that the runs of
+      // the slabs they read stay in the first caches for the second sum.
+      for (int t = 0; t < g.count; ++t) sources[t] = X + mirroredIndex(p + g.offset[t], s.P) * slab;
+      for (int t = 0; t < h.count; ++t) hSources[t] = X + mirroredIndex(p + h.offset[t], s.P) * slab;
+      for (std::int64_t run = 0; run < slab; run += kRun) {
+        const std::int64_t length = std::min(kRun, slab - run);
+        const double* gRun[kMaxTaps];
+        const double* hRun[kMaxTaps];
+        for (int t = 0; t < g.count; ++t) gRun[t] = sources[t] + run;
+        for (int t = 0; t < h.count; ++t) hRun[t] = hSources[t] + run;
+        weightedSum(path, gRun, g.coefficient, g.count, DETAIL3 + at + run, length);
+        weightedSum(path, hRun, h.coefficient, h.count, smoothed.data() + run, length);
       }
-      // Down the column: the column with its mirrored margins, then one
-      // weighted sum over the taps' shifts of it.
-      double* middle = padded.data() + margin;
-      std::copy(page + c * s.M, page + (c + 1) * s.M, middle);
-      fillMargins(middle, s.M, margin);
-      for (int t = 0; t < g.count; ++t) shifted[t] = middle + g.offset[t];
-      weightedSum(path, shifted, g.coefficient, g.count, DETAIL1 + columnAt, s.M);
-      weightedSum(path, sources, h.coefficient, h.count, middle, s.M);
-      fillMargins(middle, s.M, margin);
-      for (int t = 0; t < h.count; ++t) shifted[t] = middle + h.offset[t];
-      weightedSum(path, shifted, h.coefficient, h.count, LOWPASS + columnAt, s.M);
+      const double* page = X + at;
+      for (std::int64_t c = 0; c < s.N; ++c) {
+        const std::int64_t columnAt = at + c * s.M;
+        for (int t = 0; t < g.count; ++t) sources[t] = page + mirroredIndex(c + g.offset[t], s.N) * s.M;
+        weightedSum(path, sources, g.coefficient, g.count, DETAIL2 + columnAt, s.M);
+        for (int t = 0; t < h.count; ++t) sources[t] = smoothed.data() + mirroredIndex(c + h.offset[t], s.N) * s.M;
+        if (padded.empty()) {
+          double* detail1 = DETAIL1 + columnAt;
+          convolveSignal(path, page + c * s.M, s.M, &g, &detail1, 1, scratch);
+          weightedSum(path, sources, h.coefficient, h.count, column.data(), s.M);
+          double* lowpass = LOWPASS + columnAt;
+          convolveSignal(path, column.data(), s.M, &h, &lowpass, 1, scratch);
+          continue;
+        }
+        // Down the column: the column with its mirrored margins, then one
+        // weighted sum over the taps' shifts of it.
+        double* middle = padded.data() + margin;
+        std::copy(page + c * s.M, page + (c + 1) * s.M, middle);
+        fillMargins(middle, s.M, margin);
+        for (int t = 0; t < g.count; ++t) shifted[t] = middle + g.offset[t];
+        weightedSum(path, shifted, g.coefficient, g.count, DETAIL1 + columnAt, s.M);
+        weightedSum(path, sources, h.coefficient, h.count, middle, s.M);
+        fillMargins(middle, s.M, margin);
+        for (int t = 0; t < h.count; ++t) shifted[t] = middle + h.offset[t];
+        weightedSum(path, shifted, h.coefficient, h.count, LOWPASS + columnAt, s.M);
+      }
     }
-  }
 }
 
 }  // namespace

@@ -43,7 +43,8 @@ void dyfwd3Gateway(HostCall& call) {
   runStep(
       call,
       [&] {
-        const std::size_t count = static_cast<std::size_t>(M) * static_cast<std::size_t>(N) * static_cast<std::size_t>(P);
+        const std::size_t count =
+            static_cast<std::size_t>(M) * static_cast<std::size_t>(N) * static_cast<std::size_t>(P);
         std::vector<double> unasked(count * static_cast<std::size_t>(OUTPUT_COUNT - asked));
         for (int slot = asked; slot < OUTPUT_COUNT; ++slot) planes[slot] = unasked.data() + (slot - asked) * count;
         kDyfwd3.step(arrayIn, planes[OUT_LOWPASS], planes[OUT_DETAIL1], planes[OUT_DETAIL2], planes[OUT_DETAIL3], j, M,

@@ -84,7 +84,7 @@ void expectSameVolumes(const Volumes& got, const Volumes& want, const std::strin
   EXPECT_TRUE(sameDoubles(got.detail3.data(), want.detail3.data(), n)) << where << " DETAIL3";
 }
 
-const Size3 kSizes[] = {{1, 1, 1}, {7, 1, 1}, {1, 6, 1}, {1, 1, 9}, {2, 2, 2},  {5, 4, 3},
+const Size3 kSizes[] = {{1, 1, 1},  {7, 1, 1},  {1, 6, 1},  {1, 1, 9},  {2, 2, 2},  {5, 4, 3},
                         {3, 8, 13}, {16, 5, 1}, {1, 12, 7}, {11, 1, 6}, {9, 10, 17}};
 const int kScales[] = {-1, 0, 1, 2, 3, 4, 6, 12, 30};
 
