@@ -77,3 +77,20 @@ constexpr std::int64_t stepReach(const Scheme2d& scheme, int j) {
   const std::int64_t detail = hor > ver ? hor : ver;
   return lowpass > detail ? lowpass : detail;
 }
+
+// The frames of a plane of a 3D step, along dimensions 1, 2 and 3 of a
+// column-major M x N x P array (element (r, c, p) at r + c * M + p * M * N).
+struct VolumeFrames {
+  Frame alongFirst, alongSecond, alongThird;
+};
+
+// The planes of a 3D step: LOWPASS along all three dimensions, DETAILk along
+// dimension k alone (the gradient of the smoothed volume, as the 2D details).
+struct Scheme3d {
+  VolumeFrames lowpass, detail1, detail2, detail3;
+};
+
+constexpr Scheme3d kForward3d{{kFrameH5, kFrameH5, kFrameH5},
+                              {kFrameG5, kNoFrame, kNoFrame},
+                              {kNoFrame, kFrameG5, kNoFrame},
+                              {kNoFrame, kNoFrame, kFrameG5}};

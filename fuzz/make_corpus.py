@@ -386,6 +386,29 @@ def settings_struct(fields, dims=(1, 1)):
             b"".join(bytes([FIELD_NAMES.index(name)]) + value for name, value in fields))
 
 
+def volumes():
+    """Seeds of the 3-D plug-ins: a matrix is one page, so the matrix seeds
+    of a step serve them too; then arrays of three dimensions, one of
+    four."""
+    step_gateway("dyfwd3", 4, 2, [(4, 4), (1, 8), (8, 1), (0, 5), (5, 0), (6, 9)])
+    for dims in ((3, 4, 5), (1, 1, 6), (5, 1, 3), (2, 0, 3)):
+        name = "x".join(str(d) for d in dims)
+        count = dims[0] * dims[1] * dims[2]
+        write("fuzz_dyfwd3", f"valid_{name}", call(4, [array_of(0, dims, randoms(count)), scale_input("1")]))
+    write("fuzz_dyfwd3", "array_4d", call(4, [array_of(0, (2, 2, 2, 2), randoms(16)), scale_input("0")]))
+    write("fuzz_dyfwd3", "volume_fail_allocation",
+          call(4, [array_of(0, (4, 5, 6), randoms(120)), scale_input("2")], fail=201))
+    step_gateway("dyrec3", 1, 5, [(3, 3), (6, 6), (1, 7), (7, 1), (0, 4), (4, 0)])
+    for dims in ((3, 4, 5), (1, 1, 6), (5, 1, 3), (2, 0, 3), (12, 7, 9)):
+        name = "x".join(str(d) for d in dims)
+        count = dims[0] * dims[1] * dims[2]
+        write("fuzz_dyrec3", f"valid_{name}", call(1, [array_of(0, dims, randoms(count))] * 4 + [scale_input("1")]))
+    write("fuzz_dyrec3", "pages_differ", call(1, [array_of(0, (2, 3, 2), randoms(12))] * 3 +
+                                              [array_of(0, (2, 2, 3), randoms(12)), scale_input("0")]))
+    write("fuzz_dyrec3", "volume_fail_allocation",
+          call(1, [array_of(0, (4, 5, 6), randoms(120))] * 4 + [scale_input("30")], fail=201))
+
+
 def main():
     kernel()
     decompose1d()
@@ -397,6 +420,7 @@ def main():
     # Last, so that the seeds drawn before them stay as they were.
     reconstruct1d()
     own_gateways()
+    volumes()
 
 
 if __name__ == "__main__":

@@ -75,6 +75,8 @@ class HostCall {
   // The product of every size after the first: the columns of a matrix, the
   // columns of every page side by side for more dimensions.
   std::size_t columns(int input) const { return shape(input).product(1); }
+  // The size along dimension d (0 the rows), 1 beyond the input's dimensions.
+  std::size_t size(int input, std::size_t d) const { return shape(input).size(d); }
   // The first element as a double; for a complex value, its real part.
   virtual double scalar(int input) = 0;
   // The real parts of a full double input, column-major, valid until the

@@ -29,6 +29,7 @@ dy_add_host_test(test_gateways test_gateways.cpp)
 dy_add_host_test(test_gateway_exact test_gateway_exact.cpp)
 dy_add_host_test(test_gateway_tiles test_gateway_tiles.cpp)
 dy_add_host_test(test_gateway_edges test_gateway_edges.cpp)
+dy_add_host_test(test_gateway_volume test_gateway_volume.cpp)
 
 # Packaging: exports and string tables of each plug-in.
 find_program(DY_NM nm REQUIRED)

@@ -8,16 +8,21 @@
 %   dyfwd2      - one forward scale of a matrix: [LOWPASS, HOR_DETAIL, VER_DETAIL]
 %   dyinv2      - one inverse scale of a matrix, the published inverse of dyfwd2
 %   dyrec2      - one inverse scale of a matrix, exact at every sample
+%   dyfwd3      - one forward scale of a 3-D array: [LOWPASS, DETAIL1, DETAIL2, DETAIL3]
+%   dyrec3      - one inverse scale of a 3-D array, exact at every element
 %
 % Several scales, M-files over the plug-ins
 %   dycascade1  - forward cascade of a signal over the scales 0 .. J-1
 %   dyicascade1 - inverse of dycascade1: 'exact' (default), 'published' or 'lsq'
 %   dycascade2  - forward cascade of a matrix over the scales 0 .. J-1
 %   dyicascade2 - inverse of dycascade2: 'exact' (default), 'published' or 'lsq'
+%   dycascade3  - forward cascade of a 3-D array (a volume) over the scales 0 .. J-1
+%   dyicascade3 - exact inverse of dycascade3
 %
 % Denoising, M-files over the cascades
 %   dydenoise1  - translation-invariant denoising of a signal
 %   dydenoise2  - translation-invariant denoising of an image
+%   dydenoise3  - translation-invariant denoising of a volume (neighbours and parent in 3-D)
 %
 % Tiles and files
 %   dycascade2nc - forward cascade of images in files into NetCDF, strip by strip, on workers

@@ -5,6 +5,7 @@ function [LOWPASS, DETAIL, LOWPASSES, varargout] = dycascade1(ARRAY_IN, J, varar
 %DYCASCADE1  Forward dyadic wavelet cascade of a signal over the scales 0 .. J-1.
 %   [LOWPASS, DETAIL] = DYCASCADE1(ARRAY_IN, J)
 %   [LOWPASS, DETAIL, LOWPASSES] = DYCASCADE1(ARRAY_IN, J)
+%   [...] = DYCASCADE1(ARRAY_IN, J, 'Dim', k)   every vector along dimension k
 %
 %   Applies DYFWD1 at scale 0 to the signal, then at scale 1 to the LOWPASS
 %   of scale 0, and so on up to scale J-1.
@@ -26,6 +27,13 @@ function [LOWPASS, DETAIL, LOWPASSES, varargout] = dycascade1(ARRAY_IN, J, varar
 %     LOWPASSES the same for the LOWPASS of each scale.
 %   Only the outputs asked for are made.
 %
+%   Many signals: with 'Dim', k (a whole number >= 1) ARRAY_IN may be any
+%   array (channels of a recording, rows of an image, a volume) and every
+%   vector along dimension k is transformed: LOWPASS is size(ARRAY_IN) and
+%   DETAIL and LOWPASSES are size(ARRAY_IN)-by-J, DETAIL(:, n, j+1) (for
+%   k = 1 of a matrix) the DETAIL of scale j of ARRAY_IN(:, n), bit for bit
+%   the call on that vector alone. DYICASCADE1 with the same 'Dim' undoes it.
+%
 %   Scale j needs N >= 2*2^j to stay within one mirror image of the signal;
 %   beyond it DYFWD1 continues the mirror periodically and still serves the
 %   call. DYICASCADE1 undoes the cascade. As in DYCASCADE2, the DETAIL of
@@ -46,13 +54,33 @@ function [LOWPASS, DETAIL, LOWPASSES, varargout] = dycascade1(ARRAY_IN, J, varar
 %     j = 2;  [~, k] = max(abs(D(:, j+1)));
 %     assert(k == 50 - (2^j - 1))
 %
+%     X = rand(256, 4);                      % four channels, one per column
+%     [L, D] = dycascade1(X, 3, 'Dim', 1);
+%     assert(isequal(size(D), [256 4 3]))
+%     [l, d] = dycascade1(X(:, 2), 3);
+%     assert(isequal(squeeze(D(:, 2, :)), d) && isequal(L(:, 2), l))
+%     Y = dyicascade1(L, D, 'Dim', 1);       % X again
+%
 %   See also DYICASCADE1, DYFWD1, DYINV1, DYCASCADE2.
   dy_check_output_count('dycascade1', nargout, {'LOWPASS', 'DETAIL', 'LOWPASSES'});
-  if nargin ~= 2
-    error('dycascade1:badInput', 'dycascade1 requires two input arguments [ARRAY_IN J]');
+  if nargin ~= 2 && nargin ~= 4
+    error('dycascade1:badInput', 'dycascade1 requires two input arguments [ARRAY_IN J], or four with ''Dim''');
   end
   % J first: a refused count reads, converts and allocates nothing.
   J = dy_check_scale_count('dycascade1', J);
+  if nargin == 4
+    [k, rest] = dy_take_dim('dycascade1', varargin);
+    if k == 0 || ~isempty(rest)
+      error('dycascade1:badInput', 'dycascade1 takes one option, ''Dim'', k, after [ARRAY_IN J]');
+    end
+    outputClass = dy_check_class('dycascade1', 'ARRAY_IN', ARRAY_IN, 'signal');
+    outs = cell(1, max(nargout, 1));
+    [outs{:}] = dy_along_dim(@(v) cascadeOfVector(v, J, numel(outs)), {ARRAY_IN}, k, {[], J, J}, outputClass);
+    LOWPASS = outs{1};
+    if numel(outs) >= 2, DETAIL = outs{2}; end
+    if numel(outs) >= 3, LOWPASSES = outs{3}; end
+    return;
+  end
   [x, form] = dy_read_signal('dycascade1', 'ARRAY_IN', ARRAY_IN);
   pages = cell(1, max(nargout, 1) - 1);
   if J == 0
@@ -79,6 +107,12 @@ function [LOWPASS, DETAIL, LOWPASSES, varargout] = dycascade1(ARRAY_IN, J, varar
   end
   if nargout >= 2, DETAIL = pages{1}; end
   if nargout >= 3, LOWPASSES = pages{2}; end
+end
+
+% The cascade of one vector, a column (or 1-by-1), as the call on it alone.
+function varargout = cascadeOfVector(v, J, count)
+  varargout = cell(1, count);
+  [varargout{:}] = dycascade1(v, J);
 end
 
 %!test

@@ -11,22 +11,24 @@ function [LOWPASS, HOR_DETAIL, VER_DETAIL, LOWPASSES, varargout] = dycascade2(AR
 %   scale 0, and so on up to scale J-1: the usual multiscale transform.
 %
 %   Inputs
-%     ARRAY_IN    M-by-N matrix, or M-by-N-by-3 colour image, as IMREAD
-%                 returns it: double, single, uint8, uint16, int16 or
+%     ARRAY_IN    M-by-N matrix, M-by-N-by-3 colour image, as IMREAD
+%                 returns it, or M-by-N-by-K stack of K images (frames,
+%                 slices, channels): double, single, uint8, uint16, int16 or
 %                 logical, real and full. The work is done in double: an
 %                 integer or logical ARRAY_IN gives the results of
 %                 double(ARRAY_IN), bit for bit, and a single one gives those
-%                 results as single. A colour image is transformed channel
-%                 by channel.
+%                 results as single. A colour image or a stack is
+%                 transformed page by page, each page bit for bit as
+%                 DYCASCADE2(ARRAY_IN(:, :, k), J) gives it.
 %     J           the number of scales, a whole number from 0 to 31.
 %
 %   Outputs, single for a single ARRAY_IN and double otherwise
-%     LOWPASS     M-by-N (M-by-N-by-3 for colour), the LOWPASS of the last
-%                 scale (ARRAY_IN for J = 0).
+%     LOWPASS     M-by-N (M-by-N-by-K for K pages), the LOWPASS of the
+%                 last scale (ARRAY_IN for J = 0).
 %     HOR_DETAIL  M-by-N-by-J; HOR_DETAIL(:,:,j+1) is the difference along
-%                 the rows (the second index) at scale j. For colour
-%                 M-by-N-by-3-by-J: HOR_DETAIL(:,:,c,j+1) is channel c at
-%                 scale j (colour before scale).
+%                 the rows (the second index) at scale j. For colour or a
+%                 stack M-by-N-by-K-by-J: HOR_DETAIL(:,:,k,j+1) is page k at
+%                 scale j (page before scale).
 %     VER_DETAIL  the same for the difference along the columns (the first
 %                 index).
 %     LOWPASSES   the same for the LOWPASS of each scale.
@@ -125,7 +127,7 @@ function [LOWPASS, HOR_DETAIL, VER_DETAIL, LOWPASSES, varargout] = dycascade2(AR
   end
   % J first: a refused count reads, converts and allocates nothing.
   J = dy_check_scale_count('dycascade2', J);
-  [X, form] = dy_read_image('dycascade2', 'ARRAY_IN', ARRAY_IN);
+  [X, form] = dy_read_image('dycascade2', 'ARRAY_IN', ARRAY_IN, true);
   dy_check_option_names('dycascade2', varargin, {'TileSize', 'Workers', 'Quiet', 'Timeout'}, 'badInput');
   [tileSize, workers, quiet, tiled, timeout] = dy_tile_options('dycascade2', varargin);
   [M, N, C] = size(X);

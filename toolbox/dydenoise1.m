@@ -45,6 +45,12 @@ function [y, SIGMA, varargout] = dydenoise1(x, varargin)
 %   magnitude is in (1/2, 1], a power of two, so that for c = 2^k, c*X (and
 %   c*SIGMA) gives exactly c*Y and c*SIGMA.
 %
+%   Many signals: 'Dim', k (a whole number >= 1) denoises every vector of
+%   an array X along dimension k, each bit for bit as DYDENOISE1 on that
+%   vector alone with the same arguments (its own noise estimate when SIGMA
+%   is not given); SIGMA is then a row, one per vector, in the order of the
+%   other dimensions.
+%
 %   Outputs
 %     Y         the denoised signal, shaped as X and of its class: for
 %               uint8, uint16 and int16 the result in double rounded to the
@@ -70,6 +76,16 @@ function [y, SIGMA, varargout] = dydenoise1(x, varargin)
     error('dydenoise1:badInput', 'dydenoise1 requires an input signal [X]');
   end
   inputClass = class(x);
+  [k, rest] = dy_take_dim('dydenoise1', varargin);
+  if k > 0
+    % Every vector along dimension k, each as the call on it alone.
+    outputClass = dy_check_class('dydenoise1', 'X', x, 'signal');
+    if any(strcmp(inputClass, {'uint8', 'uint16', 'int16'}))
+      outputClass = inputClass;
+    end
+    [y, SIGMA] = dy_along_dim(@(v) dydenoise1(v, rest{:}), {x}, k, {[], 'each'}, outputClass);
+    return;
+  end
   [x, form] = dy_read_signal('dydenoise1', 'X', x);
   if ~all(isfinite(x))
     error('dydenoise1:badInput', 'dydenoise1 requires X to be finite: the noise level and the thresholds need it');

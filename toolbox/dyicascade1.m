@@ -17,6 +17,10 @@ function [ARRAY_OUT, INFO, varargout] = dyicascade1(LOWPASS, DETAIL, varargin)
 %   or the column form, an N-by-1 LOWPASS and an N-by-J DETAIL, which gives
 %   a column. The classes are those DYCASCADE1 accepts; the work is done in
 %   double and single planes give a single ARRAY_OUT.
+%   With 'Dim', k: LOWPASS any array and DETAIL size(LOWPASS)-by-J, as
+%   DYCASCADE1(X, J, 'Dim', k) gives them; every vector along dimension k is
+%   undone, bit for bit as the call on that vector alone, and INFO has one
+%   element per vector.
 %
 %   Options (name-value pairs)
 %     'Method'  how each scale is undone:
@@ -81,7 +85,12 @@ function [ARRAY_OUT, INFO, varargout] = dyicascade1(LOWPASS, DETAIL, varargin)
   if nargin < 2
     error('dyicascade1:badInput', 'dyicascade1 requires two input arguments [LOWPASS DETAIL]');
   end
+  [k, varargin] = dy_take_dim('dyicascade1', varargin);
   dy_check_option_names('dyicascade1', varargin, {'Method', 'Tolerance', 'MaxIterations'}, 'badOption');
+  if k > 0
+    [ARRAY_OUT, INFO] = alongDim(LOWPASS, DETAIL, k, varargin, max(nargout, 1));
+    return;
+  end
   options = dy_inverse_options('dyicascade1', varargin);
   [LOWPASS, DETAIL, form] = dy_read_signal_planes('dyicascade1', LOWPASS, DETAIL);
   J = size(DETAIL, 1);
@@ -103,6 +112,33 @@ function [ARRAY_OUT, INFO, varargout] = dyicascade1(LOWPASS, DETAIL, varargin)
     INFO = orderfields(INFO, {'Method', 'Iterations', 'RelativeResidual', 'RelativeDistance'});
   end
   ARRAY_OUT = dy_give_back(ARRAY_OUT, form);
+end
+
+% Every vector along dimension k: LOWPASS any array, DETAIL size(LOWPASS)-by-J;
+% each vector as the call on it alone, INFO one element per vector.
+function [ARRAY_OUT, INFO] = alongDim(LOWPASS, DETAIL, k, options, count)
+  dims = size(LOWPASS);
+  dims(end + 1:k) = 1;
+  pages = size(DETAIL);
+  pages(end + 1:numel(dims) + 1) = 1;
+  if numel(pages) > numel(dims) + 1 || ~isequal(pages(1:numel(dims)), dims)
+    error('dyicascade1:badInput', 'dyicascade1 with ''Dim'' requires DETAIL of size(LOWPASS)-by-J, not %s for %s', ...
+          dy_size_text(size(DETAIL)), dy_size_text(size(LOWPASS)));
+  end
+  outputClass = dy_check_class('dyicascade1', 'LOWPASS', LOWPASS, 'planes');
+  if strcmp(dy_check_class('dyicascade1', 'DETAIL', DETAIL, 'planes'), 'single')
+    outputClass = 'single';
+  end
+  if count < 2
+    ARRAY_OUT = dy_along_dim(@(l, d) dyicascade1(l, d, options{:}), {LOWPASS, DETAIL}, k, {[]}, outputClass);
+    INFO = [];
+    return;
+  end
+  [ARRAY_OUT, INFO] = dy_along_dim(@(l, d) dyicascade1(l, d, options{:}), {LOWPASS, DETAIL}, k, {[], 'each'}, ...
+                                   outputClass);
+  if isempty(INFO)
+    INFO = struct('Method', {}, 'Iterations', {}, 'RelativeResidual', {}, 'RelativeDistance', {});
+  end
 end
 
 %!test

@@ -16,8 +16,9 @@ function [ARRAY_OUT, INFO, varargout] = dyicascade2(LOWPASS, HOR_DETAIL, VER_DET
 %     LOWPASS     M-by-N, the LOWPASS of the last scale.
 %     HOR_DETAIL  M-by-N-by-J, the difference along the rows (second index).
 %     VER_DETAIL  M-by-N-by-J, the difference along the columns (first index).
-%   or for colour an M-by-N-by-3 LOWPASS with M-by-N-by-3-by-J pages (colour
-%   before scale), undone channel by channel. The classes are those
+%   or for colour or a stack of K images an M-by-N-by-K LOWPASS with
+%   M-by-N-by-K-by-J pages (page before scale), undone page by page, each
+%   bit for bit as the call on that page alone. The classes are those
 %   DYCASCADE2 accepts; the work is done in double and single planes give a
 %   single ARRAY_OUT. INFO then has one element per channel.
 %
@@ -122,7 +123,7 @@ function [ARRAY_OUT, INFO, varargout] = dyicascade2(LOWPASS, HOR_DETAIL, VER_DET
   [tileArgs, inverseArgs] = dy_split_options(varargin, {'TileSize', 'Workers', 'Quiet', 'Timeout'});
   options = dy_inverse_options('dyicascade2', inverseArgs);
   [tileSize, workers, quiet, tiled, timeout] = dy_tile_options('dyicascade2', tileArgs, 'badOption');
-  [LOWPASS, HOR_DETAIL, VER_DETAIL, form, J] = dy_read_image_planes('dyicascade2', LOWPASS, HOR_DETAIL, VER_DETAIL);
+  [LOWPASS, HOR_DETAIL, VER_DETAIL, form, J] = dy_read_image_planes('dyicascade2', LOWPASS, HOR_DETAIL, VER_DETAIL, true);
   [M, N, C] = size(LOWPASS);
   if tiled && ~tilesServe(options.Method, J, M, N, tileSize)
     tiled = false;

@@ -32,6 +32,8 @@ function plugins_fpmode(ctx)
     'dyinv1',  1,       {x, fliplr(x), 3}
     'dyrec1',  1,       {x, fliplr(x), 3}
     'dyrec2',  1,       {X, fliplr(X), flipud(X), 2}
+    'dyfwd3',  4,       {cat(3, X, -X, fliplr(X)), 1}
+    'dyrec3',  1,       {cat(3, X, -X), cat(3, -X, X), cat(3, X, X), cat(3, X, flipud(X)), 2}
   };
   check_rows(ctx, calls(:, 1), 'plugins_fpmode');
 
@@ -57,6 +59,8 @@ function plugins_fpmode(ctx)
   % method it does not know).
   [L, H, V] = dycascade2(X, 3);
   [l, d] = dycascade1(x, 3);
+  W = cat(3, X, -X, fliplr(X));
+  [L3, P1, P2, P3] = dycascade3(W, 2);
   cascades = {
     'dycascade2',   3,  {X, 3},        {X, 1.5}
     'dycascade1',   2,  {x, 3},        {x, 1.5}
@@ -64,6 +68,8 @@ function plugins_fpmode(ctx)
     'dyicascade2',  1,  {L, H, V, 'Method', 'published'},     {L, H, V, 'Method', 'none'}
     'dyicascade1',  1,  {l, d},        {l, d, 'Method', 'none'}
     'dyicascade1',  1,  {l, d, 'Method', 'published'},        {l, d, 'Method', 'none'}
+    'dycascade3',   4,  {W, 2},        {W, 1.5}
+    'dyicascade3',  1,  {L3, P1, P2, P3}, {L3, P1, P2}
   };
   checkCalls(cascades, hostile, 'native chain');
   mexChains = fullfile(ctx.scratch, 'fpmode_mex_chains');

@@ -19,7 +19,7 @@ function plugins_loading(ctx)
     fprintf('  %s loads %s\n', name{1}, found);
   end
   chains = dir(fullfile(ctx.toolbox, 'private', 'cascade_*.mex'));
-  check_true(numel(chains) == 4, 'the toolbox holds %d MEX chains, want 4', numel(chains));
+  check_true(numel(chains) == 6, 'the toolbox holds %d MEX chains, want 6', numel(chains));
   for k = 1:numel(chains)
     [~, name] = fileparts(chains(k).name);
     check_true(exist(fullfile(ctx.toolbox, 'private', [name '.oct']), 'file') ~= 0, ...

@@ -159,8 +159,7 @@ function failures = check_refusals()
     @() dycascade2(sparse(X), 2), 'dycascade2:sparseInput', {'ARRAY_IN', 'full(X)'}
     @() dycascade2(X + 1i, 2), 'dycascade2:complexInput', {'ARRAY_IN', 'real(X)'}
     @() dycascade2(single(X) + 1i, 2), 'dycascade2:complexInput', {'ARRAY_IN', 'real(X)'}
-    @() dycascade2(zeros(8, 8, 2), 2), 'dycascade2:badShape', {'ARRAY_IN', '8-by-8-by-2', 'rgb2gray(X)'}
-    @() dycascade2(zeros(8, 8, 4, 'uint8'), 2), 'dycascade2:badShape', {'ARRAY_IN', '8-by-8-by-4', 'X(:, :, 1:3)'}
+    @() dycascade2(zeros(8, 8, 2, 2), 2), 'dycascade2:badShape', {'ARRAY_IN', '8-by-8-by-2-by-2', 'stack'}
     @() dycascade2(zeros(8, 8, 3, 2), 2), 'dycascade2:badShape', {'ARRAY_IN', '8-by-8-by-3-by-2'}
     @() dycascade2(X), 'dycascade2:badInput', {'two input arguments'}
     @() dycascade1(int32(x), 2), 'dycascade1:badClass', {'ARRAY_IN', 'int32', 'double(X)'}

@@ -134,7 +134,8 @@ function failures = check_refusals()
     @() dyicascade2(L, h, v), 'dyicascade2:badInput', {'M-by-N-by-3-by-J'}
     @() dyicascade2(l, H, V), 'dyicascade2:badInput', {'M-by-N-by-J'}
     @() dyicascade2(L, H, V(:, :, :, 1)), 'dyicascade2:badInput', {'HOR_DETAIL', 'VER_DETAIL'}
-    @() dyicascade2(zeros(8, 9, 2), zeros(8, 9, 2, 2), zeros(8, 9, 2, 2)), 'dyicascade2:badShape', {'LOWPASS'}
+    @() dyicascade2(zeros(8, 9, 2, 2), zeros(8, 9, 2, 2), zeros(8, 9, 2, 2)), 'dyicascade2:badShape', {'LOWPASS'}
+    @() dyicascade2(zeros(8, 9, 2), zeros(8, 9, 3, 2), zeros(8, 9, 3, 2)), 'dyicascade2:badInput', {'M-by-N-by-K-by-J'}
     @() dyicascade2(l, zeros(8, 9, 32), zeros(8, 9, 32)), 'dyicascade2:badScaleCount', {'31'}
     @() dyicascade2(int32(l), h, v), 'dyicascade2:badClass', {'LOWPASS', 'int32', 'double(X)'}
     @() dyicascade2(l, h + 1i, v), 'dyicascade2:complexInput', {'HOR_DETAIL', 'real(X)'}

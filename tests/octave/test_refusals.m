@@ -239,15 +239,17 @@ function [entries, folder] = function_entries()
   }, {
     {folder, 'fast'}, 'FOLDER', 'two folders'
   });
+  dims = [positives; {1.5, '1.5'}];
   entries(end + 1) = entry('dycascade1', 3, {x, 2}, {
     1, 'ARRAY_IN', signals
     2, 'J', counts
+    'Dim', 'Dim', dims
   }, {
     {x}, 'ARRAY_IN', 'one argument'
     {x, 2, 3}, 'J', 'three arguments'
   });
   entries(end + 1) = entry('dycascade2', 4, {X, 2}, {
-    1, 'ARRAY_IN', [arrays; {rand(3, 3, 2), 'two channels'; rand(3, 3, 3, 2), 'four dimensions'}]
+    1, 'ARRAY_IN', [arrays; {rand(3, 3, 2, 2), 'a stack of four dimensions'; rand(3, 3, 3, 2), 'four dimensions'}]
     2, 'J', counts
     'TileSize', 'TileSize', tileSizes
     'Workers', 'Workers', workerCounts
@@ -265,6 +267,7 @@ function [entries, folder] = function_entries()
     'Method', 'Method', methods
     'Tolerance', 'Tolerance', positives
     'MaxIterations', 'MaxIterations', iterationCounts
+    'Dim', 'Dim', dims
   }, {
     {l1}, 'DETAIL', 'one argument'
     {l1, d1, 'Colour', 1}, 'Colour', 'an unknown option'
@@ -288,6 +291,23 @@ function [entries, folder] = function_entries()
     {L2, H2, V2, 'Method'}, 'Method', 'an option without its value'
     {L2, H2, V2, 5, 1}, 'option', 'a number for an option name'
   });
+  V3 = rand(6, 5, 4);
+  [L3, P1, P2, P3] = dycascade3(V3, 2);
+  entries(end + 1) = entry('dycascade3', 4, {V3, 2}, {
+    1, 'ARRAY_IN', [arrays; {rand(3, 3, 3, 2), 'four dimensions'}]
+    2, 'J', counts
+  }, {
+    {V3}, 'ARRAY_IN', 'one argument'
+    {V3, 2, 3}, 'J', 'three arguments'
+  });
+  entries(end + 1) = entry('dyicascade3', 1, {L3, P1, P2, P3}, {
+    1, 'LOWPASS', [arrays; {rand(6, 5, 4, 2), 'four dimensions'}]
+    2, 'DETAIL1', [arrays; {P1(1:end - 1, :, :, :), 'of another size'}]
+    3, 'DETAIL2', [arrays; {P2(:, :, :, 1), 'of another scale count'}]
+    4, 'DETAIL3', [arrays; {P3(:, :, 1:end - 1, :), 'of another size'}]
+  }, {
+    {L3, P1, P2}, 'DETAIL3', 'three arguments'
+  });
   % The compiled functions read the real part of a complex plane, as MEX
   % functions do: complex planes are served.
   planes = arrays(~strcmp(arrays(:, 2), 'complex'), :);
@@ -305,6 +325,23 @@ function [entries, folder] = function_entries()
     4, 'SCALE', counts([1:3 5:end], :)
   }, {
     {L0b, H0, V0}, 'SCALE', 'three arguments'
+  });
+  volume = cat(3, X, -X);
+  entries(end + 1) = entry('dyfwd3', 4, {volume, 1}, {
+    1, 'ARRAY_IN', [arrays(~strcmp(arrays(:, 2), 'complex'), :); {ones(2, 2, 2, 2), 'of four dimensions'}]
+    2, 'SCALE', counts([1 2 5:end], :)
+  }, {
+    {volume}, 'SCALE', 'one argument'
+  });
+  volumes = [arrays(~strcmp(arrays(:, 2), 'complex'), :); {ones(2, 2, 2, 2), 'of four dimensions'}];
+  entries(end + 1) = entry('dyrec3', 1, {volume, volume, volume, volume, 1}, {
+    1, 'LOWPASS', volumes
+    2, 'DETAIL1', [volumes; {volume(:, :, 1), 'of another size'}]
+    3, 'DETAIL2', [volumes; {volume(1:end - 1, :, :), 'of another size'}]
+    4, 'DETAIL3', [volumes; {volume(:, 1:end - 1, :), 'of another size'}]
+    5, 'SCALE', counts([1:3 5:end], :)
+  }, {
+    {volume, volume, volume, volume}, 'SCALE', 'four arguments'
   });
   for name = {'dytile2', 'dyitile2', 'dyrectile2'}
     entries(end + 1) = entry(name{1}, 1, {2, window, [24 20]}, {
@@ -350,6 +387,12 @@ function [entries, folder] = function_entries()
       'Method', 'Method', methods
     }, {});
   end
+  entries(end + 1) = entry('dydenoise3', 2, {V3 + 0.1 * rand(size(V3)), []}, {
+    1, 'X', [arrays; {rand(3, 3, 3, 2), 'four dimensions'}]
+    2, 'SIGMA', {-1, '-1'; NaN, 'NaN'; 'a', 'char'; {1}, 'cell'; [1 2], 'a vector'; 1i, 'complex'}
+    'Window', 'Window', {4, 'even'; 0, '0'; 'a', 'char'}
+    'Method', 'Method', [methods; {'lsq', 'lsq'}]
+  }, {});
   entries(end + 1) = entry('dylipschitz1', 3, {x}, {
     1, 'x', signals
     'Scales', 'Scales', {[1 3 5], 'with gaps'; [2 1], 'unsorted'; [1 1 2], 'repeated'; 'ab', 'char'; ...

@@ -1,7 +1,7 @@
 % Copyright (c) 2026-2027 the dywave authors
 % SPDX-License-Identifier: BSD-3-Clause
 
-function [lowpass, hor, ver, form, J] = dy_read_image_planes(caller, lowpass, hor, ver)
+function [lowpass, hor, ver, form, J] = dy_read_image_planes(caller, lowpass, hor, ver, stacks)
 %DY_READ_IMAGE_PLANES  The planes of an image's cascade, as double data for the plug-ins.
 %   [LOWPASS, HOR, VER, FORM, J] = dy_read_image_planes(CALLER, LOWPASS, HOR, VER)
 %   accepts what dycascade2 returns: an M-by-N LOWPASS with M-by-N-by-J
@@ -11,6 +11,8 @@ function [lowpass, hor, ver, form, J] = dy_read_image_planes(caller, lowpass, ho
 %   HOR(:, :, c + C*j) with C = FORM.channels; J is the number of scales.
 %   FORM is that of dy_read_image; FORM.outputClass is 'single' when any input
 %   is single. dy_per_channel hands each channel to a body written for grey.
+%   With STACKS true (a fifth argument), an M-by-N-by-K LOWPASS of any K with
+%   M-by-N-by-K-by-J pages is served the same way (K channels).
 %   Refused: a LOWPASS that is neither (CALLER:badShape), detail pages that
 %   differ from each other or do not match LOWPASS (CALLER:badInput), more
 %   than 31 scales (CALLER:badScaleCount).
@@ -18,7 +20,11 @@ function [lowpass, hor, ver, form, J] = dy_read_image_planes(caller, lowpass, ho
              dy_check_class(caller, 'HOR_DETAIL', hor, 'planes'), ...
              dy_check_class(caller, 'VER_DETAIL', ver, 'planes')};
   dims = size(lowpass);
-  if numel(dims) > 3 || (numel(dims) == 3 && dims(3) ~= 3)
+  if nargin >= 5 && stacks && numel(dims) > 3
+    error([caller ':badShape'], '%s requires LOWPASS to be an M-by-N matrix or an M-by-N-by-K stack of images, not %s', ...
+          caller, dy_size_text(dims));
+  end
+  if numel(dims) > 3 || (numel(dims) == 3 && dims(3) ~= 3 && ~(nargin >= 5 && stacks))
     error([caller ':badShape'], '%s requires LOWPASS to be an M-by-N matrix or an M-by-N-by-3 colour image, not %s', ...
           caller, dy_size_text(dims));
   end
@@ -37,6 +43,11 @@ function [lowpass, hor, ver, form, J] = dy_read_image_planes(caller, lowpass, ho
     J = pages(4);
   end
   if ~fits
+    if C > 1 && C ~= 3
+      error([caller ':badInput'], ['%s requires detail planes of M-by-N-by-K-by-J for an M-by-N-by-K LOWPASS ' ...
+                                   '(image before scale), not %s for %s'], caller, dy_size_text(size(hor)), ...
+            dy_size_text(dims));
+    end
     error([caller ':badInput'], ['%s requires detail planes of M-by-N-by-J for an M-by-N LOWPASS, ' ...
                                  'M-by-N-by-3-by-J for an M-by-N-by-3 one (colour before scale), not %s for %s'], ...
           caller, dy_size_text(size(hor)), dy_size_text(dims));

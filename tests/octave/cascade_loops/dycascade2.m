@@ -11,7 +11,7 @@ function [LOWPASS, HOR_DETAIL, VER_DETAIL, LOWPASSES, varargout] = dycascade2(AR
   end
   % J first: a refused count reads, converts and allocates nothing.
   J = dy_check_scale_count('dycascade2', J);
-  [X, form] = dy_read_image('dycascade2', 'ARRAY_IN', ARRAY_IN);
+  [X, form] = dy_read_image('dycascade2', 'ARRAY_IN', ARRAY_IN, true);
   [M, N, C] = size(X);
   keepHor = nargout >= 2;
   keepVer = nargout >= 3;

@@ -12,7 +12,7 @@ function [ARRAY_OUT, INFO, varargout] = dyicascade2(LOWPASS, HOR_DETAIL, VER_DET
   dy_check_option_names('dyicascade2', varargin, {'Method', 'Tolerance', 'MaxIterations', 'TileSize', 'Workers', ...
                                                   'Quiet', 'Timeout'}, 'badOption');
   options = dy_inverse_options('dyicascade2', varargin);
-  [LOWPASS, HOR_DETAIL, VER_DETAIL, form, J] = dy_read_image_planes('dyicascade2', LOWPASS, HOR_DETAIL, VER_DETAIL);
+  [LOWPASS, HOR_DETAIL, VER_DETAIL, form, J] = dy_read_image_planes('dyicascade2', LOWPASS, HOR_DETAIL, VER_DETAIL, true);
   [M, N, C] = size(LOWPASS);
   rebuilt = cell(1, C);
   for c = 1:C

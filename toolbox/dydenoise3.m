@@ -1,0 +1,126 @@
+% Copyright (c) 2026-2027 the dywave authors
+% SPDX-License-Identifier: BSD-3-Clause
+
+function [Y, SIGMA, varargout] = dydenoise3(X, varargin)
+%DYDENOISE3  Translation-invariant wavelet denoising of a volume.
+%   Y = DYDENOISE3(X)
+%   Y = DYDENOISE3(X, SIGMA)
+%   Y = DYDENOISE3(X, SIGMA, 'Name', value, ...)   (SIGMA may be [])
+%   [Y, SIGMA] = DYDENOISE3(...)   also returns the noise level used
+%
+%   Removes white Gaussian noise from the volume X (MRI, CT, microscopy, a
+%   video) as DYDENOISE2 does from an image, one dimension up: bivariate
+%   shrinkage (Sendur and Selesnick, 2002) of each detail coefficient of
+%   DYCASCADE3 with its parent at the next coarser scale, a threshold per
+%   scale that adapts to the local signal level over a box of neighbours in
+%   3-D, soft thresholding at the coarsest scale, LOWPASS kept, and the
+%   exact inverse (DYREC3). Neighbours across slices count, so a volume
+%   denoises better than its slices one by one with DYDENOISE2.
+%
+%   Inputs
+%     X         M-by-N-by-P array: double, single, uint8, uint16, int16 or
+%               logical, real, full and finite. The work is done in double.
+%     SIGMA     the standard deviation of the noise, in the units of X.
+%               When not given or [], it is estimated from the finest
+%               details: the median absolute deviation of DETAIL1 of scale 0
+%               differenced along dimensions 2 and 3 (taps (2, -2) along
+%               each, noise gain 8^1.5), divided by 0.6745 and that gain,
+%               taken where the gradient modulus of scale 2 is in its
+%               lowest quarter. SIGMA = 0, or an estimate of 0, returns X.
+%
+%   Options (name-value pairs)
+%     'Scales'  the number of scales J, 1 to 30 (default
+%               min(4, floor(log2(S)) - 2) for the shortest size S, at least 1).
+%     'Window'  the side of the box of the local signal level, odd
+%               (default 5).
+%   'Method' is 'exact' (the exact inverse; 'lsq' is not served in 3-D).
+%
+%   Outputs
+%     Y         the denoised volume, shaped as X and of its class (uint8,
+%               uint16 and int16 rounded and saturated; single for single).
+%     SIGMA     the noise level used, double, in the units of X.
+%
+%   Example
+%     [x, y, z] = ndgrid(linspace(-1, 1, 48));
+%     V = double(x.^2 + y.^2 + z.^2 < 0.5) + 0.5 * (x > 0.2);
+%     randn('state', 1);
+%     noisy = V + 0.2 * randn(size(V));
+%     Y = dydenoise3(noisy);
+%     psnr = @(A) 10 * log10(max(V(:))^2 / mean((A(:) - V(:)).^2));
+%     [psnr(noisy), psnr(Y)]                    % about 18 and 31 dB
+%     assert(psnr(Y) > psnr(noisy) + 6)
+%
+%   See also DYDENOISE2, DYCASCADE3, DYREC3.
+  dy_check_output_count('dydenoise3', nargout, {'Y', 'SIGMA'});
+  if nargin < 1
+    error('dydenoise3:badInput', 'dydenoise3 requires an input volume [X]');
+  end
+  inputClass = class(X);
+  outputClass = dy_check_class('dydenoise3', 'X', X, 'image');
+  if ndims(X) > 3
+    error('dydenoise3:badShape', 'dydenoise3 requires X to be an M-by-N-by-P array, not %s', dy_size_text(size(X)));
+  end
+  X = double(X);
+  if ~all(isfinite(X(:)))
+    error('dydenoise3:badInput', 'dydenoise3 requires X to be finite: the noise level and the thresholds need it');
+  end
+  options = dy_denoise_options('dydenoise3', min([size(X, 1), size(X, 2), size(X, 3)]), varargin, 4);
+  if strcmp(options.Method, 'lsq')
+    error('dydenoise3:badOption', 'dydenoise3 serves ''Method'' ''exact'' only, not ''lsq''');
+  end
+  window = options.Window;
+  if isempty(window)
+    window = 5;
+  end
+  [Y, SIGMA] = dy_denoise_unit(@denoise, X, options, window);
+  if ~strcmp(class(Y), outputClass)
+    Y = cast(Y, outputClass);
+  end
+  if any(strcmp(inputClass, {'uint8', 'uint16', 'int16'}))
+    Y = cast(Y, inputClass);  % rounds to the nearest and saturates at the class's range
+  end
+end
+
+% One volume, in units where its largest magnitude is in (1/2, 1].
+function [Y, SIGMA] = denoise(X, options, window)
+  J = options.Scales;
+  SIGMA = options.SIGMA;
+  if isempty(X)
+    Y = X;
+    SIGMA = max([SIGMA, 0]);
+    return;
+  end
+  if isempty(SIGMA)
+    SIGMA = noise_level(X, J);
+  end
+  if SIGMA == 0
+    Y = X;
+    return;
+  end
+  Y = dy_shrunk_scales3(X, J, SIGMA * dy_noise_gains3(J), window);
+end
+
+function sigma = noise_level(X, J)
+% DETAIL1 of scale 0 differenced along dimensions 2 and 3 (taps (2, -2)
+% along all three, noise gain 8^1.5) holds little of a smooth volume; it is
+% taken where the gradient modulus of scale 2 (or the coarsest below it) is
+% in its lowest quarter, away from edges.
+  [L, D1] = dyfwd3(X, 0);
+  mixed = 4 * diff(diff(D1(1:end-1, :, :), 1, 2), 1, 3);  % the last row the mirror makes zero left out
+  D1 = [];
+  details = cell(1, 3);
+  [L, details{:}] = dyfwd3(X, 0);
+  for j = 1:min(3, J)-1
+    [L, details{:}] = dyfwd3(L, j);
+  end
+  if isempty(mixed)
+    sigma = 0;  % a single row or page: nothing to estimate from
+    return;
+  end
+  modulus = zeros(size(mixed));
+  for k = 1:3
+    modulus += details{k}(1:end-1, 1:end-1, 1:end-1) .^ 2;
+  end
+  quarter = nth_element(modulus(:), max(1, ceil(numel(modulus) / 4)));
+  sigma = median(abs(mixed(modulus <= quarter))) / 0.6745 / 8^1.5;
+end
