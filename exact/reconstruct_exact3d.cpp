@@ -29,7 +29,7 @@ void reconstructExact3d(double* ARRAY_OUT, const double* LOWPASS, const double* 
   // would otherwise be a large part of the call.
   std::unique_ptr<double[]> smoothed(new double[static_cast<std::size_t>(count)]);
   adviseHugePages(smoothed.get(), static_cast<std::size_t>(count) * sizeof(double));
-  parallelFor(static_cast<std::size_t>(P), 1, [&](std::size_t begin, std::size_t end) {
+  parallelFor(static_cast<std::size_t>(P), grainFor(2 * static_cast<std::size_t>(slab)), [&](std::size_t begin, std::size_t end) {
     std::vector<double> columns(static_cast<std::size_t>(slab));
     LineScratch firstScratch, secondScratch;
     for (std::int64_t p = static_cast<std::int64_t>(begin); p < static_cast<std::int64_t>(end); ++p) {
@@ -50,7 +50,7 @@ void reconstructExact3d(double* ARRAY_OUT, const double* LOWPASS, const double* 
 
   // Then slab by slab: R_2 along the rows with H_1 DETAIL2, R_1 down the
   // columns with DETAIL1, in place of the slab R_3 gave.
-  parallelFor(static_cast<std::size_t>(P), 1, [&](std::size_t begin, std::size_t end) {
+  parallelFor(static_cast<std::size_t>(P), grainFor(2 * static_cast<std::size_t>(slab)), [&](std::size_t begin, std::size_t end) {
     std::vector<double> detail(static_cast<std::size_t>(slab)), rebuilt(static_cast<std::size_t>(slab));
     LineScratch firstScratch, secondScratch;
     for (std::int64_t p = static_cast<std::int64_t>(begin); p < static_cast<std::int64_t>(end); ++p) {

@@ -159,7 +159,7 @@ void decompose3d(const double* X, double* LOWPASS, double* DETAIL1, double* DETA
     return;
   }
   const std::int64_t spacing = std::max(1, tapSpacing(j));
-  parallelFor(static_cast<std::size_t>(P), 1, [&](std::size_t begin, std::size_t end) {
+  parallelFor(static_cast<std::size_t>(P), grainFor(4 * static_cast<std::size_t>(shape.slab())), [&](std::size_t begin, std::size_t end) {
     decomposeSlabs(path, X, LOWPASS, DETAIL1, DETAIL2, DETAIL3, h, g, shape, spacing, static_cast<std::int64_t>(begin),
                    static_cast<std::int64_t>(end));
   });

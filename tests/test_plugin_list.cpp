@@ -105,6 +105,8 @@ std::vector<ListCall> listCalls() {
   const Array horPages = pagesOf(randomMatrix(rng, 12, 33), 3), verPages = pagesOf(randomMatrix(rng, 12, 33), 3);
   const Array J2 = testhost::scalar(2), tile = row({2, 5, 3, 7}), size = row({12, 11}), origin = row({1, 1});
   const Array one = testhost::scalar(1), zero = testhost::scalar(0);
+  // 6 x 5 x 3, and the pages of two scales of it side by side (6 x 5 x 6).
+  const Array volume = pagesOf(randomMatrix(rng, 6, 15, 0), 3), volumePages = pagesOf(randomMatrix(rng, 6, 30, 0), 6);
   return {
       {"dyfwd1 row", "dyfwd1", 2, {signal, J2}, true},
       {"dyfwd1 single", "dyfwd1", 2, {singleOf(signal), J2}, false},
@@ -140,6 +142,11 @@ std::vector<ListCall> listCalls() {
       {"cascade_dyinv2 exact", "cascade_dyinv2", 1, {image, horPages, verPages, testhost::scalar(3), one}, true},
       {"cascade_dyinv2 exact, single", "cascade_dyinv2", 1,
        {singleOf(image), horPages, verPages, testhost::scalar(3), one}, false, "dyrec2"},
+      {"dyfwd3 volume", "dyfwd3", 4, {volume, J2}, true},
+      {"dyfwd3 scale 31", "dyfwd3", 4, {volume, testhost::scalar(31)}, false},
+      {"dyrec3 volume", "dyrec3", 1, {volume, volume, volume, volume, one}, true},
+      {"cascade_dyfwd3 volume", "cascade_dyfwd3", 4, {volume, J2}, true},
+      {"cascade_dyinv3 volume", "cascade_dyinv3", 1, {volume, volumePages, volumePages, volumePages, J2}, true},
       {"dyshrink with a parent", "dyshrink", 1, {tileImage, tileImage, row({0.5, 0.25}), testhost::scalar(3), row({1.5, 1, 0})},
        true},
       {"dyshrink even window", "dyshrink", 1, {tileImage, kNone, one, testhost::scalar(2), row({1.5, 0, 0})}, false},
@@ -201,7 +208,7 @@ TEST(PluginList, ListsEveryRowOfTheTableOnceInItsOrder) {
     EXPECT_STREQ(list.entries[k]->name, kRowNames[k]);
     EXPECT_EQ(findPlugin(kRowNames[k]), list.entries[k]);
   }
-  EXPECT_EQ(findPlugin("dyfwd3"), nullptr);
+  EXPECT_EQ(findPlugin("dyfwd4"), nullptr);
   // A chain repeats the messages of the plug-in it chains.
   EXPECT_STREQ(findPlugin("cascade_dyfwd2")->messageName, "dyfwd2");
   EXPECT_STREQ(findPlugin("dyfwd2")->messageName, "dyfwd2");

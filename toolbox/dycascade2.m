@@ -225,7 +225,7 @@ end
 %! [L1, H1] = dycascade2(double(X), 2);
 %! assert(isequal(L, L1) && isequal(H, H1));
 %!error id=dycascade2:badScaleCount [L, H, V] = dycascade2(magic(8), -1);
-%!error id=dycascade2:badShape [L, H, V] = dycascade2(ones(4, 4, 2), 1);
+%!error id=dycascade2:badShape [L, H, V] = dycascade2(ones(4, 4, 2, 2), 1);
 %!error id=dycascade2:badInput [L, H, V] = dycascade2(magic(8), 1, 'TileSize', [0 1]);
 %!demo
 %! ## The gradient modulus of a disc at the scales 0 to 3: the ring widens

@@ -61,7 +61,11 @@ function [LOWPASS, DETAIL1, DETAIL2, DETAIL3, varargout] = dycascade3(ARRAY_IN, 
   else
     % Every scale in one compiled call, the chain of DYFWD3
     % (private/cascade_dyfwd3), which writes each volume once.
-    [LOWPASS, pages{:}] = cascade_dyfwd3(X, J);
+    try
+      [LOWPASS, pages{:}] = cascade_dyfwd3(X, J);
+    catch err
+      dy_not_built('dycascade3', err, 'cascade_dyfwd3');
+    end
     LOWPASS = reshape(LOWPASS, M, N, P);
     for k = 1:numel(pages)
       pages{k} = reshape(pages{k}, M, N, P, J);
@@ -78,3 +82,25 @@ function A = giveBack(A, outputClass)
     A = cast(A, outputClass);
   end
 end
+
+%!test
+%! ## Every scale is DYFWD3 of the previous LOWPASS, bit for bit, and the
+%! ## exact inverse cascade gives the volume back.
+%! X = reshape(mod((1:(9*8*7)) * 0.618, 1), 9, 8, 7);  J = 3;
+%! [L, D1, D2, D3] = dycascade3(X, J);
+%! assert(isequal(size(D1), [9 8 7 J]));
+%! Lj = X;
+%! for j = 0:J-1
+%!   [Lj, E1, E2, E3] = dyfwd3(Lj, j);
+%!   assert(isequal(D1(:, :, :, j+1), E1) && isequal(D2(:, :, :, j+1), E2) && isequal(D3(:, :, :, j+1), E3));
+%! end
+%! assert(isequal(L, Lj));
+%! assert(dyicascade3(L, D1, D2, D3), X, 1e-13);
+%!test
+%! ## Single in gives single out, the bits of the double call.
+%! X = reshape(single(mod((1:120) * 0.618, 1)), 4, 5, 6);
+%! [L, D1] = dycascade3(X, 2);
+%! [Ld, D1d] = dycascade3(double(X), 2);
+%! assert(isa(L, 'single') && isequal(L, single(Ld)) && isequal(D1, single(D1d)));
+%!error id=dycascade3:badShape dycascade3(ones(2, 2, 2, 2), 1);
+%!error id=dycascade3:badInput dycascade3(ones(2, 2, 2));

@@ -124,3 +124,22 @@ function sigma = noise_level(X, J)
   quarter = nth_element(modulus(:), max(1, ceil(numel(modulus) / 4)));
   sigma = median(abs(mixed(modulus <= quarter))) / 0.6745 / 8^1.5;
 end
+
+%!test
+%! ## A piecewise-constant volume in noise comes out closer to the truth, the
+%! ## noise level is estimated near the true one, and SIGMA = 0 returns X.
+%! randn('state', 7);
+%! T = zeros(24, 24, 24);  T(6:18, 6:18, 6:18) = 1;
+%! X = T + 0.2 * randn(size(T));
+%! [Y, sigma] = dydenoise3(X);
+%! assert(abs(sigma - 0.2) < 0.03);
+%! assert(norm(Y(:) - T(:)) < 0.5 * norm(X(:) - T(:)));
+%! assert(isequal(dydenoise3(X, 0), X));
+%!test
+%! ## Integers come back in their class, rounded from the double result.
+%! randn('state', 8);
+%! X = uint8(100 + 20 * randn(12, 12, 12));
+%! Y = dydenoise3(X, 20);
+%! assert(isa(Y, 'uint8') && isequal(Y, uint8(dydenoise3(double(X), 20))));
+%!error id=dydenoise3:badShape dydenoise3(ones(2, 2, 2, 2));
+%!error id=dydenoise3:badInput dydenoise3([1 NaN; 2 3]);

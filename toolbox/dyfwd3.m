@@ -1,3 +1,4 @@
+function varargout = dyfwd3(varargin)
 %DYFWD3  One scale of the undecimated dyadic wavelet transform of a 3-D array.
 %   [LOWPASS, DETAIL1, DETAIL2, DETAIL3] = DYFWD3(ARRAY_IN, SCALE)
 %   LOWPASS = DYFWD3(ARRAY_IN, SCALE), [LOWPASS, DETAIL1] = ... : the first
@@ -50,5 +51,31 @@
 %     max(abs(Y(:) - X(:)))                   % below 1e-13: the exact inverse
 %
 %   See also DYREC3, DYFWD2, DYFWD1, DYCASCADE3.
+  dy_not_built('dyfwd3');
 
 % SPDX-License-Identifier: BSD-3-Clause
+
+%!test
+%! ## A ramp along dimension 1: DETAIL1 is 2*2^j wherever k+2^j stays inside
+%! ## (as DYFWD1 gives it), DETAIL2 and DETAIL3 are zero, LOWPASS lies 2^j/2
+%! ## ahead where the taps stay inside; a constant keeps LOWPASS and has no
+%! ## details, the borders included.
+%! X = repmat((1:24).', [1 5 4]);
+%! for j = 0:2
+%!   d = 2^j;  k = d+1 : 24-2*d;
+%!   [L, D1, D2, D3] = dyfwd3(X, j);
+%!   assert(D1(1:24-d, :, :), 2 * d * ones(24-d, 5, 4));
+%!   assert(~any(D2(:)) && ~any(D3(:)));
+%!   assert(L(k, :, :), X(k, :, :) + d/2);
+%! end
+%! [L, D1, D2, D3] = dyfwd3(7 * ones(3, 1, 6), 4);
+%! assert(isequal(L, 7 * ones(3, 1, 6)) && ~any([D1(:); D2(:); D3(:)]));
+%!test
+%! ## The first planes alone are the same bits as all four.
+%! X = reshape(mod((1:210) * 0.618, 1), 5, 6, 7);
+%! [L, D1, D2, D3] = dyfwd3(X, 1);
+%! [L1, E1] = dyfwd3(X, 1);
+%! assert(isequal(L, L1) && isequal(D1, E1));
+%!error id=dyfwd3:badScale dyfwd3(ones(4, 4, 4), 31);
+%!error id=dyfwd3:badScale dyfwd3(ones(4, 4, 4), NaN);
+%!error id=dyfwd3:badInput dyfwd3(ones(2, 2, 2, 2), 1);

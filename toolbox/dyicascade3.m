@@ -65,11 +65,27 @@ function [ARRAY_OUT, varargout] = dyicascade3(LOWPASS, DETAIL1, DETAIL2, DETAIL3
   ARRAY_OUT = double(LOWPASS);
   if J > 0 && M * N * P > 0
     % Every scale in one compiled call (private/cascade_dyinv3), the chain of DYREC3.
-    ARRAY_OUT = reshape(cascade_dyinv3(ARRAY_OUT, reshape(double(DETAIL1), M, N, P * J), ...
-                                       reshape(double(DETAIL2), M, N, P * J), ...
-                                       reshape(double(DETAIL3), M, N, P * J), J), M, N, P);
+    try
+      ARRAY_OUT = reshape(cascade_dyinv3(ARRAY_OUT, reshape(double(DETAIL1), M, N, P * J), ...
+                                         reshape(double(DETAIL2), M, N, P * J), ...
+                                         reshape(double(DETAIL3), M, N, P * J), J), M, N, P);
+    catch err
+      dy_not_built('dyicascade3', err, 'cascade_dyinv3');
+    end
   end
   if any(strcmp(classes, 'single'))
     ARRAY_OUT = single(ARRAY_OUT);
   end
 end
+
+%!test
+%! ## The exact inverse of every scale count, J = 0 included (LOWPASS itself).
+%! X = reshape(cos(1:(6*5*4)), 6, 5, 4);
+%! for J = [1 2 4]
+%!   [L, D1, D2, D3] = dycascade3(X, J);
+%!   assert(dyicascade3(L, D1, D2, D3), X, 1e-13);
+%! end
+%! E = zeros(6, 5, 4, 0);
+%! assert(isequal(dyicascade3(X, E, E, E), X));
+%!error id=dyicascade3:badInput dyicascade3(ones(2, 2, 2), ones(2, 2, 2, 1), ones(2, 2, 2, 2), ones(2, 2, 2, 1));
+%!error id=dyicascade3:badInput dyicascade3(ones(2, 2, 2), ones(2, 2, 2));

@@ -1,3 +1,4 @@
+function varargout = dyrec3(varargin)
 %DYREC3  Exact inverse of one scale of the undecimated dyadic wavelet transform of a 3-D array.
 %   ARRAY_OUT = DYREC3(LOWPASS, DETAIL1, DETAIL2, DETAIL3, SCALE)
 %
@@ -44,5 +45,19 @@
 %     max(abs(Y(:) - X(:)))                   % below 1e-13, borders included
 %
 %   See also DYFWD3, DYREC2, DYREC1.
+  dy_not_built('dyrec3');
 
 % SPDX-License-Identifier: BSD-3-Clause
+
+%!test
+%! ## The exact inverse at every voxel, the borders included, for sizes with
+%! ## 1 along a dimension and scales beyond what the sizes allow.
+%! for sz = {[5 6 7], [1 4 9], [8 1 1], [3 3 2]}
+%!   X = reshape(mod((1:prod(sz{1})) * 0.618, 1) - 0.5, sz{1});
+%!   for j = [0 2 5]
+%!     [L, D1, D2, D3] = dyfwd3(X, j);
+%!     assert(dyrec3(L, D1, D2, D3, j), X, 1e-13);
+%!   end
+%! end
+%!error id=dyrec3:badInput Y = dyrec3(ones(2, 2, 2), ones(2, 2, 2), ones(2, 2, 2), 1);
+%!error id=dyrec3:negativeScale Y = dyrec3(ones(2, 2, 2), ones(2, 2, 2), ones(2, 2, 2), ones(2, 2, 2), -1);
