@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // dyedgemap2: the compiled core of dyedges2.
-//   [E, NOISE, THRESHOLDS, MODULUS, ANGLE, MAXIMA, PARENT, ALPHA] =
+//   [E, NOISE, THRESHOLDS, MODULUS, ANGLE, MAXIMA, ALPHA] =
 //       dyedgemap2(X, MISSING, SCALES, GAINS, SETTINGS), SETTINGS a struct of the named settings;
 //   from the fourth output on, the planes of dyedges2's struct S.
 
@@ -21,7 +21,7 @@ DY_STRING_TABLE(DY_ENTRY100)
 
 namespace {
 enum Input { IN_X, IN_MISSING, IN_SCALES, IN_GAINS, IN_SETTINGS, INPUT_COUNT };
-enum Output { OUT_E, OUT_NOISE, OUT_THRESHOLDS, OUT_MODULUS, OUT_ANGLE, OUT_MAXIMA, OUT_PARENT, OUT_ALPHA, OUTPUT_COUNT };
+enum Output { OUT_E, OUT_NOISE, OUT_THRESHOLDS, OUT_MODULUS, OUT_ANGLE, OUT_MAXIMA, OUT_ALPHA, OUTPUT_COUNT };
 
 bool isRealDouble(const HostCall& call, int a) {
   return isFullDoubleMatrix(call, a) && !call.isComplex(a) && sizesFitInt(call, a);
@@ -136,7 +136,7 @@ void dyedgemap2Gateway(HostCall& call) {
   const int nlhs = call.outputCount();
   if (nlhs > OUTPUT_COUNT)
     call.fail("dyedgemap2:badOutputCount",
-              "dyedgemap2 returns at most eight outputs [E NOISE THRESHOLDS MODULUS ANGLE MAXIMA PARENT ALPHA].");
+              "dyedgemap2 returns at most seven outputs [E NOISE THRESHOLDS MODULUS ANGLE MAXIMA ALPHA].");
   if (call.inputCount() != INPUT_COUNT)
     call.fail("dyedgemap2:badInputCount",
               "dyedgemap2 requires five input arguments [X MISSING SCALES GAINS SETTINGS].");
@@ -189,7 +189,7 @@ void dyedgemap2Gateway(HostCall& call) {
             planeOut[o] = spare[o].data();
           }
           structure = EdgeStructure{planeOut[OUT_MODULUS], planeOut[OUT_ANGLE], planeOut[OUT_MAXIMA],
-                                    planeOut[OUT_PARENT], planeOut[OUT_ALPHA]};
+                                    planeOut[OUT_ALPHA]};
         }
         std::vector<int> scaleList(K);
         for (std::size_t i = 0; i < K; ++i) scaleList[i] = static_cast<int>(scales[i]);

@@ -231,7 +231,7 @@ void listKept(const std::uint8_t* mask, const double* gx, const double* gy, Inde
 // outermost), which that candidate continues, is marked resolved in coarse.
 // The candidate's angle comes from its gradient (gx, gy), the coarser one's
 // from the list. parent (nullable) receives at each candidate followed the
-// 1-based index of the q it continues, and 0 elsewhere.
+// 1-based index of the q it continues, and is left as it is elsewhere.
 void followCoarser(const std::uint8_t* candidate, const double* gx, const double* gy, const std::uint8_t* coarseKept,
                    KeptPixels& coarse, std::uint8_t* followed, double* parent, double radius, double tolerance, int M,
                    int N) {
@@ -241,7 +241,6 @@ void followCoarser(const std::uint8_t* candidate, const double* gx, const double
     for (int r = 0; r < M; ++r) {
       const Index p = r + static_cast<Index>(c) * M;
       followed[p] = 0;
-      if (parent) parent[p] = 0.0;
       if (!candidate[p]) continue;
       const double angle = angleAt(gx, gy, p);
       double best = INFINITY;
@@ -373,8 +372,8 @@ struct ChainScratch {
 };
 
 // candidate = the maxima of strength above floorValue; with maxima (a page
-// of S, nullable) the maxima above 0 are found first, recorded there as 1,
-// and the candidates taken among them (the same candidates).
+// of S, nullable) the maxima above 0 are found first, recorded there as -1
+// (0 elsewhere), and the candidates taken among them (the same candidates).
 void maximaAbove(const double* strength, const double* GX, const double* GY, double floorValue,
                  std::uint8_t* candidate, double* maxima, int M, int N) {
   if (!maxima) {
@@ -384,7 +383,7 @@ void maximaAbove(const double* strength, const double* GX, const double* GY, dou
   suppressAll(strength, GX, GY, candidate, M, N);
   const Index count = static_cast<Index>(M) * N;
   for (Index p = 0; p < count; ++p) {
-    maxima[p] = candidate[p];
+    maxima[p] = candidate[p] ? -1.0 : 0.0;
     candidate[p] = candidate[p] && strength[p] > floorValue;
   }
 }
@@ -401,27 +400,72 @@ void detectionThresholds(const double* modulus, double* sorted, Index count, dou
   thresholds[1] = maxOf(settings.highThreshold * noiseK, settings.minStrength * top);
 }
 
+// The largest of P within radius pixels of (r, c), a pixel outside the
+// image counting 0 and a NaN passed over (as Octave's max passes it over).
+double largestWithin(const double* P, int r, int c, double radius, int M, int N) {
+  const int whole = static_cast<int>(std::floor(radius));
+  double top = P[r + static_cast<Index>(c) * M];
+  for (int dr = -whole; dr <= whole; ++dr) {
+    for (int dc = -whole; dc <= whole; ++dc) {
+      if (dr * dr + dc * dc > radius * radius) continue;
+      const int rr = r + dr, cc = c + dc;
+      top = maxOf(top, rr < 0 || rr >= M || cc < 0 || cc >= N ? 0.0 : P[rr + static_cast<Index>(cc) * M]);
+    }
+  }
+  return top;
+}
+
+// An edge (Lipschitz 0, a step) keeps its modulus from one scale to the
+// next; smooth shading (Lipschitz 1 and above: ramps, bumps, a vignette, the
+// kink of the mirror at the border) halves it. A maximum of the detection
+// scale counts where the largest modulus of the next finer scale within
+// the radius is at least kDetectionFraction of it; a maximum of a finer
+// scale, where its modulus with that scale's noise level added is at least
+// kFollowFraction of the coarser modulus at its pixel.
+constexpr double kDetectionFraction = 0.8;
+constexpr double kFollowFraction = 0.7;
+
 // Steps 3 and 4 at the coarsest scale: the maxima of the modulus above the
-// low threshold, kept where their component holds one above the high.
+// low threshold where the finer modulus (nullable) keeps kDetectionFraction
+// of it within radius pixels, kept where their component holds one above
+// the high threshold.
 void hysteresis(const double* modulus, const double* GX, const double* GY, const double* thresholds,
-                ChainScratch& chains, std::uint8_t* kept, double* maxima, int M, int N) {
+                const double* finerModulus, double radius, ChainScratch& chains, std::uint8_t* kept, double* maxima,
+                int M, int N) {
   const Index count = static_cast<Index>(M) * N;
   maximaAbove(modulus, GX, GY, thresholds[0], chains.candidate.get(), maxima, M, N);
+  if (finerModulus) {
+    for (int c = 0; c < N; ++c)
+      for (int r = 0; r < M; ++r) {
+        const Index p = r + static_cast<Index>(c) * M;
+        if (chains.candidate[p] && !(largestWithin(finerModulus, r, c, radius, M, N) >= kDetectionFraction * modulus[p]))
+          chains.candidate[p] = 0;
+      }
+  }
   for (Index p = 0; p < count; ++p) chains.seed[p] = chains.candidate[p] && modulus[p] > thresholds[1];
   chains.keepSeeded(kept, M, N);
 }
 
 // Steps 3 and 5 at a finer scale: the maxima of the geometric mean of this
 // modulus and the coarser one (formed in place of the coarser one, which is
-// not needed after) above floorValue, kept where their component holds one
-// that continues a maximum kept at the scale above.
+// not needed after) above floorValue where this modulus with noiseK added
+// keeps kFollowFraction of the coarser one, kept where their component
+// holds one that continues a maximum kept at the scale above.
 void followDown(const double* modulus, double* coarseModulus, const double* GX, const double* GY, double floorValue,
+                double noiseK,
                 const std::uint8_t* coarseKept, KeptPixels& coarseList, const EdgeSettings& settings,
                 ChainScratch& chains, std::uint8_t* kept, double* maxima, double* parent, int M, int N) {
   const Index count = static_cast<Index>(M) * N;
   double* strength = coarseModulus;
-  for (Index p = 0; p < count; ++p) strength[p] = std::sqrt(modulus[p] * strength[p]);
+  // regular where this modulus keeps kFollowFraction of the coarser one (in
+  // the seeds' room until the seeds are found)
+  std::uint8_t* regular = chains.seed.get();
+  for (Index p = 0; p < count; ++p) {
+    regular[p] = modulus[p] + noiseK >= kFollowFraction * strength[p];
+    strength[p] = std::sqrt(modulus[p] * strength[p]);
+  }
   maximaAbove(strength, GX, GY, floorValue, chains.candidate.get(), maxima, M, N);
+  for (Index p = 0; p < count; ++p) chains.candidate[p] = chains.candidate[p] && regular[p];
   followCoarser(chains.candidate.get(), GX, GY, coarseKept, coarseList, chains.seed.get(), parent, settings.radius,
                 settings.angleTolerance, M, N);
   chains.keepSeeded(kept, M, N);
@@ -544,11 +588,6 @@ void detectEdges2d(const double* X, const std::uint8_t* missing, std::uint8_t* E
                    const int* scales, int K, const double* gains, const EdgeSettings& settings, int M, int N,
                    const EdgeStructure* structure) {
   const Index count = static_cast<Index>(M) * N;
-  if (structure && K > 0) {
-    // every other page is written whole at its scale, alpha at the end
-    double* coarsestParent = structure->parent + static_cast<Index>(K - 1) * count;
-    std::fill(coarsestParent, coarsestParent + count, 0.0);
-  }
   std::fill(E, E + count, std::uint8_t{0});
   thresholds[0] = thresholds[1] = 0.0;
   *noise = 0.0;
@@ -565,6 +604,15 @@ void detectEdges2d(const double* X, const std::uint8_t* missing, std::uint8_t* E
   std::vector<std::unique_ptr<std::uint8_t[]>> kept(K);
   std::vector<KeptPixels> keptList(K);
   const int out = settings.outputIndex;
+  // the modulus of the scale below the coarsest, for the test of regularity
+  std::unique_ptr<double[]> finerModulus;
+  if (K >= 2) {
+    alignedPlanes(X, scales[K - 2], nullptr, planes);
+    finerModulus = scratch<double>(count);
+    const double* GX = planes.lowpass.get();
+    const double* GY = planes.next.get();
+    for (Index p = 0; p < count; ++p) finerModulus[p] = std::sqrt(GX[p] * GX[p] + GY[p] * GY[p]);
+  }
   for (int k = K - 1; k >= 0; --k) {
     const bool coarsest = k == K - 1;
     alignedPlanes(X, scales[k], coarsest && settings.noiseLevel < 0.0 ? noise : nullptr, planes);
@@ -586,17 +634,19 @@ void detectEdges2d(const double* X, const std::uint8_t* missing, std::uint8_t* E
                      structure->angle + static_cast<Index>(k) * count, M, N);
     if (coarsest) {
       detectionThresholds(modulus, planes.ver.get(), count, noiseK, settings, thresholds);
-      hysteresis(modulus, GX, GY, thresholds, *chains, kept[k].get(), maximaPage, M, N);
+      hysteresis(modulus, GX, GY, thresholds, finerModulus.get(), settings.radius, *chains, kept[k].get(), maximaPage,
+                 M, N);
+      finerModulus.reset();
     } else {
       const double coarseNoise = *noise * gains[scales[k + 1]];
       const double floorValue = settings.followThreshold * std::sqrt(noiseK * coarseNoise);
-      followDown(modulus, coarseModulus.get(), GX, GY, floorValue, kept[k + 1].get(), keptList[k + 1], settings,
-                 *chains, kept[k].get(), maximaPage,
-                 structure ? structure->parent + static_cast<Index>(k) * count : nullptr, M, N);
+      followDown(modulus, coarseModulus.get(), GX, GY, floorValue, noiseK, kept[k + 1].get(), keptList[k + 1], settings,
+                 *chains, kept[k].get(), maximaPage, maximaPage, M, N);
       if (k + 1 != out) kept[k + 1].reset();
     }
     if (maximaPage)
-      for (Index p = 0; p < count; ++p) maximaPage[p] += kept[k][p];
+      for (Index p = 0; p < count; ++p)
+        if (kept[k][p] && maximaPage[p] < 0.0) maximaPage[p] = -2.0;
     listKept(kept[k].get(), GX, GY, count, keptList[k]);
     std::swap(coarseModulus, planes.hor);
   }

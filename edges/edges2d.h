@@ -33,8 +33,10 @@ struct EdgeSettings {
 struct EdgeStructure {
   double* modulus;  // the gradient modulus of each scale on the pixels
   double* angle;    // its angle atan2(gy, gx)
-  double* maxima;   // 1 at a maximum of the scale's strength, 2 at one kept on a chain, 0 elsewhere
-  double* parent;   // at a kept maximum, the 1-based linear index of the coarser kept one it continues; 0 elsewhere
+  // At a maximum of the scale's strength: -1 where it is not kept; on an edge
+  // chain, the 1-based linear index of the kept maximum one scale coarser
+  // that it continues, or -2 where it continues none. 0 off the maxima.
+  double* maxima;
   double* alpha;    // at each pixel of E, the Lipschitz exponent; NaN elsewhere
 };
 

@@ -1,6 +1,6 @@
 %DYEDGEMAP2  The compiled core of DYEDGES2 (a plug-in; call DYEDGES2 instead).
 %   [E, NOISE, THRESHOLDS] = DYEDGEMAP2(X, MISSING, SCALES, GAINS, SETTINGS)
-%   [E, NOISE, THRESHOLDS, MODULUS, ANGLE, MAXIMA, PARENT, ALPHA] = DYEDGEMAP2(...)
+%   [E, NOISE, THRESHOLDS, MODULUS, ANGLE, MAXIMA, ALPHA] = DYEDGEMAP2(...)
 %
 %   Runs the whole edge map of DYEDGES2 in one call: the cascade of X with
 %   its mirror ahead, the noise estimate, the maxima of every scale, the
@@ -31,13 +31,13 @@
 %     MODULUS     M-by-N-by-K (K = numel(SCALES), one page per scale in
 %                 order), the gradient modulus on X's pixels.
 %     ANGLE       M-by-N-by-K, the gradient angle atan2(d/drow, d/dcol).
-%     MAXIMA      M-by-N-by-K, 1 at a maximum of the scale (of the modulus
+%     MAXIMA      M-by-N-by-K, at each maximum of the scale (of the modulus
 %                 at the coarsest, of the geometric mean of the modulus
-%                 and the one a scale coarser below it), 2 at a maximum
-%                 kept on an edge chain, 0 elsewhere.
-%     PARENT      M-by-N-by-K, at each kept maximum the linear index of the
-%                 kept maximum one scale coarser that it continues (0 at
-%                 the coarsest scale and where none is continued).
+%                 and the one a scale coarser below it): -1 where it is not
+%                 kept; on an edge chain, the linear index of the kept
+%                 maximum one scale coarser that it continues, or -2 where
+%                 it continues none (the coarsest scale, a chain of its own
+%                 scale). 0 off the maxima.
 %     ALPHA       M-by-N, the Lipschitz exponent at each pixel of E (NaN
 %                 elsewhere): the slope of log2 of MODULUS against j from
 %                 OutputScale up, the modulus taken at each scale as the
@@ -46,7 +46,7 @@
 %   M-by-(N*K); reshape(MODULUS, M, N, K) serves both.
 %
 %   Refusals, each with an identifier: dyedgemap2:badInputCount and
-%   :badOutputCount (other than five inputs, more than eight outputs),
+%   :badOutputCount (other than five inputs, more than seven outputs),
 %   :badInput (an X that is not a finite real full double matrix, a MISSING
 %   of another size, GAINS out of range, SETTINGS not such a struct or with
 %   a field of another name, a setting missing or out of its range, the

@@ -17,11 +17,18 @@ function [E, S, varargout] = dyedges2(X, varargin)
 %     3. at every scale the modulus keeps its maxima along the gradient
 %        angle (non-maximum suppression);
 %     4. at the coarsest scale, hysteresis keeps the maxima above the low
-%        threshold that are connected to one above the high threshold;
+%        threshold that are connected to one above the high threshold,
+%        among those that the modulus of the next finer scale keeps: an
+%        edge (a step, Lipschitz 0) keeps its modulus from one scale to
+%        the next, smooth shading (ramps, bumps, vignetting; Lipschitz 1
+%        and above) halves it, so a maximum counts where the finer
+%        modulus within 'Radius' pixels is at least 0.8 of it;
 %     5. at each finer scale, a maximum is kept where it lies within
 %        'Radius' pixels of one kept at the scale above with an angle within
-%        'AngleTolerance', and where it stands clear of that scale's noise;
-%        an edge with no such maximum below keeps its coarser position.
+%        'AngleTolerance', where it stands clear of that scale's noise, and
+%        where its modulus with that scale's noise level added is at least
+%        0.7 of the coarser one; an edge with no such maximum below keeps
+%        its coarser position.
 %
 %   Inputs
 %     X   M-by-N image of class double, single, uint8, uint16, int16 or
@@ -156,12 +163,16 @@ function [E, S] = edgesOfPlane(X, opt, scales, outputScale, wantS)
     E = dyedgemap2(X, mask, scales, gains, settings) ~= 0;
     return;
   end
-  [E, noise, thresholds, modulus, angle, maxima, parent, alpha] = dyedgemap2(X, mask, scales, gains, settings);
+  [E, noise, thresholds, modulus, angle, parent, alpha] = dyedgemap2(X, mask, scales, gains, settings);
   E = E ~= 0;
-  maxima = reshape(maxima, M, N, K);
+  % the maxima: -1 where not kept, -2 kept and continuing none, else the
+  % index of the one they continue
+  parent = reshape(parent, M, N, K);
+  maxima = parent ~= 0;
+  kept = parent > 0 | parent == -2;
+  parent(parent < 0) = 0;
   S = struct('scales', scales, 'noise', noise, 'thresholds', thresholds, 'modulus', reshape(modulus, M, N, K), ...
-             'angle', reshape(angle, M, N, K), 'maxima', maxima > 0, 'kept', maxima > 1, ...
-             'parent', reshape(parent, M, N, K), 'alpha', alpha);
+             'angle', reshape(angle, M, N, K), 'maxima', maxima, 'kept', kept, 'parent', parent, 'alpha', alpha);
 end
 
 function X = fillMissing(X, missing)

@@ -30,6 +30,10 @@ function [E, S] = edges_reference(X, varargin)
 end
 
 function [E, S] = edgesOfPlane(X, opt, scales, outputScale, wantS)
+  % the share of its modulus an edge keeps from one scale to the next, at
+  % detection and when followed down
+  DETECTION_FRACTION = 0.8;
+  FOLLOW_FRACTION = 0.7;
   [M, N] = size(X);
   E = false(M, N);
   K = numel(scales);
@@ -94,6 +98,16 @@ function [E, S] = edgesOfPlane(X, opt, scales, outputScale, wantS)
       S.thresholds = [low high];
       S.maxima(:, :, k) = dy_edges_nms2(MOD, GX, GY, 0);
       strong = S.maxima(:, :, k) & MOD > low;
+      if K >= 2
+        % an edge keeps its modulus down the scales, shading halves it:
+        % the finer modulus within Radius keeps DETECTION_FRACTION of it
+        jf = scales(K - 1);
+        [FX, FY] = dy_edges_align2(H(:, :, jf + 1), V(:, :, jf + 1), jf);
+        FX = FX(pad + 1:end, pad + 1:end);
+        FY = FY(pad + 1:end, pad + 1:end);
+        finer = sqrt(FX .^ 2 + FY .^ 2);
+        strong = strong & maxDisc(finer, opt.Radius) >= DETECTION_FRACTION * MOD;
+      end
       label = dy_edges_components(strong);
       seeds = unique(label(strong & MOD > high));
       S.kept(:, :, k) = strong & ismember(label, seeds(seeds > 0));
@@ -103,7 +117,8 @@ function [E, S] = edgesOfPlane(X, opt, scales, outputScale, wantS)
       coarseNoise = sigma * gain(scales(k + 1) + 1);
       PROD = sqrt(MOD .* S.modulus(:, :, k + 1));
       S.maxima(:, :, k) = dy_edges_nms2(PROD, GX, GY, 0);
-      candidate = S.maxima(:, :, k) & PROD > opt.FollowThreshold * sqrt(noiseK * coarseNoise);
+      candidate = S.maxima(:, :, k) & PROD > opt.FollowThreshold * sqrt(noiseK * coarseNoise) & ...
+                  MOD + noiseK >= FOLLOW_FRACTION * S.modulus(:, :, k + 1);
       [followed, S.parent(:, :, k)] = follow(candidate, S.angle(:, :, k), S.kept(:, :, k + 1), ...
                                              S.angle(:, :, k + 1), opt.Radius, opt.AngleTolerance);
       % the finer scale's own chains carry an edge on where the coarser

@@ -69,7 +69,7 @@ function plugins_native(ctx)
                  {L, H, V(:, 1:end - 1, :), t, [6 8], [1 1]}, {L, single(H), V, t, [6 8], [1 1]}, ...
                  {L(2:end, :), H(2:end, :, :), V(2:end, :, :), t, [6 8], [2 1]}, {L, H, V, t, [6 8], [0 1]}, ...
                  {complex(L, L), H, V, t, [6 8], [1 1]}, {L, H, V, t, [6 8]}, {}}, 0:2
-    'dyedgemap2', edgeCases(), 0:9
+    'dyedgemap2', edgeCases(), 0:8
   };
   % The exact inverse over a tile takes the arguments of dyitile2, over a
   % window of its own.

@@ -89,15 +89,15 @@ function test_edgemap()
          mat2str(S.thresholds, 17));
 
   % The planes of S from the fourth output on: any count of them gives the
-  % same leading outputs as all eight, each scale a page.
-  full = cell(1, 8);
+  % same leading outputs as all seven, each scale a page.
+  full = cell(1, 7);
   [full{:}] = dyedgemap2(good{:});
-  assert(isequal(size(full{4}), [size(X), 4]) && isequal(size(full{8}), size(X)), ...
-         'dyedgemap2: the planes of S are %s and %s', mat2str(size(full{4})), mat2str(size(full{8})));
-  for n = 4:7
+  assert(isequal(size(full{4}), [size(X), 4]) && isequal(size(full{7}), size(X)), ...
+         'dyedgemap2: the planes of S are %s and %s', mat2str(size(full{4})), mat2str(size(full{7})));
+  for n = 4:6
     some = cell(1, n);
     [some{:}] = dyedgemap2(good{:});
-    assert(isequaln(some, full(1:n)), 'dyedgemap2: %d outputs differ from the first %d of eight', n, n);
+    assert(isequaln(some, full(1:n)), 'dyedgemap2: %d outputs differ from the first %d of seven', n, n);
   end
 
   % --- the floating-point mode -----------------------------------------
@@ -179,11 +179,11 @@ function test_edgemap()
     assert(isequal(dyedgemap2(G{:}), want), 'after %s: a good call gives another E', bad{k, 2});
   end
   try
-    outputs = cell(1, 9);
+    outputs = cell(1, 8);
     [outputs{:}] = dyedgemap2(G{:});
-    error('test:noError', 'dyedgemap2 served nine outputs');
+    error('test:noError', 'dyedgemap2 served eight outputs');
   catch err
-    assert(strcmp(err.identifier, 'dyedgemap2:badOutputCount'), 'nine outputs: %s', err.identifier);
+    assert(strcmp(err.identifier, 'dyedgemap2:badOutputCount'), 'eight outputs: %s', err.identifier);
   end
 
   % 10^4 refused calls, of the kinds above, without memory growth.
