@@ -185,19 +185,21 @@ void suppressAbove(const double* strength, const double* gx, const double* gy, d
 // without a branch (where most pixels have some strength, as under noise,
 // which way the first test goes is not to be foreseen).
 void suppressAll(const double* strength, const double* gx, const double* gy, std::uint8_t* maxima, int M, int N) {
-  for (int c = 0; c < N; ++c) {
-    for (int r = 0; r < M; ++r) {
-      const Index p = r + static_cast<Index>(c) * M;
-      const double s = strength[p];
-      double len = std::sqrt(gx[p] * gx[p] + gy[p] * gy[p]);
-      if (len == 0.0) len = 1.0;
-      const double ux = gx[p] / len, uy = gy[p] / len;
-      const double R = r + 1.0, C = c + 1.0;
-      const double ahead = sampleBilinear(strength, R + uy, C + ux, M, N);
-      const double behind = sampleBilinear(strength, R - uy, C - ux, M, N);
-      maxima[p] = static_cast<std::uint8_t>((s > 0.0) & (s > ahead) & (s >= behind));
+  parallelFor(static_cast<std::size_t>(N), 16, [&](std::size_t begin, std::size_t end) {
+    for (int c = static_cast<int>(begin); c < static_cast<int>(end); ++c) {
+      for (int r = 0; r < M; ++r) {
+        const Index p = r + static_cast<Index>(c) * M;
+        const double s = strength[p];
+        double len = std::sqrt(gx[p] * gx[p] + gy[p] * gy[p]);
+        if (len == 0.0) len = 1.0;
+        const double ux = gx[p] / len, uy = gy[p] / len;
+        const double R = r + 1.0, C = c + 1.0;
+        const double ahead = sampleBilinear(strength, R + uy, C + ux, M, N);
+        const double behind = sampleBilinear(strength, R - uy, C - ux, M, N);
+        maxima[p] = static_cast<std::uint8_t>((s > 0.0) & (s > ahead) & (s >= behind));
+      }
     }
-  }
+  });
 }
 
 // The gradient angle atan2(d/drow, d/dcol) at p.
