@@ -104,6 +104,51 @@ void labelComponents(const std::uint8_t* mask, Label* label, int M, int N) {
     if (mask[p]) label[p] = findRoot(label, static_cast<Label>(p));
 }
 
+// Along each 8-connected component (chain) of candidate, in pixel order: the
+// sum of the largest finer modulus within kChainRadius of each pixel and
+// the sum of the modulus; the chain's pixels are dropped where the first is
+// under kChainFraction of the second. The noise of the finer scale, which
+// lifts single pixels of shading over the test of each pixel, averages out
+// along a chain. label is scratch of one element per pixel.
+constexpr double kChainFraction = 0.9;
+constexpr double kChainRadius = 1.0;
+double largestWithin(const double* P, int r, int c, double radius, int M, int N);
+
+template <class Label>
+void dropIrregularChainsOf(std::uint8_t* candidate, const double* modulus, const double* finer, Label* label, int M,
+                           int N) {
+  labelComponents(candidate, label, M, N);
+  // each chain numbered at its root (its first pixel), the number kept in
+  // the root's label; the number of each candidate in turn
+  std::vector<Index> number;
+  std::vector<double> finerSum, sum;
+  for (int c = 0; c < N; ++c) {
+    for (int r = 0; r < M; ++r) {
+      const Index p = r + static_cast<Index>(c) * M;
+      if (!candidate[p]) continue;
+      Index id;
+      if (static_cast<Index>(label[p]) == p) {
+        id = static_cast<Index>(sum.size());
+        label[p] = static_cast<Label>(id);
+        finerSum.push_back(0.0);
+        sum.push_back(0.0);
+      } else {
+        id = static_cast<Index>(label[label[p]]);
+      }
+      number.push_back(id);
+      finerSum[static_cast<std::size_t>(id)] += largestWithin(finer, r, c, kChainRadius, M, N);
+      sum[static_cast<std::size_t>(id)] += modulus[p];
+    }
+  }
+  const Index count = static_cast<Index>(M) * N;
+  std::size_t i = 0;
+  for (Index p = 0; p < count; ++p) {
+    if (!candidate[p]) continue;
+    const std::size_t id = static_cast<std::size_t>(number[i++]);
+    if (!(finerSum[id] >= kChainFraction * sum[id])) candidate[p] = 0;
+  }
+}
+
 // kept = the 8-connected components of candidate that hold a pixel of seed;
 // label and flag are scratch of one element per pixel.
 template <class Label>
@@ -364,6 +409,13 @@ struct ChainScratch {
     candidate = scratch<std::uint8_t>(count);
     seed = scratch<std::uint8_t>(count);
   }
+  // The chains of candidate whose finer modulus falls short, dropped.
+  void dropIrregularChains(const double* modulus, const double* finer, int M, int N) {
+    if (label32)
+      dropIrregularChainsOf(candidate.get(), modulus, finer, label32.get(), M, N);
+    else
+      dropIrregularChainsOf(candidate.get(), modulus, finer, label64.get(), M, N);
+  }
   // kept = the components of candidate that hold a seed.
   void keepSeeded(std::uint8_t* kept, int M, int N) {
     if (label32)
@@ -443,6 +495,7 @@ void hysteresis(const double* modulus, const double* GX, const double* GY, const
         if (chains.candidate[p] && !(largestWithin(finerModulus, r, c, radius, M, N) >= kDetectionFraction * modulus[p]))
           chains.candidate[p] = 0;
       }
+    chains.dropIrregularChains(modulus, finerModulus, M, N);
   }
   for (Index p = 0; p < count; ++p) chains.seed[p] = chains.candidate[p] && modulus[p] > thresholds[1];
   chains.keepSeeded(kept, M, N);

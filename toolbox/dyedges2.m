@@ -22,7 +22,11 @@ function [E, S, varargout] = dyedges2(X, varargin)
 %        edge (a step, Lipschitz 0) keeps its modulus from one scale to
 %        the next, smooth shading (ramps, bumps, vignetting; Lipschitz 1
 %        and above) halves it, so a maximum counts where the finer
-%        modulus within 'Radius' pixels is at least 0.8 of it;
+%        modulus within 'Radius' pixels is at least 0.8 of it, and along
+%        each chain of such maxima the sum of the finer modulus (the
+%        largest within a pixel) at least 0.9 of the sum of the modulus
+%        (along a chain, the noise that lifts the finer modulus at single
+%        pixels of shading averages out);
 %     5. at each finer scale, a maximum is kept where it lies within
 %        'Radius' pixels of one kept at the scale above with an angle within
 %        'AngleTolerance', where it stands clear of that scale's noise, and

@@ -34,6 +34,8 @@ function [E, S] = edgesOfPlane(X, opt, scales, outputScale, wantS)
   % detection and when followed down
   DETECTION_FRACTION = 0.8;
   FOLLOW_FRACTION = 0.7;
+  CHAIN_FRACTION = 0.9;
+  CHAIN_RADIUS = 1;
   [M, N] = size(X);
   E = false(M, N);
   K = numel(scales);
@@ -107,6 +109,17 @@ function [E, S] = edgesOfPlane(X, opt, scales, outputScale, wantS)
         FY = FY(pad + 1:end, pad + 1:end);
         finer = sqrt(FX .^ 2 + FY .^ 2);
         strong = strong & maxDisc(finer, opt.Radius) >= DETECTION_FRACTION * MOD;
+        % and along each chain, the sum of the finer modulus within
+        % CHAIN_RADIUS of its pixels keeps CHAIN_FRACTION of the modulus's
+        idx = find(strong);
+        if ~isempty(idx)
+          label = dy_edges_components(strong);
+          top = maxDisc(finer, CHAIN_RADIUS);
+          finerSum = accumarray(label(idx), top(idx));
+          chainSum = accumarray(label(idx), MOD(idx));
+          regular = finerSum >= CHAIN_FRACTION * chainSum;
+          strong(idx) = regular(label(idx));
+        end
       end
       label = dy_edges_components(strong);
       seeds = unique(label(strong & MOD > high));

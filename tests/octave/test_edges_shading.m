@@ -5,7 +5,8 @@ function test_edges_shading()
 % dyedges2 where smooth shading is no edge: an anti-aliased disc on
 % backgrounds whose gradient is as strong as a weak edge's (Gaussian bumps
 % and dents, a vignette over the whole scene, a steep ramp with a bend,
-% and a low-contrast disc on gentle bumps), clean and with a little noise.
+% and a low-contrast disc on gentle bumps), clean and with a little noise
+% (PSNR 50 and 40 dB).
 % Every edge pixel lies on the disc's boundary, and the boundary is found.
   randn('state', 28);
   n = 160;
@@ -34,7 +35,7 @@ function test_edges_shading()
   for b = 1:rows(backgrounds)
     [shade, multiply, contrast, what] = backgrounds{b, :};
     clean = (shade + contrast * cover) .* multiply;
-    for noise = [0 0.003]
+    for noise = [0 0.003 0.01]
       X = clean + noise * randn(n);
       E = dyedges2(X);
       stray = nnz(E & d > 2);
