@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // dyedgemap2: the compiled core of dyedges2.
-//   [E, NOISE, THRESHOLDS] = dyedgemap2(X, MISSING, SCALES, GAINS, SETTINGS), SETTINGS a
-//   struct of the named settings.
+//   [E, NOISE, THRESHOLDS, MODULUS, ANGLE, MAXIMA, ALPHA] =
+//       dyedgemap2(X, MISSING, SCALES, GAINS, SETTINGS), SETTINGS a struct of the named settings;
+//   from the fourth output on, the planes of dyedges2's struct S.
 
 #include <algorithm>
 #include <cmath>
@@ -20,7 +21,7 @@ DY_STRING_TABLE(DY_ENTRY100)
 
 namespace {
 enum Input { IN_X, IN_MISSING, IN_SCALES, IN_GAINS, IN_SETTINGS, INPUT_COUNT };
-enum Output { OUT_E, OUT_NOISE, OUT_THRESHOLDS, OUTPUT_COUNT };
+enum Output { OUT_E, OUT_NOISE, OUT_THRESHOLDS, OUT_MODULUS, OUT_ANGLE, OUT_MAXIMA, OUT_ALPHA, OUTPUT_COUNT };
 
 bool isRealDouble(const HostCall& call, int a) {
   return isFullDoubleMatrix(call, a) && !call.isComplex(a) && sizesFitInt(call, a);
@@ -134,7 +135,8 @@ void dyedgemap2Gateway(HostCall& call) {
   // Check the arguments.
   const int nlhs = call.outputCount();
   if (nlhs > OUTPUT_COUNT)
-    call.fail("dyedgemap2:badOutputCount", "dyedgemap2 returns at most three outputs [E NOISE THRESHOLDS].");
+    call.fail("dyedgemap2:badOutputCount",
+              "dyedgemap2 returns at most seven outputs [E NOISE THRESHOLDS MODULUS ANGLE MAXIMA ALPHA].");
   if (call.inputCount() != INPUT_COUNT)
     call.fail("dyedgemap2:badInputCount",
               "dyedgemap2 requires five input arguments [X MISSING SCALES GAINS SETTINGS].");
@@ -170,9 +172,25 @@ void dyedgemap2Gateway(HostCall& call) {
   const double* gainValues = call.realData(gains);
   double* E = call.createOutput(OUT_E, M, N);
   double noise = 0.0, thresholds[2] = {0.0, 0.0};
+  // The planes of S when any is asked for (all are made: the exponents read
+  // every modulus page); those not asked for in scratch of their own.
+  const bool wantStructure = nlhs > OUT_MODULUS;
+  double* planeOut[OUTPUT_COUNT] = {};
+  for (int o = OUT_MODULUS; o < nlhs; ++o) planeOut[o] = call.createOutput(o, M, N, o == OUT_ALPHA ? 1 : K);
   runStep(
       call,
       [&] {
+        std::vector<double> spare[OUTPUT_COUNT];
+        EdgeStructure structure{};
+        if (wantStructure) {
+          for (int o = OUT_MODULUS; o < OUTPUT_COUNT; ++o) {
+            if (planeOut[o]) continue;
+            spare[o].resize(count * (o == OUT_ALPHA ? 1 : K));
+            planeOut[o] = spare[o].data();
+          }
+          structure = EdgeStructure{planeOut[OUT_MODULUS], planeOut[OUT_ANGLE], planeOut[OUT_MAXIMA],
+                                    planeOut[OUT_ALPHA]};
+        }
         std::vector<int> scaleList(K);
         for (std::size_t i = 0; i < K; ++i) scaleList[i] = static_cast<int>(scales[i]);
         std::vector<std::uint8_t> mask, edges(count);
@@ -181,7 +199,8 @@ void dyedgemap2Gateway(HostCall& call) {
           for (std::size_t p = 0; p < count; ++p) mask[p] = missingValues[p] != 0.0;
         }
         detectEdges2d(xValues, missingValues ? mask.data() : nullptr, edges.data(), &noise, thresholds,
-                      scaleList.data(), static_cast<int>(K), gainValues, settings, m, n);
+                      scaleList.data(), static_cast<int>(K), gainValues, settings, m, n,
+                      wantStructure ? &structure : nullptr);
         for (std::size_t p = 0; p < count; ++p) E[p] = edges[p];
       },
       "dyedgemap2:outOfMemory", "dyedgemap2 could not obtain working memory.");

@@ -60,7 +60,7 @@ void alignOne(const double* P, double* out, double rowShift, double colShift, in
 
 // P sampled at the 1-based point (r, c), clamped to the plane, as the M-file
 // forms it: (1 - fr) ((1 - fc) P00 + fc P01) + fr ((1 - fc) P10 + fc P11).
-double sampleBilinear(const double* P, double r, double c, int M, int N) {
+inline __attribute__((always_inline)) double sampleBilinear(const double* P, double r, double c, int M, int N) {
   // Octave's max and min pass NaN over: a NaN point (a gradient of
   // infinite length) samples the first pixel
   r = std::isnan(r) ? 1.0 : std::min(std::max(r, 1.0), static_cast<double>(M));
@@ -141,6 +141,51 @@ void labelComponents(const std::uint8_t* mask, Label* label, int M, int N) {
   const Index count = static_cast<Index>(M) * N;
   for (Index p = 0; p < count; ++p)
     if (mask[p]) label[p] = findRoot(label, static_cast<Label>(p));
+}
+
+// Along each 8-connected component (chain) of candidate, in pixel order: the
+// sum of the largest finer modulus within kChainRadius of each pixel and
+// the sum of the modulus; the chain's pixels are dropped where the first is
+// under kChainFraction of the second. The noise of the finer scale, which
+// lifts single pixels of shading over the test of each pixel, averages out
+// along a chain. label is scratch of one element per pixel.
+constexpr double kChainFraction = 0.9;
+constexpr double kChainRadius = 1.0;
+double largestWithin(const double* P, int r, int c, double radius, int M, int N);
+
+template <class Label>
+void dropIrregularChainsOf(std::uint8_t* candidate, const double* modulus, const double* finer, Label* label, int M,
+                           int N) {
+  labelComponents(candidate, label, M, N);
+  // each chain numbered at its root (its first pixel), the number kept in
+  // the root's label; the number of each candidate in turn
+  std::vector<Index> number;
+  std::vector<double> finerSum, sum;
+  for (int c = 0; c < N; ++c) {
+    for (int r = 0; r < M; ++r) {
+      const Index p = r + static_cast<Index>(c) * M;
+      if (!candidate[p]) continue;
+      Index id;
+      if (static_cast<Index>(label[p]) == p) {
+        id = static_cast<Index>(sum.size());
+        label[p] = static_cast<Label>(id);
+        finerSum.push_back(0.0);
+        sum.push_back(0.0);
+      } else {
+        id = static_cast<Index>(label[label[p]]);
+      }
+      number.push_back(id);
+      finerSum[static_cast<std::size_t>(id)] += largestWithin(finer, r, c, kChainRadius, M, N);
+      sum[static_cast<std::size_t>(id)] += modulus[p];
+    }
+  }
+  const Index count = static_cast<Index>(M) * N;
+  std::size_t i = 0;
+  for (Index p = 0; p < count; ++p) {
+    if (!candidate[p]) continue;
+    const std::size_t id = static_cast<std::size_t>(number[i++]);
+    if (!(finerSum[id] >= kChainFraction * sum[id])) candidate[p] = 0;
+  }
 }
 
 // kept = the 8-connected components of candidate that hold a pixel of seed;
@@ -267,6 +312,29 @@ void suppressAbove(const double* strength, const double* gx, const double* gy, d
   });
 }
 
+// maxima[p] = 1 where strength[p] > 0 and it passes the comparisons of
+// suppressAbove, else 0: the same maxima as suppressAbove with floorValue
+// 0, both neighbours sampled at every pixel and the three tests combined
+// without a branch (where most pixels have some strength, as under noise,
+// which way the first test goes is not to be foreseen).
+void suppressAll(const double* strength, const double* gx, const double* gy, std::uint8_t* maxima, int M, int N) {
+  parallelFor(static_cast<std::size_t>(N), 16, [&](std::size_t begin, std::size_t end) {
+    for (int c = static_cast<int>(begin); c < static_cast<int>(end); ++c) {
+      for (int r = 0; r < M; ++r) {
+        const Index p = r + static_cast<Index>(c) * M;
+        const double s = strength[p];
+        double len = std::sqrt(gx[p] * gx[p] + gy[p] * gy[p]);
+        if (len == 0.0) len = 1.0;
+        const double ux = gx[p] / len, uy = gy[p] / len;
+        const double R = r + 1.0, C = c + 1.0;
+        const double ahead = sampleBilinear(strength, R + uy, C + ux, M, N);
+        const double behind = sampleBilinear(strength, R - uy, C - ux, M, N);
+        maxima[p] = static_cast<std::uint8_t>((s > 0.0) & (s > ahead) & (s >= behind));
+      }
+    }
+  });
+}
+
 // The gradient angle atan2(d/drow, d/dcol) at p.
 double angleAt(const double* gx, const double* gy, Index p) { return std::atan2(gy[p], gx[p]); }
 
@@ -297,9 +365,11 @@ void listKept(const std::uint8_t* mask, const double* gx, const double* gy, Inde
 // and the nearest such q (the first in the order of the offsets, rows
 // outermost), which that candidate continues, is marked resolved in coarse.
 // The candidate's angle comes from its gradient (gx, gy), the coarser one's
-// from the list.
+// from the list. parent (nullable) receives at each candidate followed the
+// 1-based index of the q it continues, and is left as it is elsewhere.
 void followCoarser(const std::uint8_t* candidate, const double* gx, const double* gy, const std::uint8_t* coarseKept,
-                   KeptPixels& coarse, std::uint8_t* followed, double radius, double tolerance, int M, int N) {
+                   KeptPixels& coarse, std::uint8_t* followed, double* parent, double radius, double tolerance, int M,
+                   int N) {
   const int reach = static_cast<int>(std::floor(radius));
   const double pi = 3.141592653589793;
   // The coarser pixels continued, marked once every range is done: several
@@ -315,7 +385,7 @@ void followCoarser(const std::uint8_t* candidate, const double* gx, const double
         if (!candidate[p]) continue;
         const double angle = angleAt(gx, gy, p);
         double best = INFINITY;
-        std::size_t parent = 0;
+        std::size_t nearest = 0;
         bool found = false;
         for (int dr = -reach; dr <= reach; ++dr) {
           const int rr = r + dr;
@@ -330,21 +400,22 @@ void followCoarser(const std::uint8_t* candidate, const double* gx, const double
                 static_cast<std::size_t>(std::lower_bound(coarse.at.begin(), coarse.at.end(), q) - coarse.at.begin());
             const double diff = std::abs(octaveMod(angle - coarse.angle[i] + pi, 2.0 * pi) - pi);
             if (!(diff <= tolerance)) continue;
-            parent = i;
+            nearest = i;
             found = true;
             best = dist;
           }
         }
         if (found) {
           followed[p] = 1;
-          parents.push_back(parent);
+          parents.push_back(nearest);
+          if (parent) parent[p] = static_cast<double>(coarse.at[nearest] + 1);
         }
       }
     }
     const std::lock_guard<std::mutex> lock(parentsLock);
     continued.insert(continued.end(), parents.begin(), parents.end());
   });
-  for (const std::size_t parent : continued) coarse.resolved[parent] = 1;
+  for (const std::size_t i : continued) coarse.resolved[i] = 1;
 }
 
 // An array of n elements left uninitialised: every element is written
@@ -438,6 +509,13 @@ struct ChainScratch {
     candidate = scratch<std::uint8_t>(count);
     seed = scratch<std::uint8_t>(count);
   }
+  // The chains of candidate whose finer modulus falls short, dropped.
+  void dropIrregularChains(const double* modulus, const double* finer, int M, int N) {
+    if (label32)
+      dropIrregularChainsOf(candidate.get(), modulus, finer, label32.get(), M, N);
+    else
+      dropIrregularChainsOf(candidate.get(), modulus, finer, label64.get(), M, N);
+  }
   // kept = the components of candidate that hold a seed.
   void keepSeeded(std::uint8_t* kept, int M, int N) {
     if (label32)
@@ -446,6 +524,23 @@ struct ChainScratch {
       keepSeededComponents(candidate.get(), seed.get(), kept, label64.get(), flag.get(), M, N);
   }
 };
+
+// candidate = the maxima of strength above floorValue; with maxima (a page
+// of S, nullable) the maxima above 0 are found first, recorded there as -1
+// (0 elsewhere), and the candidates taken among them (the same candidates).
+void maximaAbove(const double* strength, const double* GX, const double* GY, double floorValue,
+                 std::uint8_t* candidate, double* maxima, int M, int N) {
+  if (!maxima) {
+    suppressAbove(strength, GX, GY, floorValue, candidate, M, N);
+    return;
+  }
+  suppressAll(strength, GX, GY, candidate, M, N);
+  const Index count = static_cast<Index>(M) * N;
+  for (Index p = 0; p < count; ++p) {
+    maxima[p] = candidate[p] ? -1.0 : 0.0;
+    candidate[p] = candidate[p] && strength[p] > floorValue;
+  }
+}
 
 // Step 2's thresholds: [low high] of the modulus at the detection scale,
 // noiseK its noise level, never under minStrength of its 99.5th percentile
@@ -459,31 +554,74 @@ void detectionThresholds(const double* modulus, double* sorted, Index count, dou
   thresholds[1] = maxOf(settings.highThreshold * noiseK, settings.minStrength * top);
 }
 
+// The largest of P within radius pixels of (r, c), a pixel outside the
+// image counting 0 and a NaN passed over (as Octave's max passes it over).
+double largestWithin(const double* P, int r, int c, double radius, int M, int N) {
+  const int whole = static_cast<int>(std::floor(radius));
+  double top = P[r + static_cast<Index>(c) * M];
+  for (int dr = -whole; dr <= whole; ++dr) {
+    for (int dc = -whole; dc <= whole; ++dc) {
+      if (dr * dr + dc * dc > radius * radius) continue;
+      const int rr = r + dr, cc = c + dc;
+      top = maxOf(top, rr < 0 || rr >= M || cc < 0 || cc >= N ? 0.0 : P[rr + static_cast<Index>(cc) * M]);
+    }
+  }
+  return top;
+}
+
+// An edge (Lipschitz 0, a step) keeps its modulus from one scale to the
+// next; smooth shading (Lipschitz 1 and above: ramps, bumps, a vignette, the
+// kink of the mirror at the border) halves it. A maximum of the detection
+// scale counts where the largest modulus of the next finer scale within
+// the radius is at least kDetectionFraction of it; a maximum of a finer
+// scale, where its modulus with that scale's noise level added is at least
+// kFollowFraction of the coarser modulus at its pixel.
+constexpr double kDetectionFraction = 0.8;
+constexpr double kFollowFraction = 0.7;
+
 // Steps 3 and 4 at the coarsest scale: the maxima of the modulus above the
-// low threshold, kept where their component holds one above the high.
+// low threshold where the finer modulus (nullable) keeps kDetectionFraction
+// of it within radius pixels, kept where their component holds one above
+// the high threshold.
 void hysteresis(const double* modulus, const double* GX, const double* GY, const double* thresholds,
-                ChainScratch& chains, std::uint8_t* kept, int M, int N) {
-  suppressAbove(modulus, GX, GY, thresholds[0], chains.candidate.get(), M, N);
-  forColumns(M, N, [&](int c0, int c1) {
-    for (Index p = firstPixel(c0, M); p < firstPixel(c1, M); ++p)
-      chains.seed[p] = chains.candidate[p] && modulus[p] > thresholds[1];
-  });
+                const double* finerModulus, double radius, ChainScratch& chains, std::uint8_t* kept, double* maxima,
+                int M, int N) {
+  const Index count = static_cast<Index>(M) * N;
+  maximaAbove(modulus, GX, GY, thresholds[0], chains.candidate.get(), maxima, M, N);
+  if (finerModulus) {
+    for (int c = 0; c < N; ++c)
+      for (int r = 0; r < M; ++r) {
+        const Index p = r + static_cast<Index>(c) * M;
+        if (chains.candidate[p] && !(largestWithin(finerModulus, r, c, radius, M, N) >= kDetectionFraction * modulus[p]))
+          chains.candidate[p] = 0;
+      }
+    chains.dropIrregularChains(modulus, finerModulus, M, N);
+  }
+  for (Index p = 0; p < count; ++p) chains.seed[p] = chains.candidate[p] && modulus[p] > thresholds[1];
   chains.keepSeeded(kept, M, N);
 }
 
 // Steps 3 and 5 at a finer scale: the maxima of the geometric mean of this
 // modulus and the coarser one (formed in place of the coarser one, which is
-// not needed after) above floorValue, kept where their component holds one
-// that continues a maximum kept at the scale above.
+// not needed after) above floorValue where this modulus with noiseK added
+// keeps kFollowFraction of the coarser one, kept where their component
+// holds one that continues a maximum kept at the scale above.
 void followDown(const double* modulus, double* coarseModulus, const double* GX, const double* GY, double floorValue,
+                double noiseK,
                 const std::uint8_t* coarseKept, KeptPixels& coarseList, const EdgeSettings& settings,
-                ChainScratch& chains, std::uint8_t* kept, int M, int N) {
+                ChainScratch& chains, std::uint8_t* kept, double* maxima, double* parent, int M, int N) {
+  const Index count = static_cast<Index>(M) * N;
   double* strength = coarseModulus;
-  forColumns(M, N, [&](int c0, int c1) {
-    for (Index p = firstPixel(c0, M); p < firstPixel(c1, M); ++p) strength[p] = std::sqrt(modulus[p] * strength[p]);
-  });
-  suppressAbove(strength, GX, GY, floorValue, chains.candidate.get(), M, N);
-  followCoarser(chains.candidate.get(), GX, GY, coarseKept, coarseList, chains.seed.get(), settings.radius,
+  // regular where this modulus keeps kFollowFraction of the coarser one (in
+  // the seeds' room until the seeds are found)
+  std::uint8_t* regular = chains.seed.get();
+  for (Index p = 0; p < count; ++p) {
+    regular[p] = modulus[p] + noiseK >= kFollowFraction * strength[p];
+    strength[p] = std::sqrt(modulus[p] * strength[p]);
+  }
+  maximaAbove(strength, GX, GY, floorValue, chains.candidate.get(), maxima, M, N);
+  for (Index p = 0; p < count; ++p) chains.candidate[p] = chains.candidate[p] && regular[p];
+  followCoarser(chains.candidate.get(), GX, GY, coarseKept, coarseList, chains.seed.get(), parent, settings.radius,
                 settings.angleTolerance, M, N);
   chains.keepSeeded(kept, M, N);
 }
@@ -533,6 +671,65 @@ void clearMissingAndShort(const std::uint8_t* missing, double minLength, std::ui
     if (E[p] && static_cast<double>(size[label[p]]) < minLength) E[p] = 0;
 }
 
+// The modulus and angle of one scale into its pages of S, column by column.
+void recordGradient(const double* modulus, const double* GX, const double* GY, double* modulusPage,
+                    double* anglePage, int M, int N) {
+  parallelFor(static_cast<std::size_t>(N), 16, [&](std::size_t begin, std::size_t end) {
+    for (Index p = static_cast<Index>(begin) * M; p < static_cast<Index>(end) * M; ++p) {
+      modulusPage[p] = modulus[p];
+      anglePage[p] = angleAt(GX, GY, p);
+    }
+  });
+}
+
+// The Lipschitz exponent at each pixel of E from the K pages of the modulus:
+// at scale index k >= out the largest modulus within radius * (k - out)
+// pixels of the pixel (a pixel outside the image counting 0, a NaN passed
+// over as Octave's max does), log2 of it (never under the smallest normal
+// number) fitted against the scales by least squares; NaN off E, and
+// everywhere when fewer than two scales are fitted.
+void edgeExponents(const std::uint8_t* E, const double* modulus, const int* scales, int K, int out, double radius,
+                   double* alpha, int M, int N) {
+  const Index count = static_cast<Index>(M) * N;
+  const int fitted = K - out;
+  double meanScale = 0.0;
+  for (int k = out; k < K; ++k) meanScale += scales[k];
+  meanScale /= fitted;
+  double spread = 0.0;
+  for (int k = out; k < K; ++k) spread += (scales[k] - meanScale) * (scales[k] - meanScale);
+  parallelFor(static_cast<std::size_t>(N), 16, [&](std::size_t begin, std::size_t end) {
+    std::vector<double> L(static_cast<std::size_t>(fitted > 0 ? fitted : 1));
+    for (int c = static_cast<int>(begin); c < static_cast<int>(end); ++c) {
+      for (int r = 0; r < M; ++r) {
+        const Index p = r + static_cast<Index>(c) * M;
+        alpha[p] = NAN;
+        if (!E[p] || fitted < 2) continue;
+        double sum = 0.0;
+        for (int k = out; k < K; ++k) {
+          const double* page = modulus + static_cast<Index>(k) * count;
+          const double reach = radius * (k - out);
+          const int whole = static_cast<int>(std::floor(reach));
+          double top = page[p];
+          for (int dr = -whole; dr <= whole; ++dr) {
+            for (int dc = -whole; dc <= whole; ++dc) {
+              if (dr * dr + dc * dc > reach * reach) continue;
+              const int rr = r + dr, cc = c + dc;
+              const double v = rr < 0 || rr >= M || cc < 0 || cc >= N ? 0.0 : page[rr + static_cast<Index>(cc) * M];
+              top = maxOf(top, v);
+            }
+          }
+          L[static_cast<std::size_t>(k - out)] = std::log2(maxOf(top, 2.2250738585072014e-308));
+          sum += L[static_cast<std::size_t>(k - out)];
+        }
+        const double mean = sum / fitted;
+        double slope = 0.0;
+        for (int k = out; k < K; ++k) slope += (L[static_cast<std::size_t>(k - out)] - mean) * (scales[k] - meanScale);
+        alpha[p] = slope / spread;
+      }
+    }
+  });
+}
+
 }  // namespace
 
 void alignDetails(const double* hor, const double* ver, double* gx, double* gy, int j, int paddedM, int paddedN,
@@ -543,7 +740,8 @@ void alignDetails(const double* hor, const double* ver, double* gx, double* gy, 
 }
 
 void detectEdges2d(const double* X, const std::uint8_t* missing, std::uint8_t* E, double* noise, double* thresholds,
-                   const int* scales, int K, const double* gains, const EdgeSettings& settings, int M, int N) {
+                   const int* scales, int K, const double* gains, const EdgeSettings& settings, int M, int N,
+                   const EdgeStructure* structure) {
   const Index count = static_cast<Index>(M) * N;
   std::fill(E, E + count, std::uint8_t{0});
   thresholds[0] = thresholds[1] = 0.0;
@@ -561,6 +759,15 @@ void detectEdges2d(const double* X, const std::uint8_t* missing, std::uint8_t* E
   std::vector<std::unique_ptr<std::uint8_t[]>> kept(K);
   std::vector<KeptPixels> keptList(K);
   const int out = settings.outputIndex;
+  // the modulus of the scale below the coarsest, for the test of regularity
+  std::unique_ptr<double[]> finerModulus;
+  if (K >= 2) {
+    alignedPlanes(X, scales[K - 2], nullptr, planes);
+    finerModulus = scratch<double>(count);
+    const double* GX = planes.lowpass.get();
+    const double* GY = planes.next.get();
+    for (Index p = 0; p < count; ++p) finerModulus[p] = std::sqrt(GX[p] * GX[p] + GY[p] * GY[p]);
+  }
   for (int k = K - 1; k >= 0; --k) {
     const bool coarsest = k == K - 1;
     alignedPlanes(X, scales[k], coarsest && settings.noiseLevel < 0.0 ? noise : nullptr, planes);
@@ -579,16 +786,25 @@ void detectEdges2d(const double* X, const std::uint8_t* missing, std::uint8_t* E
     });
     const double noiseK = *noise * gains[scales[k]];
     kept[k] = scratch<std::uint8_t>(count);
+    double* maximaPage = structure ? structure->maxima + static_cast<Index>(k) * count : nullptr;
+    if (structure)
+      recordGradient(modulus, GX, GY, structure->modulus + static_cast<Index>(k) * count,
+                     structure->angle + static_cast<Index>(k) * count, M, N);
     if (coarsest) {
       detectionThresholds(modulus, planes.ver.get(), count, noiseK, settings, thresholds);
-      hysteresis(modulus, GX, GY, thresholds, *chains, kept[k].get(), M, N);
+      hysteresis(modulus, GX, GY, thresholds, finerModulus.get(), settings.radius, *chains, kept[k].get(), maximaPage,
+                 M, N);
+      finerModulus.reset();
     } else {
       const double coarseNoise = *noise * gains[scales[k + 1]];
       const double floorValue = settings.followThreshold * std::sqrt(noiseK * coarseNoise);
-      followDown(modulus, coarseModulus.get(), GX, GY, floorValue, kept[k + 1].get(), keptList[k + 1], settings,
-                 *chains, kept[k].get(), M, N);
+      followDown(modulus, coarseModulus.get(), GX, GY, floorValue, noiseK, kept[k + 1].get(), keptList[k + 1], settings,
+                 *chains, kept[k].get(), maximaPage, maximaPage, M, N);
       if (k + 1 != out) kept[k + 1].reset();
     }
+    if (maximaPage)
+      for (Index p = 0; p < count; ++p)
+        if (kept[k][p] && maximaPage[p] < 0.0) maximaPage[p] = -2.0;
     listKept(kept[k].get(), GX, GY, count, keptList[k]);
     std::swap(coarseModulus, planes.hor);
   }
@@ -601,4 +817,5 @@ void detectEdges2d(const double* X, const std::uint8_t* missing, std::uint8_t* E
   composeEdges(keptList, out, E, M, N);
   keptList.clear();
   clearMissingAndShort(missing, settings.minLength, E, M, N);
+  if (structure) edgeExponents(E, structure->modulus, scales, K, out, settings.radius, structure->alpha, M, N);
 }

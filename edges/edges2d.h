@@ -28,6 +28,18 @@ struct EdgeSettings {
   int outputIndex;         // index into scales of the scale whose positions E holds
 };
 
+// The structure of the edges beside the map, each plane column-major:
+// K pages of M x N for the scales in order, alpha one M x N plane.
+struct EdgeStructure {
+  double* modulus;  // the gradient modulus of each scale on the pixels
+  double* angle;    // its angle atan2(gy, gx)
+  // At a maximum of the scale's strength: -1 where it is not kept; on an edge
+  // chain, the 1-based linear index of the kept maximum one scale coarser
+  // that it continues, or -2 where it continues none. 0 off the maxima.
+  double* maxima;
+  double* alpha;    // at each pixel of E, the Lipschitz exponent; NaN elsewhere
+};
+
 // The whole detector on the M x N image X (finite): the cascade over the
 // scales 0 .. scales[K-1] of X with its mirror ahead, the noise estimate, the
 // maxima of every scale in scales (increasing), detection and hysteresis at
@@ -35,6 +47,13 @@ struct EdgeSettings {
 // composed edge map E (M x N bytes), pixels of `missing` (nullable) cleared
 // and short components dropped. gains[j] is the noise gain of the aligned
 // planes of scale j. noise and thresholds (2 doubles) receive the noise level
-// and the [low high] modulus thresholds. Throws std::bad_alloc, holding nothing.
+// and the [low high] modulus thresholds. With structure (nullable), its planes
+// are filled too: the strength whose maxima a scale keeps is the modulus at
+// the coarsest scale and the geometric mean of the modulus and the one a
+// scale coarser below it; alpha is the slope of log2 of the modulus against
+// j from the output scale up, the modulus taken at each scale as the largest
+// within radius pixels per scale of the edge pixel. Throws std::bad_alloc,
+// holding nothing.
 void detectEdges2d(const double* X, const std::uint8_t* missing, std::uint8_t* E, double* noise, double* thresholds,
-                   const int* scales, int K, const double* gains, const EdgeSettings& settings, int M, int N);
+                   const int* scales, int K, const double* gains, const EdgeSettings& settings, int M, int N,
+                   const EdgeStructure* structure = nullptr);

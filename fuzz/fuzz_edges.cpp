@@ -59,13 +59,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   double level = 0.0, thresholds[2] = {0.0, 0.0}, level2 = 0.0, thresholds2[2] = {0.0, 0.0};
   detectEdges2d(X.data(), every > 0 ? missing.data() : nullptr, E.data(), &level, thresholds, scales.data(), K,
                 gains.data(), s, M, N);
+  // the second call with the planes of S, which change nothing of E
+  const std::size_t pages = count * static_cast<std::size_t>(K);
+  std::vector<double> modulus(pages), angle(pages), maxima(pages), alpha(count);
+  const EdgeStructure structure{modulus.data(), angle.data(), maxima.data(), alpha.data()};
   detectEdges2d(X.data(), every > 0 ? missing.data() : nullptr, again.data(), &level2, thresholds2, scales.data(), K,
-                gains.data(), s, M, N);
+                gains.data(), s, M, N, &structure);
   for (std::size_t p = 0; p < count; ++p) {
     if (E[p] > 1) fuzz::fail("E[" + std::to_string(p) + "] = " + std::to_string(E[p]));
     if (E[p] && missing[p]) fuzz::fail("an edge on the missing pixel " + std::to_string(p));
-    if (E[p] != again[p]) fuzz::fail("a second call gives another E at " + std::to_string(p));
+    if (E[p] != again[p]) fuzz::fail("a call with S gives another E at " + std::to_string(p));
+    if (!E[p] && !std::isnan(alpha[p])) fuzz::fail("an exponent off the edges at " + std::to_string(p));
   }
+  // a maximum is -1 (not kept), -2 (kept, continuing none) or the 1-based
+  // index of a kept maximum one scale coarser
+  for (int k = 0; k < K; ++k)
+    for (std::size_t p = 0; p < count; ++p) {
+      const double v = maxima[static_cast<std::size_t>(k) * count + p];
+      if (v == 0.0 || v == -1.0 || v == -2.0) continue;
+      const bool indexed = k + 1 < K && v >= 1.0 && v <= static_cast<double>(count) && v == std::floor(v);
+      const double coarser = indexed ? maxima[static_cast<std::size_t>(k + 1) * count + static_cast<std::size_t>(v) - 1] : 0.0;
+      if (!indexed || !(coarser == -2.0 || coarser >= 1.0))
+        fuzz::fail("scale " + std::to_string(k) + " pixel " + std::to_string(p) + ": maxima plane holds " +
+                   fuzz::describe(v));
+    }
   if (!fuzz::sameDouble(level, level2) || !fuzz::sameDouble(thresholds[0], thresholds2[0]) ||
       !fuzz::sameDouble(thresholds[1], thresholds2[1]))
     fuzz::fail("a second call gives another noise level or thresholds");

@@ -109,8 +109,9 @@ function(dy_add_toolbox_test name folder fixture label)
 endfunction()
 
 foreach(suite test_cascades test_toolbox_help test_dydemo test_input_classes test_help_examples test_icascades
-              test_dydenoise test_inverse_classes test_tiles test_files test_dyrec test_edges test_edgemap test_dyshrink test_denoise_quality
-              test_numeric_safety test_refusals test_demo_names test_not_built test_threads test_volumes test_stacks test_dydenoise3)
+              test_dydenoise test_inverse_classes test_tiles test_files test_dyrec test_edges test_edgemap test_dyshrink
+              test_denoise_quality test_numeric_safety test_refusals test_demo_names test_not_built test_threads
+              test_volumes test_stacks test_dydenoise3 test_edges_shading)
   dy_add_toolbox_test(${suite} ${DY_OCTAVE_TOOLBOX} dy_octave_toolbox octave)
 endforeach()
 
@@ -150,7 +151,8 @@ set(dy_installed_toolbox ${dy_prefix}/share/dywavelet/toolbox)
 # the Octave package too (DY_PACKAGE_PREFIX below).
 set(dy_installed_suites test_cascades test_toolbox_help test_input_classes test_help_examples test_icascades
                         test_dydenoise test_inverse_classes test_tiles test_files test_edges test_edgemap
-                        test_numeric_safety test_dyshrink test_denoise_quality test_refusals test_not_built test_threads test_volumes test_stacks test_dydenoise3)
+                        test_numeric_safety test_dyshrink test_denoise_quality test_refusals test_not_built test_threads
+                        test_volumes test_stacks test_dydenoise3 test_edges_shading)
 foreach(suite ${dy_installed_suites})
   dy_add_toolbox_test(${suite} ${dy_installed_toolbox} dy_toolbox_installed installed)
 endforeach()

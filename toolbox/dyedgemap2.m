@@ -1,12 +1,12 @@
 function varargout = dyedgemap2(varargin)
 %DYEDGEMAP2  The compiled core of DYEDGES2 (a plug-in; call DYEDGES2 instead).
 %   [E, NOISE, THRESHOLDS] = DYEDGEMAP2(X, MISSING, SCALES, GAINS, SETTINGS)
+%   [E, NOISE, THRESHOLDS, MODULUS, ANGLE, MAXIMA, ALPHA] = DYEDGEMAP2(...)
 %
 %   Runs the whole edge map of DYEDGES2 in one call: the cascade of X with
 %   its mirror ahead, the noise estimate, the maxima of every scale, the
 %   hysteresis at the coarsest, the chains followed down and the composed
-%   map. DYEDGES2 calls it when only E is asked for; with the struct S it
-%   takes the M-file route, which gives the same E.
+%   map; asked for, the planes of DYEDGES2's struct S in the same call.
 %
 %   Inputs
 %     X          M-by-N real double matrix, finite (DYEDGES2 fills NaN first).
@@ -29,9 +29,25 @@ function varargout = dyedgemap2(varargin)
 %     E           M-by-N double, 1 on the edges and 0 elsewhere.
 %     NOISE       the noise level used.
 %     THRESHOLDS  [LOW HIGH] modulus thresholds at the detection scale.
+%     MODULUS     M-by-N-by-K (K = numel(SCALES), one page per scale in
+%                 order), the gradient modulus on X's pixels.
+%     ANGLE       M-by-N-by-K, the gradient angle atan2(d/drow, d/dcol).
+%     MAXIMA      M-by-N-by-K, at each maximum of the scale (of the modulus
+%                 at the coarsest, of the geometric mean of the modulus
+%                 and the one a scale coarser below it): -1 where it is not
+%                 kept; on an edge chain, the linear index of the kept
+%                 maximum one scale coarser that it continues, or -2 where
+%                 it continues none (the coarsest scale, a chain of its own
+%                 scale). 0 off the maxima.
+%     ALPHA       M-by-N, the Lipschitz exponent at each pixel of E (NaN
+%                 elsewhere): the slope of log2 of MODULUS against j from
+%                 OutputScale up, the modulus taken at each scale as the
+%                 largest within Radius pixels per scale of the pixel.
+%   A MEX host that makes matrices only gives the pages side by side,
+%   M-by-(N*K); reshape(MODULUS, M, N, K) serves both.
 %
 %   Refusals, each with an identifier: dyedgemap2:badInputCount and
-%   :badOutputCount (other than five inputs, more than three outputs),
+%   :badOutputCount (other than five inputs, more than seven outputs),
 %   :badInput (an X that is not a finite real full double matrix, a MISSING
 %   of another size, GAINS out of range, SETTINGS not such a struct or with
 %   a field of another name, a setting missing or out of its range, the
@@ -44,7 +60,7 @@ function varargout = dyedgemap2(varargin)
 %   Example
 %     X = double(peaks(64) > 1);
 %     E = dyedges2(X);          % through dyedgemap2 where it is built
-%     [E2, S] = dyedges2(X);    % the M-file steps, which S needs
+%     [E2, S] = dyedges2(X);    % the same call, with the planes of S
 %     assert(isequal(E, E2) && any(E(:)))
 %     settings = struct('Threshold', [3 6], 'FollowThreshold', 4.5, 'MinStrength', 0.1, ...
 %                       'NoiseLevel', [], 'Radius', 2, 'AngleTolerance', pi / 4, 'MinLength', 5, ...

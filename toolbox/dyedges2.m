@@ -17,11 +17,22 @@ function [E, S, varargout] = dyedges2(X, varargin)
 %     3. at every scale the modulus keeps its maxima along the gradient
 %        angle (non-maximum suppression);
 %     4. at the coarsest scale, hysteresis keeps the maxima above the low
-%        threshold that are connected to one above the high threshold;
+%        threshold that are connected to one above the high threshold,
+%        among those that the modulus of the next finer scale keeps: an
+%        edge (a step, Lipschitz 0) keeps its modulus from one scale to
+%        the next, smooth shading (ramps, bumps, vignetting; Lipschitz 1
+%        and above) halves it, so a maximum counts where the finer
+%        modulus within 'Radius' pixels is at least 0.8 of it, and along
+%        each chain of such maxima the sum of the finer modulus (the
+%        largest within a pixel) at least 0.9 of the sum of the modulus
+%        (along a chain, the noise that lifts the finer modulus at single
+%        pixels of shading averages out);
 %     5. at each finer scale, a maximum is kept where it lies within
 %        'Radius' pixels of one kept at the scale above with an angle within
-%        'AngleTolerance', and where it stands clear of that scale's noise;
-%        an edge with no such maximum below keeps its coarser position.
+%        'AngleTolerance', where it stands clear of that scale's noise, and
+%        where its modulus with that scale's noise level added is at least
+%        0.7 of the coarser one; an edge with no such maximum below keeps
+%        its coarser position.
 %
 %   Inputs
 %     X   M-by-N image of class double, single, uint8, uint16, int16 or
@@ -62,9 +73,9 @@ function [E, S, varargout] = dyedges2(X, varargin)
 %                       between a finer maximum and the coarser one. Default pi/4.
 %
 %   Outputs
-%     E   M-by-N logical edge map (M-by-N-by-3 for a colour X). When S is
-%         not asked for, E comes from the compiled core (the plug-in
-%         dyedgemap2) where it is built, with the same result.
+%     E   M-by-N logical edge map (M-by-N-by-3 for a colour X), found by
+%         the compiled core (the plug-in dyedgemap2), which gives S's
+%         planes in the same call.
 %     S   struct (1-by-3 for a colour X, one per channel; its planes single
 %         for a single X) with fields
 %           scales      the scales j, coarsest last
@@ -124,23 +135,18 @@ function [E, S] = edgesOfPlane(X, opt, scales, outputScale, wantS)
   [M, N] = size(X);
   E = false(M, N);
   K = numel(scales);
-  S = struct('scales', scales, 'noise', 0, 'thresholds', [0 0], 'modulus', [], 'angle', [], 'maxima', [], ...
-             'kept', [], 'parent', [], 'alpha', []);
-  if wantS
-    S.modulus = zeros(M, N, K);
-    S.angle = zeros(M, N, K);
-    S.maxima = false(M, N, K);
-    S.kept = false(M, N, K);
-    S.parent = zeros(M, N, K);
-    S.alpha = nan(M, N);
-  end
-  if isempty(scales)
-    return;  % too small for any scale: no edges
-  end
-  J = scales(end) + 1;
+  S = [];
   missing = isnan(X);
   anyMissing = any(missing(:));
-  if anyMissing && all(missing(:)), return; end
+  if isempty(scales) || (anyMissing && all(missing(:)))
+    % too small for any scale, or no pixel known: no edges
+    if wantS
+      S = struct('scales', scales, 'noise', 0, 'thresholds', [0 0], 'modulus', zeros(M, N, K), ...
+                 'angle', zeros(M, N, K), 'maxima', false(M, N, K), 'kept', false(M, N, K), ...
+                 'parent', zeros(M, N, K), 'alpha', nan(M, N));
+    end
+    return;
+  end
   infinite = isinf(X);
   if any(infinite(:))
     % an infinite pixel stands for the brightest or darkest finite one
@@ -151,185 +157,26 @@ function [E, S] = edgesOfPlane(X, opt, scales, outputScale, wantS)
   end
   if anyMissing, X = fillMissing(X, missing); end
 
-  if ~wantS && exist('dyedgemap2', 'file') == 3
-    % the same steps in one compiled call, without the planes of S
-    settings = struct('Threshold', opt.Threshold, 'FollowThreshold', opt.FollowThreshold, ...
-                      'MinStrength', opt.MinStrength, 'NoiseLevel', opt.NoiseLevel, 'Radius', opt.Radius, ...
-                      'AngleTolerance', opt.AngleTolerance, 'MinLength', opt.MinLength, 'OutputScale', outputScale);
-    if anyMissing, mask = double(missing); else, mask = []; end
-    E = dyedgemap2(X, mask, scales, dy_edges_noise_gain(J), settings) ~= 0;
+  % every step in one compiled call (dyedgemap2), the planes of S with it
+  settings = struct('Threshold', opt.Threshold, 'FollowThreshold', opt.FollowThreshold, ...
+                    'MinStrength', opt.MinStrength, 'NoiseLevel', opt.NoiseLevel, 'Radius', opt.Radius, ...
+                    'AngleTolerance', opt.AngleTolerance, 'MinLength', opt.MinLength, 'OutputScale', outputScale);
+  if anyMissing, mask = double(missing); else, mask = []; end
+  gains = dy_edges_noise_gain(scales(end) + 1);
+  if ~wantS
+    E = dyedgemap2(X, mask, scales, gains, settings) ~= 0;
     return;
   end
-
-  % Scale j puts its planes about 2^j samples toward the start, so the first
-  % rows and columns would have no samples of their own: the transform runs
-  % on the image with its mirror image (edge sample repeated, as the
-  % transform extends it) ahead of it, and the planes are cut back after the
-  % move onto the pixels.
-  pad = min(2 ^ (J - 1) + 1, min(M, N));
-  Xp = [X(pad:-1:1, pad:-1:1), X(pad:-1:1, :); X(:, pad:-1:1), X];
-  [~, H, V] = dycascade2(Xp, J);
-  gain = dy_edges_noise_gain(J);
-  if isempty(opt.NoiseLevel)
-    % finest details: 2 (x(k+1) - x(k)), a standard deviation of 2 sqrt(2) sigma
-    fine = [reshape(H(pad + 1:end, pad + 1:end - 1, 1), [], 1); reshape(V(pad + 1:end - 1, pad + 1:end, 1), [], 1)];
-    sigma = median(abs(fine)) / 0.6745 / (2 * sqrt(2));
-  else
-    sigma = opt.NoiseLevel;
-  end
-  S.noise = sigma;
-
-  for k = K:-1:1
-    j = scales(k);
-    [GX, GY] = dy_edges_align2(H(:, :, j + 1), V(:, :, j + 1), j);
-    GX = GX(pad + 1:end, pad + 1:end);
-    GY = GY(pad + 1:end, pad + 1:end);
-    MOD = sqrt(GX .^ 2 + GY .^ 2);
-    S.modulus(:, :, k) = MOD;
-    S.angle(:, :, k) = atan2(GY, GX);
-    noiseK = sigma * gain(j + 1);
-    if k == K
-      strength = quantileOf(MOD, 0.995);
-      low = max(opt.Threshold(1) * noiseK, opt.MinStrength * strength * opt.Threshold(1) / max(opt.Threshold(2), eps));
-      high = max(opt.Threshold(2) * noiseK, opt.MinStrength * strength);
-      S.thresholds = [low high];
-      S.maxima(:, :, k) = dy_edges_nms2(MOD, GX, GY, 0);
-      strong = S.maxima(:, :, k) & MOD > low;
-      label = dy_edges_components(strong);
-      seeds = unique(label(strong & MOD > high));
-      S.kept(:, :, k) = strong & ismember(label, seeds(seeds > 0));
-    else
-      % Maxima of the geometric mean of this modulus and the one a scale
-      % coarser: the edge keeps this scale's position with less of its noise.
-      coarseNoise = sigma * gain(scales(k + 1) + 1);
-      PROD = sqrt(MOD .* S.modulus(:, :, k + 1));
-      S.maxima(:, :, k) = dy_edges_nms2(PROD, GX, GY, 0);
-      candidate = S.maxima(:, :, k) & PROD > opt.FollowThreshold * sqrt(noiseK * coarseNoise);
-      [followed, S.parent(:, :, k)] = follow(candidate, S.angle(:, :, k), S.kept(:, :, k + 1), ...
-                                             S.angle(:, :, k + 1), opt.Radius, opt.AngleTolerance);
-      % the finer scale's own chains carry an edge on where the coarser
-      % one has rounded it off (corners, close edges)
-      label = dy_edges_components(candidate);
-      seeds = unique(label(followed));
-      S.kept(:, :, k) = candidate & ismember(label, seeds(seeds > 0));
-    end
-  end
-
-  % Each edge at the position of its finest kept maximum down to OutputScale.
-  kOut = find(scales == outputScale);
-  E = S.kept(:, :, kOut);
-  resolved = false(M, N);
-  for k = kOut + 1:K
-    % a kept maximum is resolved when one of the next finer scale continues
-    % it, or when that finer one was itself placed in the output
-    child = S.parent(:, :, k - 1);
-    resolved = false(M, N);
-    resolved(child(S.kept(:, :, k - 1) & child > 0)) = true;
-    add = S.kept(:, :, k) & ~resolved;
-    add = add & ~besideAcross(E, S.angle(:, :, k), add);
-    E = E | add;
-  end
-  E(missing) = false;
-  if opt.MinLength > 1
-    label = dy_edges_components(E);
-    count = accumarray(label(E), 1);
-    E(E) = count(label(E)) >= opt.MinLength;
-  end
-  if wantS
-    S.alpha = edgeExponents(E, S.modulus, scales, kOut, opt.Radius);
-  else
-    S = [];
-  end
-end
-
-function alpha = edgeExponents(E, modulus, scales, kOut, radius)
-  % The slope of log2 of the modulus against j along each edge: at every
-  % scale the largest modulus within the cone that widens by radius pixels
-  % a scale around the edge pixel, from OutputScale up.
-  [M, N] = size(E);
-  alpha = nan(M, N);
-  idx = find(E);
-  K = numel(scales);
-  if isempty(idx) || K - kOut < 1, return; end
-  values = zeros(numel(idx), K - kOut + 1);
-  for k = kOut:K
-    reach = radius * (k - kOut);
-    top = modulus(:, :, k);
-    if reach > 0
-      top = maxDisc(top, reach);
-    end
-    values(:, k - kOut + 1) = top(idx);
-  end
-  j = scales(kOut:K);
-  jc = j - mean(j);
-  L = log2(max(values, realmin));
-  alpha(idx) = (L - mean(L, 2)) * jc' / sum(jc .^ 2);
-end
-
-function D = maxDisc(P, radius)
-  D = P;
-  reach = floor(radius);
-  for dr = -reach:reach
-    for dc = -reach:reach
-      if dr * dr + dc * dc <= radius * radius
-        D = max(D, shifted(P, dr, dc, 0));
-      end
-    end
-  end
-end
-
-function [kept, parent] = follow(candidate, angle, coarseKept, coarseAngle, radius, tolerance)
-  [M, N] = size(candidate);
-  kept = false(M, N);
-  parent = zeros(M, N);
-  best = inf(M, N);
-  coarseIndex = zeros(M, N);
-  coarseIndex(coarseKept) = find(coarseKept);
-  reach = floor(radius);
-  for dr = -reach:reach
-    for dc = -reach:reach
-      dist = dr * dr + dc * dc;
-      if dist > radius * radius, continue; end
-      % coarse maximum at (r + dr, c + dc) seen from (r, c)
-      [sk, sa, si] = deal(shifted(coarseKept, dr, dc, false), shifted(coarseAngle, dr, dc, 0), ...
-                          shifted(coarseIndex, dr, dc, 0));
-      diffAngle = abs(mod(angle - sa + pi, 2 * pi) - pi);
-      ok = candidate & sk & diffAngle <= tolerance & dist < best;
-      kept(ok) = true;
-      parent(ok) = si(ok);
-      best(ok) = dist;
-    end
-  end
-end
-
-function hit = besideAcross(E, angle, which)
-  % true where E holds the pixel one step across the edge (along the
-  % gradient, either way) from a pixel of which
-  [M, N] = size(E);
-  idx = find(which);
-  [r, c] = ind2sub([M N], idx);
-  dr = round(sin(angle(idx)));
-  dc = round(cos(angle(idx)));
-  hit = false(M, N);
-  for sgn = [-1 1]
-    rr = min(max(r + sgn * dr, 1), M);
-    cc = min(max(c + sgn * dc, 1), N);
-    hit(idx) = hit(idx) | E(rr + (cc - 1) * M);
-  end
-end
-
-function Q = shifted(P, dr, dc, fill)
-  % Q(r, c) = P(r + dr, c + dc), fill outside
-  [M, N] = size(P);
-  Q = repmat(cast(fill, class(P)), M, N);
-  rs = max(1, 1 - dr):min(M, M - dr);
-  cs = max(1, 1 - dc):min(N, N - dc);
-  Q(rs, cs) = P(rs + dr, cs + dc);
-end
-
-function q = quantileOf(A, f)
-  v = sort(A(:));
-  q = v(max(1, min(numel(v), round(f * numel(v)))));
+  [E, noise, thresholds, modulus, angle, parent, alpha] = dyedgemap2(X, mask, scales, gains, settings);
+  E = E ~= 0;
+  % the maxima: -1 where not kept, -2 kept and continuing none, else the
+  % index of the one they continue
+  parent = reshape(parent, M, N, K);
+  maxima = parent ~= 0;
+  kept = parent > 0 | parent == -2;
+  parent(parent < 0) = 0;
+  S = struct('scales', scales, 'noise', noise, 'thresholds', thresholds, 'modulus', reshape(modulus, M, N, K), ...
+             'angle', reshape(angle, M, N, K), 'maxima', maxima, 'kept', kept, 'parent', parent, 'alpha', alpha);
 end
 
 function X = fillMissing(X, missing)

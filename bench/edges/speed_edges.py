@@ -10,8 +10,7 @@ background and edges at non-integer positions) with white noise at 20 dB.
 Every method is run once to warm up and then --runs times, turn by turn;
 the medians of the wall times are printed with the ratios to dyedges2 and
 written to out/bench/edges_speed.md. dyedges2 runs its compiled core
-(dyedgemap2) when the plug-ins folder holds it, its M-file steps otherwise,
-and with 'S' also the M-file steps (the struct S asked for).
+(dyedgemap2), which with 'S' gives the planes of the struct S in the same call.
 """
 import argparse, os, statistics, subprocess, sys, tempfile, time
 import numpy as np
@@ -26,7 +25,6 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 OCTAVE = r"""
 addpath('%(toolbox)s'); addpath('%(plugins)s'); pkg load image
 X = load('%(scene)s').image; runs = %(runs)d;
-compiled = exist('dyedgemap2', 'file') == 3;
 E = dyedges2(X); [E2, S] = dyedges2(X); same = isequal(E, E2); clear S E2
 Xn = (X - min(X(:))) / (max(X(:)) - min(X(:))); edge(Xn, 'canny');
 [dy, dyS, oct] = deal(zeros(1, runs));
@@ -35,7 +33,7 @@ for k = 1:runs
   tic; [E2, S] = dyedges2(X); dyS(k) = toc; clear S E2
   tic; edge(Xn, 'canny'); oct(k) = toc;
 end
-save('-v7', '%(out)s', 'dy', 'dyS', 'oct', 'compiled', 'same');
+save('-v7', '%(out)s', 'dy', 'dyS', 'oct', 'same');
 """
 
 
@@ -65,8 +63,8 @@ def main():
             canny(big, sigma=s)
             sk[s].append(time.perf_counter() - t)
     dy = statistics.median(times['dy'].ravel())
-    rows = [("dyedges2 (E alone%s)" % (", compiled core" if times['compiled'].item() else ", M-file steps"), dy),
-            ("dyedges2 with S (M-file steps)", statistics.median(times['dyS'].ravel())),
+    rows = [("dyedges2 (E alone)", dy),
+            ("[E, S] = dyedges2 (every scale's planes)", statistics.median(times['dyS'].ravel())),
             ("skimage canny, sigma 1 (its default)", statistics.median(sk[1.0])),
             ("skimage canny, sigma 2", statistics.median(sk[2.0])),
             ("Octave edge(I, 'canny'), defaults", statistics.median(times['oct'].ravel()))]

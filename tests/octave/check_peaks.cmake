@@ -5,6 +5,11 @@
 # DENOISE times the input's bytes, 'lsq' at most LSQ times the default's
 # peak, dyedges2 at most EDGES times the input.
 #   cmake -DOCTAVE=... -DTESTS=... -DTOOLBOX=... -DN=... -DDENOISE=... -DLSQ=... -DEDGES=... -P check_peaks.cmake
+# The calls run on two threads: each thread a call starts costs a fixed few
+# hundred kilobytes (its stack and the C library's heap of its own), which
+# at all cores would stand beside what the measure is about, the memory that
+# grows with the input.
+set(ENV{DY_NUM_THREADS} 2)
 foreach(what denoise lsq edges)
   execute_process(COMMAND ${OCTAVE} --no-gui --no-window-system --no-history --norc --quiet --eval
                           "addpath('${TESTS}'); addpath('${TOOLBOX}'); peak_case('${what}', ${N}, 'rand');"

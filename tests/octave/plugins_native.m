@@ -69,7 +69,7 @@ function plugins_native(ctx)
                  {L, H, V(:, 1:end - 1, :), t, [6 8], [1 1]}, {L, single(H), V, t, [6 8], [1 1]}, ...
                  {L(2:end, :), H(2:end, :, :), V(2:end, :, :), t, [6 8], [2 1]}, {L, H, V, t, [6 8], [0 1]}, ...
                  {complex(L, L), H, V, t, [6 8], [1 1]}, {L, H, V, t, [6 8]}, {}}, 0:2
-    'dyedgemap2', edgeCases(), 0:4
+    'dyedgemap2', edgeCases(), 0:8
   };
   % The exact inverse over a tile takes the arguments of dyitile2, over a
   % window of its own.
@@ -158,6 +158,12 @@ function compare(native, mex, what)
     return;
   end
   for k = 1:numel(mex{2})
-    check_bits(native{2}{k}, mex{2}{k}, '%s, output %d', what, k);
+    got = mex{2}{k};
+    want = native{2}{k};
+    % a MEX host makes matrices only: pages stand side by side
+    if ndims(want) == 3 && isequal(size(got), [size(want, 1), size(want, 2) * size(want, 3)])
+      got = reshape(got, size(want));
+    end
+    check_bits(want, got, '%s, output %d', what, k);
   end
 end

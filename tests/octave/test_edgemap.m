@@ -3,7 +3,8 @@
 
 function test_edgemap()
 % The compiled edge map (the plug-in dyedgemap2) as dyedges2 calls it: the
-% same E as dyedges2's M-file steps over a table of scenes and options; the
+% same E and struct S as the steps in Octave loops (edges_reference) over a
+% table of scenes and options, the planes of S bit for bit; the
 % IEEE default mode whatever mode the caller leaves set, and the caller's
 % mode back after every call; and the hostile-input table: every argument
 % list refused with a dyedgemap2: identifier and a message, Octave alive,
@@ -13,8 +14,10 @@ function test_edgemap()
   randn('state', 21);
   rand('state', 21);
 
-  % --- the same edges as the M-file steps ------------------------------
-  % With S asked for, dyedges2 runs its M-file steps; without, the plug-in.
+  % --- the same edges and S as the steps in Octave loops ---------------
+  privateDir = fullfile(fileparts(which('dyedges2')), 'private');
+  addpath(privateDir);
+  restorePath = onCleanup(@() rmpath(privateDir));
   [c, r] = meshgrid(1:160, 1:144);
   dist = hypot(r - 70.3, c - 81.6) - 40.5;
   scene = min(max(0.5 - dist, 0), 1) + 0.4 * (r > 120.4) + 0.003 * c - 0.5 * (abs(r - c + 20.2) < 6);
@@ -50,17 +53,26 @@ function test_edgemap()
     X = images{i, 1};
     for o = 1:rows(options)
       opts = options{o, 1};
+      what = sprintf('%s, %s', images{i, 2}, options{o, 2});
       try
-        [want, S] = dyedges2(X, opts{:});
+        [want, wantS] = edges_reference(X, opts{:});
       catch err
         % options that the size does not allow: both routes refuse alike
-        assert(strcmp(err.identifier, 'dyedges2:scaleTooLarge'), '%s, %s: %s', images{i, 2}, options{o, 2}, err.message);
+        assert(strcmp(err.identifier, 'dyedges2:scaleTooLarge'), '%s: %s', what, err.message);
         expect_error(@() dyedges2(X, opts{:}), 'dyedges2:scaleTooLarge');
         continue;
       end
-      got = dyedges2(X, opts{:});
-      assert(isequal(got, want), '%s, %s: the plug-in gives %d pixels other than the M-file steps (%d edges)', ...
-             images{i, 2}, options{o, 2}, nnz(got ~= want), nnz(want));
+      [got, S] = dyedges2(X, opts{:});
+      alone = dyedges2(X, opts{:});
+      assert(isequal(got, want) && isequal(alone, want), ...
+             '%s: the plug-in gives %d pixels (%d with S) other than the loops (%d edges)', what, ...
+             nnz(alone ~= want), nnz(got ~= want), nnz(want));
+      for field = fieldnames(wantS)'
+        f = field{1};
+        assert(isequaln(S.(f), wantS.(f)) && strcmp(class(S.(f)), class(wantS.(f))), ...
+               '%s: S.%s differs from the loops'' at %d of %d elements', what, f, ...
+               nnz(~(S.(f) == wantS.(f) | (isnan(S.(f)) & isnan(wantS.(f))))), numel(wantS.(f)));
+      end
       compared = compared + any(want(:));
     end
   end
@@ -68,8 +80,6 @@ function test_edgemap()
   % What the plug-in returns beside E: the noise level and thresholds of S.
   X = images{3, 1};
   [~, S] = dyedges2(X);
-  addpath(fullfile(fileparts(which('dyedges2')), 'private'));
-  restorePath = onCleanup(@() rmpath(fullfile(fileparts(which('dyedges2')), 'private')));
   settings = struct('Threshold', [3 6], 'FollowThreshold', 4.5, 'MinStrength', 0.1, 'NoiseLevel', [], ...
                     'Radius', 2, 'AngleTolerance', pi / 4, 'MinLength', 5, 'OutputScale', 0);
   good = {X, [], 0:3, dy_edges_noise_gain(4), settings};
@@ -77,6 +87,18 @@ function test_edgemap()
   assert(isequal(E ~= 0, dyedges2(X)) && noise == S.noise && isequal(thresholds, S.thresholds), ...
          'dyedgemap2: noise %.17g and thresholds %s, S has %.17g and %s', noise, mat2str(thresholds, 17), S.noise, ...
          mat2str(S.thresholds, 17));
+
+  % The planes of S from the fourth output on: any count of them gives the
+  % same leading outputs as all seven, each scale a page.
+  full = cell(1, 7);
+  [full{:}] = dyedgemap2(good{:});
+  assert(isequal(size(full{4}), [size(X), 4]) && isequal(size(full{7}), size(X)), ...
+         'dyedgemap2: the planes of S are %s and %s', mat2str(size(full{4})), mat2str(size(full{7})));
+  for n = 4:6
+    some = cell(1, n);
+    [some{:}] = dyedgemap2(good{:});
+    assert(isequaln(some, full(1:n)), 'dyedgemap2: %d outputs differ from the first %d of seven', n, n);
+  end
 
   % --- the floating-point mode -----------------------------------------
   fp_mode_checks(good);
@@ -157,10 +179,11 @@ function test_edgemap()
     assert(isequal(dyedgemap2(G{:}), want), 'after %s: a good call gives another E', bad{k, 2});
   end
   try
-    [a, b, c, d] = dyedgemap2(G{:}); %#ok<ASGLU>
-    error('test:noError', 'dyedgemap2 served four outputs');
+    outputs = cell(1, 8);
+    [outputs{:}] = dyedgemap2(G{:});
+    error('test:noError', 'dyedgemap2 served eight outputs');
   catch err
-    assert(strcmp(err.identifier, 'dyedgemap2:badOutputCount'), 'four outputs: %s', err.identifier);
+    assert(strcmp(err.identifier, 'dyedgemap2:badOutputCount'), 'eight outputs: %s', err.identifier);
   end
 
   % 10^4 refused calls, of the kinds above, without memory growth.

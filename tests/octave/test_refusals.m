@@ -418,7 +418,7 @@ function [entries, folder] = function_entries()
   end
   extra(end + 1, :) = {[good(1:4), {rmfield(settings, 'Radius')}], 'SETTINGS.Radius', 'SETTINGS without Radius'};
   extra(end + 1, :) = {[good(1:4), {setfield(settings, 'Radios', 2)}], '[SETTINGS]', 'SETTINGS.Radios, unknown'};
-  entries(end + 1) = entry('dyedgemap2', 3, good, {
+  entries(end + 1) = entry('dyedgemap2', 7, good, {
     1, 'X', arrays
     2, 'MISSING', {rand(3), 'of another size'; {[]}, 'cell'}
     3, 'SCALES', {[2 1 0], 'unsorted'; [0 NaN], 'NaN'; 'ab', 'char'}

@@ -26,5 +26,13 @@ function [E, S] = dy_edges_unit(edgesOfPlane, X, opt, varargin)
     S.noise = given;
   end
   S.thresholds = dy_times_pow2(S.thresholds, k);
-  S.modulus = dy_times_pow2(S.modulus, k);
+  if k >= -1074 && k <= 1000
+    % one multiplication, as dy_times_pow2 does it, in place on the planes
+    modulus = S.modulus;
+    S.modulus = [];
+    modulus *= 2 ^ k;
+    S.modulus = modulus;
+  else
+    S.modulus = dy_times_pow2(S.modulus, k);
+  end
 end
