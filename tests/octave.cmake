@@ -110,6 +110,7 @@ endfunction()
 
 foreach(suite test_cascades test_toolbox_help test_dydemo test_input_classes test_help_examples test_icascades
               test_dydenoise test_inverse_classes test_tiles test_files test_dyrec test_edges test_edgemap test_dyshrink test_denoise_quality
+              test_denoise_chain
               test_numeric_safety test_refusals test_demo_names)
   dy_add_toolbox_test(${suite} ${DY_OCTAVE_TOOLBOX} dy_octave_toolbox octave)
 endforeach()
@@ -148,6 +149,7 @@ set_tests_properties(toolbox_install PROPERTIES FIXTURES_SETUP dy_toolbox_instal
 set(dy_installed_toolbox ${dy_prefix}/share/dywavelet/toolbox)
 foreach(suite test_cascades test_toolbox_help test_input_classes test_help_examples test_icascades test_dydenoise
               test_inverse_classes test_tiles test_files test_edges test_edgemap test_numeric_safety test_dyshrink test_denoise_quality
+              test_denoise_chain
               test_refusals)
   dy_add_toolbox_test(${suite} ${dy_installed_toolbox} dy_toolbox_installed installed)
 endforeach()
