@@ -38,9 +38,12 @@ void denoiseDydenoise1Gateway(HostCall& call) {
   runStep(
       call, [&] { *sigma = denoise1d(x, y, N, settings.J, settings.sigma, settings.window, &noiseOk, stop); },
       "dydenoise1:outOfMemory", "dydenoise1 could not obtain working memory.");
-  // As the shrinkage refuses a noise level that overflows or vanishes.
-  if (!noiseOk)
+  // As the shrinkage refuses a noise level that overflows or vanishes, in
+  // its name.
+  if (!noiseOk) {
+    call.nameMessages("dyshrink");
     call.fail("dyshrink:badInput", "dyshrink requires the noise levels > 0 of CHILD and, when given, of PARENT [NOISE].");
+  }
 }
 }  // namespace
 

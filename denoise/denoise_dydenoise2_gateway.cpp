@@ -43,9 +43,12 @@ void denoiseDydenoise2Gateway(HostCall& call) {
                               stop);
       },
       "dydenoise2:outOfMemory", "dydenoise2 could not obtain working memory.");
-  // As the shrinkage refuses a noise level that overflows or vanishes.
-  if (!noiseOk)
+  // As the shrinkage refuses a noise level that overflows or vanishes, in
+  // its name.
+  if (!noiseOk) {
+    call.nameMessages("dyshrink");
     call.fail("dyshrink:badInput", "dyshrink requires the noise levels > 0 of CHILD and, when given, of PARENT [NOISE].");
+  }
 }
 }  // namespace
 

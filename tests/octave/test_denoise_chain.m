@@ -29,7 +29,8 @@ function test_denoise_chain()
             image(37, 53, 0.1), textured, 1e6 * textured(1:50, 1:70), ones(16) * 3};
   %         args given to dydenoise2 after X
   settings = {{}, {[], 'Scales', 1}, {[], 'Scales', 2, 'Window', 1}, {0.05, 'Scales', 3}, ...
-              {0, 'Window', 3}, {0.2, 'Scales', 7, 'Window', 31}, {[], 'Window', 201}, {[], 'Scales', 9}};
+              {0, 'Window', 3}, {0.2, 'Scales', 7, 'Window', 31}, {[], 'Window', 201}, {[], 'Scales', 9}, ...
+              {[], 'Method', 'lsq', 'Iterations', 0}};
   for i = 1:numel(images)
     X = images{i};
     for k = 1:numel(settings)
@@ -72,6 +73,15 @@ function test_denoise_chain()
       assert(same(y, want) && same(S, wantS), 'dydenoise1: case %d of %d samples, settings %d: not the bits of the M-file route', ...
              i, numel(x), k);
     end
+  end
+
+  % A noise level that overflows in the gains is refused as the M-file
+  % route refused it (by the shrinkage, in its words).
+  for f = {{'dydenoise2', @dy_denoise_reference2, rand(16), 5, 15}, {'dydenoise1', @dy_denoise_reference1, rand(1, 40), 6, 31}}
+    [caller, route, X, largest, window] = f{1}{:};
+    got = refusal(@() feval(caller, X, 1e308));
+    want = refusal(@() reference(caller, route, X, {1e308}, largest, window));
+    assert(isequal(got, want) && strcmp(want{1}, 'dyshrink:badInput'), '%s: refused as %s, %s', caller, got{:});
   end
 
   % The chains' refusals: only their M-files call them, with checked
@@ -118,4 +128,14 @@ function [Y, SIGMA] = reference(caller, route, X, args, largest, window)
   end
   [Y, SIGMA] = dy_denoise_unit(route, x, options, window);
   Y = dy_give_back(Y, form);
+end
+
+% The identifier and the message of the error that f raises.
+function got = refusal(f)
+  got = {'', 'no error'};
+  try
+    f();
+  catch err
+    got = {err.identifier, err.message};
+  end
 end
