@@ -17,8 +17,7 @@ function denoise_route(toolbox)
   for n = [512 16]
     X = kron(magic(8), ones(n / 8)) / 64 + 0.1 * randn(n);
     options = dy_denoise_options('dydenoise2', n, {}, 5);
-    chain = @(U, o, w) denoise_dydenoise2(U, struct('Scales', o.Scales, 'Window', w, 'SIGMA', o.SIGMA, ...
-                                                    'PatchNoise', dy_patch_noise(U)));
+    chain = @(U, o, w) denoise_dydenoise2(U, struct('Scales', o.Scales, 'Window', w, 'SIGMA', o.SIGMA));
     before = @() dy_denoise_unit(@dy_denoise_reference2, X, options, 15);
     after = @() dy_denoise_unit(chain, X, options, 15);
     reps = 15 + 400 * (n < 64);

@@ -107,6 +107,11 @@ constexpr std::size_t kGrain = 16;
 
 }  // namespace
 
+// LAPACK's symmetric eigenvalues (the host's library: the same bits as the
+// host's eig).
+extern "C" void dsyev_(const char* jobz, const char* uplo, const int* n, double* a, const int* lda, double* w,
+                       double* work, const int* lwork, int* info, std::size_t jobzLength, std::size_t uploLength);
+
 void noiseGains(int J, int dims, double* gains) {
   // The taps of H (its first four) and of G (its two nonzero ones).
   const double h[4] = {0.125, 0.375, 0.375, 0.125};
@@ -181,6 +186,58 @@ double noiseLevel2d(const double* X, int M, int N, int J, double patchNoise, con
   // the lower of the two; NaN (no estimate from patches) is never lower
   if (patchNoise < sigma) sigma = patchNoise;
   return sigma;
+}
+
+double patchNoise2d(const double* X, int M, int N) {
+  constexpr int side = 5;
+  constexpr int width = side * side;
+  const double rows = std::max(M - side + 1, 0), columns = std::max(N - side + 1, 0);
+  const double stride = std::max(3.0, std::ceil(std::sqrt(rows * columns / 8192)));
+  const std::size_t step = static_cast<std::size_t>(stride);
+  const std::size_t patchRows = rows >= 1 ? (static_cast<std::size_t>(rows) - 1) / step + 1 : 0;
+  const std::size_t patchColumns = columns >= 1 ? (static_cast<std::size_t>(columns) - 1) / step + 1 : 0;
+  const std::size_t n = patchRows * patchColumns;
+  if (n < 100) return std::nan("");
+  // A patch per row of P (n x 25, column-major), its pixels down the
+  // patch's columns; each column less its mean.
+  std::vector<double> P(n * width);
+  const std::size_t height = static_cast<std::size_t>(M);
+  for (int q = 0; q < width; ++q) {
+    const std::size_t dr = static_cast<std::size_t>(q % side), dc = static_cast<std::size_t>(q / side);
+    double* column = P.data() + static_cast<std::size_t>(q) * n;
+    for (std::size_t ic = 0; ic < patchColumns; ++ic)
+      for (std::size_t ir = 0; ir < patchRows; ++ir)
+        column[ir + ic * patchRows] = X[(ir * step + dr) + (ic * step + dc) * height];
+    double sum = 0;
+    for (std::size_t p = 0; p < n; ++p) sum += column[p];
+    const double mean = sum / static_cast<double>(n);
+    for (std::size_t p = 0; p < n; ++p) column[p] = column[p] - mean;
+  }
+  // P' * P over n - 1, each product summed down the patches in order.
+  double covariance[width * width];
+  for (int j = 0; j < width; ++j)
+    for (int i = 0; i <= j; ++i) {
+      const double* a = P.data() + static_cast<std::size_t>(i) * n;
+      const double* b = P.data() + static_cast<std::size_t>(j) * n;
+      double t = 0;
+      for (std::size_t p = 0; p < n; ++p) t = t + a[p] * b[p];
+      covariance[i + j * width] = t;
+      covariance[j + i * width] = t;
+    }
+  for (double& c : covariance) c = c / static_cast<double>(n - 1);
+  double eigenvalues[width];
+  const int order = width;
+  int info = 0;
+  int lwork = -1;
+  double query = 0;
+  dsyev_("N", "U", &order, covariance, &order, eigenvalues, &query, &lwork, &info, 1, 1);
+  lwork = std::max(static_cast<int>(query), 3 * width);
+  std::vector<double> work(static_cast<std::size_t>(lwork));
+  dsyev_("N", "U", &order, covariance, &order, eigenvalues, work.data(), &lwork, &info, 1, 1);
+  if (info != 0) return std::nan("");
+  double lambda = eigenvalues[0];
+  for (double e : eigenvalues) lambda = std::min(lambda, e);
+  return std::sqrt(std::max(lambda, 0.0)) / (1 - std::sqrt(static_cast<double>(width) / static_cast<double>(n)));
 }
 
 double noiseLevel1d(const double* DETAIL, int N, int J, const StopCheck& stop) {
@@ -262,11 +319,11 @@ bool noiseUsable(const std::vector<double>& noise) {
 }
 }  // namespace
 
-double denoiseImage(const double* X, double* Y, int M, int N, int J, double sigma, double patchNoise, int window,
-                    bool* noiseOk, const StopCheck& stop) {
+double denoiseImage(const double* X, double* Y, int M, int N, int J, double sigma, int window, bool* noiseOk,
+                    const StopCheck& stop) {
   *noiseOk = true;
   const std::size_t plane = static_cast<std::size_t>(M) * static_cast<std::size_t>(N);
-  if (sigma < 0) sigma = noiseLevel2d(X, M, N, J, patchNoise, stop);
+  if (sigma < 0) sigma = noiseLevel2d(X, M, N, J, M < 2 ? std::nan("") : patchNoise2d(X, M, N), stop);
   if (sigma == 0) {
     std::memcpy(Y, X, plane * sizeof(double));
     return sigma;

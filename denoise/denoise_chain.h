@@ -35,6 +35,15 @@ void noiseGains(int J, int dims, double* gains);
 // patchNoise where that is lower (NaN: none). 0 for a single row.
 double noiseLevel2d(const double* X, int M, int N, int J, double patchNoise, const StopCheck& stop);
 
+// The noise level of the M x N image X from its 5 x 5 patches, taken every
+// stride pixels along each axis (3, or more so that about 2^13 at most are
+// taken): the square root of the least eigenvalue of their covariance, over
+// 1 - sqrt(25 / n) for n patches; NaN for fewer than 100 patches. As Octave
+// forms it: column means summed in order, the products of P' * P as the
+// reference BLAS sums them, and the eigenvalues from LAPACK's dsyev (the
+// library the host links, so the host's bits).
+double patchNoise2d(const double* X, int M, int N);
+
 // The same for a signal of N samples from its DETAIL rows (J rows of N,
 // row j at j * N): the difference of DETAIL of scale 0 (DETAIL of dyfwd1 at
 // scale 0 on it) where |DETAIL| of scale min(3, J) - 1 is in its lowest
@@ -61,7 +70,7 @@ double denoise1d(const double* x, double* y, int N, int J, double sigma, int win
                  const StopCheck& stop);
 
 // dydenoise2's route for one grey image: sigma < 0 estimates the noise level
-// (noiseLevel2d with patchNoise), the noise levels are sigma times
+// (noiseLevel2d with patchNoise2d), the noise levels are sigma times
 // noiseGains(J, 2), then denoise2d. Returns and sets as denoise1d does.
-double denoiseImage(const double* X, double* Y, int M, int N, int J, double sigma, double patchNoise, int window,
-                    bool* noiseOk, const StopCheck& stop);
+double denoiseImage(const double* X, double* Y, int M, int N, int J, double sigma, int window, bool* noiseOk,
+                    const StopCheck& stop);

@@ -25,7 +25,7 @@ void denoiseDydenoise1Gateway(HostCall& call) {
       call.elementCount(IN_X) == 0 || !allFiniteInput(call, IN_X))
     call.fail("dydenoise1:badInput", "denoise_dydenoise1 requires a nonempty finite real full double row [X]");
   const DenoiseSettings settings =
-      readDenoiseSettings(call, IN_SETTINGS, false, "dydenoise1:badInput",
+      readDenoiseSettings(call, IN_SETTINGS, "dydenoise1:badInput",
                           "denoise_dydenoise1 requires the settings Scales, Window and SIGMA [SETTINGS]");
 
   // Do the job.

@@ -5,8 +5,8 @@
 // where its largest magnitude is in (1/2, 1] and calls it, channel by
 // channel, for a nonempty image.
 //   [Y, SIGMA] = denoise_dydenoise2(X, SETTINGS)
-// SETTINGS: struct('Scales', J, 'Window', W, 'SIGMA', S or [], 'PatchNoise',
-// P or []); SIGMA is the noise level used (0: Y is X).
+// SETTINGS: struct('Scales', J, 'Window', W, 'SIGMA', S or []); SIGMA is the
+// noise level used (0: Y is X).
 
 #include "denoise/denoise_chain.h"
 #include "denoise/denoise_settings.h"
@@ -25,8 +25,8 @@ void denoiseDydenoise2Gateway(HostCall& call) {
       call.elementCount(IN_X) == 0 || !allFiniteInput(call, IN_X))
     call.fail("dydenoise2:badInput", "denoise_dydenoise2 requires a nonempty finite real full double matrix [X]");
   const DenoiseSettings settings =
-      readDenoiseSettings(call, IN_SETTINGS, true, "dydenoise2:badInput",
-                          "denoise_dydenoise2 requires the settings Scales, Window, SIGMA and PatchNoise [SETTINGS]");
+      readDenoiseSettings(call, IN_SETTINGS, "dydenoise2:badInput",
+                          "denoise_dydenoise2 requires the settings Scales, Window and SIGMA [SETTINGS]");
 
   // Do the job.
   const int M = static_cast<int>(call.rows(IN_X));
@@ -39,8 +39,7 @@ void denoiseDydenoise2Gateway(HostCall& call) {
   runStep(
       call,
       [&] {
-        *sigma = denoiseImage(X, Y, M, N, settings.J, settings.sigma, settings.patchNoise, settings.window, &noiseOk,
-                              stop);
+        *sigma = denoiseImage(X, Y, M, N, settings.J, settings.sigma, settings.window, &noiseOk, stop);
       },
       "dydenoise2:outOfMemory", "dydenoise2 could not obtain working memory.");
   // As the shrinkage refuses a noise level that overflows or vanishes, in

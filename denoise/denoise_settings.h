@@ -3,9 +3,7 @@
 
 // The settings by name that dydenoise1 and dydenoise2 pass their compiled
 // routes (denoise_dydenoise1, denoise_dydenoise2) after checking them: a
-// 1-by-1 struct of Scales, Window, SIGMA ([] to estimate it) and, for an
-// image, PatchNoise (the patches' estimate of the noise level, [] or NaN for
-// none). A chain is reached only from its M-file, so a refusal here names
+// 1-by-1 struct of Scales, Window and SIGMA ([] to estimate it). A chain is reached only from its M-file, so a refusal here names
 // the caller's mistake in the chain's words.
 
 #include <cmath>
@@ -18,17 +16,15 @@
 struct DenoiseSettings {
   int J = 1;
   int window = 1;
-  double sigma = -1;       // < 0: estimate it
-  double patchNoise = NAN;  // NaN: none
+  double sigma = -1;  // < 0: estimate it
 };
 
-inline DenoiseSettings readDenoiseSettings(HostCall& call, int a, bool image, const char* identifier,
-                                           const char* refusal) {
+inline DenoiseSettings readDenoiseSettings(HostCall& call, int a, const char* identifier, const char* refusal) {
   if (!call.isStruct(a) || call.elementCount(a) != 1) call.fail(identifier, refusal);
   for (std::size_t f = 0; f < call.fieldCount(a); ++f) {
     const char* name = call.fieldName(a, f);
     const bool known = std::strcmp(name, "Scales") == 0 || std::strcmp(name, "Window") == 0 ||
-                       std::strcmp(name, "SIGMA") == 0 || (image && std::strcmp(name, "PatchNoise") == 0);
+                       std::strcmp(name, "SIGMA") == 0;
     if (!known) call.fail(identifier, refusal);
   }
   std::size_t n = 0;
@@ -45,12 +41,6 @@ inline DenoiseSettings readDenoiseSettings(HostCall& call, int a, bool image, co
   const double* sigma = call.doubleField(a, "SIGMA", &n);
   if (!sigma || n > 1 || (n == 1 && !(std::isfinite(sigma[0]) && sigma[0] >= 0))) call.fail(identifier, refusal);
   if (n == 1) s.sigma = sigma[0];
-  if (image) {
-    const double* patch = call.doubleField(a, "PatchNoise", &n);
-    if (!patch || n > 1 || (n == 1 && !(std::isnan(patch[0]) || (std::isfinite(patch[0]) && patch[0] >= 0))))
-      call.fail(identifier, refusal);
-    if (n == 1) s.patchNoise = patch[0];
-  }
   return s;
 }
 

@@ -117,12 +117,7 @@ function [Y, SIGMA] = denoise(X, options, window)
     [Y, SIGMA] = dy_denoise_reference2(X, options, window);
     return;
   end
-  patches = [];
-  if isempty(options.SIGMA)
-    patches = dy_patch_noise(X);   % the least eigenvalue of the patches' covariance, by Octave's eig
-  end
-  settings = struct('Scales', double(options.Scales), 'Window', double(window), 'SIGMA', options.SIGMA, ...
-                    'PatchNoise', patches);
+  settings = struct('Scales', double(options.Scales), 'Window', double(window), 'SIGMA', options.SIGMA);
   [Y, SIGMA] = denoise_dydenoise2(X, settings);
 end
 

@@ -5,7 +5,7 @@ function test_denoise_chain()
 % The compiled routes of dydenoise1 and dydenoise2 (the chains
 % denoise_dydenoise1, denoise_dydenoise2) give the bits of the M-file route
 % they replace (private dy_denoise_reference1/2 over the one-scale plug-ins,
-% dyshrink and Octave's nth_element, median and norm), Y and SIGMA, over a
+% dyshrink and Octave's nth_element, median, norm and eig), Y and SIGMA, over a
 % table of sizes (one row, one column, tiny, odd, beyond the window), scale
 % counts, SIGMA given, estimated and 0, windows, and inputs far from unit
 % size; and the chains refuse what their M-files never pass them.
@@ -25,7 +25,10 @@ function test_denoise_chain()
   image = @(M, N, s) kron(magic(max(M, N)), ones(4))(1:M, 1:N) / (16 * max(M, N)^2) + s * randn(M, N);
   [r, c] = ndgrid(0:95, 0:127);
   textured = 0.5 * (hypot(r - 40, c - 70) < 25) + 0.2 * sin(c / 1.5) .* cos(r / 2) + 0.08 * randn(96, 128);
-  images = {image(1, 40, 0.1), image(40, 1, 0.1), image(1, 1, 0), image(2, 3, 0.2), image(5, 4, 0.1), ...
+  % fine texture over the whole image: the patches' estimate is the lower
+  [r, c] = ndgrid(0:127, 0:159);
+  fine = 0.3 * sin(2.1 * c + 1.3 * r) .* (1 + 0.5 * sin(r / 9)) + 0.05 * randn(128, 160);
+  images = {fine, image(1, 40, 0.1), image(40, 1, 0.1), image(1, 1, 0), image(2, 3, 0.2), image(5, 4, 0.1), ...
             image(37, 53, 0.1), textured, 1e6 * textured(1:50, 1:70), ones(16) * 3};
   %         args given to dydenoise2 after X
   settings = {{}, {[], 'Scales', 1}, {[], 'Scales', 2, 'Window', 1}, {0.05, 'Scales', 3}, ...
@@ -44,6 +47,11 @@ function test_denoise_chain()
              i, rows(X), columns(X), k);
     end
   end
+  % The estimate from the patches is the compiled route's own, to the bit.
+  [U, k] = dy_unit_scale(fine);
+  [~, S] = dydenoise2(fine);
+  assert(same(S, dy_times_pow2(dy_patch_noise(U), k)), 'dydenoise2: the noise level is not the patches'' estimate');
+
   % Colour, channel by channel, and an integer class: the same bits too.
   RGB = cat(3, textured, textured .^ 2, 1 - textured);
   [Y, S] = dydenoise2(RGB);
@@ -86,7 +94,7 @@ function test_denoise_chain()
 
   % The chains' refusals: only their M-files call them, with checked
   % arguments; anything else is refused by name, nothing computed.
-  good2 = struct('Scales', 2, 'Window', 3, 'SIGMA', [], 'PatchNoise', []);
+  good2 = struct('Scales', 2, 'Window', 3, 'SIGMA', []);
   good1 = struct('Scales', 2, 'Window', 3, 'SIGMA', 0.1);
   refusals = {
     @() denoise_dydenoise2(rand(8)), 'dydenoise2:badInput', '[X SETTINGS]'
@@ -97,7 +105,7 @@ function test_denoise_chain()
     @() denoise_dydenoise2(rand(8), setfield(good2, 'Scales', 32)), 'dydenoise2:badInput', '[SETTINGS]'
     @() denoise_dydenoise2(rand(8), setfield(good2, 'SIGMA', -1)), 'dydenoise2:badInput', '[SETTINGS]'
     @() denoise_dydenoise2(rand(8), setfield(good2, 'Other', 1)), 'dydenoise2:badInput', '[SETTINGS]'
-    @() denoise_dydenoise2(rand(8), rmfield(good2, 'PatchNoise')), 'dydenoise2:badInput', '[SETTINGS]'
+    @() denoise_dydenoise2(rand(8), rmfield(good2, 'Window')), 'dydenoise2:badInput', '[SETTINGS]'
     @() denoise_dydenoise1(rand(8), good1), 'dydenoise1:badInput', '[X]'
     @() denoise_dydenoise1(rand(1, 8), setfield(good1, 'PatchNoise', 1)), 'dydenoise1:badInput', '[SETTINGS]'
     @() denoise_dydenoise1(rand(1, 8), setfield(good1, 'Scales', 0)), 'dydenoise1:badInput', '[SETTINGS]'
