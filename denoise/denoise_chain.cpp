@@ -107,8 +107,12 @@ constexpr std::size_t kGrain = 16;
 
 }  // namespace
 
-// LAPACK's symmetric eigenvalues (the host's library: the same bits as the
-// host's eig).
+// The host's BLAS and LAPACK, the libraries its matrix product and eig use,
+// so that the patches' estimate has the host's bits: the product of a
+// matrix's transpose with itself, and symmetric eigenvalues.
+extern "C" void dsyrk_(const char* uplo, const char* trans, const int* n, const int* k, const double* alpha,
+                       const double* a, const int* lda, const double* beta, double* c, const int* ldc,
+                       std::size_t uploLength, std::size_t transLength);
 extern "C" void dsyev_(const char* jobz, const char* uplo, const int* n, double* a, const int* lda, double* w,
                        double* work, const int* lwork, int* info, std::size_t jobzLength, std::size_t uploLength);
 
@@ -213,20 +217,16 @@ double patchNoise2d(const double* X, int M, int N) {
     const double mean = sum / static_cast<double>(n);
     for (std::size_t p = 0; p < n; ++p) column[p] = column[p] - mean;
   }
-  // P' * P over n - 1, each product summed down the patches in order.
+  // P' * P over n - 1: its upper triangle from the host's BLAS (dsyrk, as
+  // Octave forms the product of a matrix's transpose with itself), mirrored.
   double covariance[width * width];
+  const int patches = static_cast<int>(n), order = width;
+  const double one = 1, zero = 0;
+  dsyrk_("U", "T", &order, &patches, &one, P.data(), &patches, &zero, covariance, &order, 1, 1);
   for (int j = 0; j < width; ++j)
-    for (int i = 0; i <= j; ++i) {
-      const double* a = P.data() + static_cast<std::size_t>(i) * n;
-      const double* b = P.data() + static_cast<std::size_t>(j) * n;
-      double t = 0;
-      for (std::size_t p = 0; p < n; ++p) t = t + a[p] * b[p];
-      covariance[i + j * width] = t;
-      covariance[j + i * width] = t;
-    }
+    for (int i = 0; i < j; ++i) covariance[j + i * width] = covariance[i + j * width];
   for (double& c : covariance) c = c / static_cast<double>(n - 1);
   double eigenvalues[width];
-  const int order = width;
   int info = 0;
   int lwork = -1;
   double query = 0;

@@ -39,9 +39,9 @@ double noiseLevel2d(const double* X, int M, int N, int J, double patchNoise, con
 // stride pixels along each axis (3, or more so that about 2^13 at most are
 // taken): the square root of the least eigenvalue of their covariance, over
 // 1 - sqrt(25 / n) for n patches; NaN for fewer than 100 patches. As Octave
-// forms it: column means summed in order, the products of P' * P as the
-// reference BLAS sums them, and the eigenvalues from LAPACK's dsyev (the
-// library the host links, so the host's bits).
+// forms it: column means summed in order, P' * P from BLAS's dsyrk and the
+// eigenvalues from LAPACK's dsyev (the libraries the host links, so the
+// host's bits).
 double patchNoise2d(const double* X, int M, int N);
 
 // The same for a signal of N samples from its DETAIL rows (J rows of N,

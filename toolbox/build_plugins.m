@@ -128,13 +128,13 @@ function [built, varargout] = build_plugins(varargin)
       objects = [objects, compileResource(host, fullfile(stringTableDir, [row.name '.rc']), objDir)]; %#ok<AGROW>
     end
     name = row.name;
-    % The denoisers' chains take symmetric eigenvalues from the LAPACK of
-    % the host, the library its eig uses.
+    % The denoisers' chains take a product and symmetric eigenvalues from
+    % the BLAS and LAPACK of the host, the libraries its own use.
     libraries = {};
     if strcmp(row.library, 'dy_denoise_chain')
-      libraries = {'-lmwlapack'};
+      libraries = {'-lmwlapack', '-lmwblas'};
       if host.isOctave
-        libraries = strsplit(strtrim(__octave_config_info__('LAPACK_LIBS')));
+        libraries = strsplit(strtrim([__octave_config_info__('LAPACK_LIBS') ' ' __octave_config_info__('BLAS_LIBS')]));
       end
     end
     target = fullfile(folder, [name '.' host.extension]);
