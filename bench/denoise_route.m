@@ -19,7 +19,7 @@ function denoise_route(toolbox)
     options = dy_denoise_options('dydenoise2', n, {}, 5);
     chain = @(U, o, w) denoise_dydenoise2(U, struct('Scales', o.Scales, 'Window', w, 'SIGMA', o.SIGMA));
     before = @() dy_denoise_unit(@dy_denoise_reference2, X, options, 15);
-    after = @() dy_denoise_unit(chain, X, options, 15);
+    after = @() chain(X, options, 15);
     reps = 15 + 400 * (n < 64);
     [tb, ta] = deal(zeros(1, reps));
     assert(isequal(before(), after()));

@@ -2,6 +2,7 @@
 #include "denoise/denoise_chain.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -391,4 +392,55 @@ double denoise1d(const double* x, double* y, int N, int J, double sigma, int win
     next ^= 1;
   }
   return sigma;
+}
+
+namespace {
+// x times 2^e, in steps of 2^1000 where 2^e alone is no double, as the
+// toolbox's M-files scale.
+double timesPow2(double x, int e) {
+  if (e == 0) return x;
+  if (e < 0) {
+    while (e < -1074) {
+      x = x * std::ldexp(1.0, -1000);
+      e += 1000;
+    }
+    return x * std::ldexp(1.0, e);
+  }
+  while (e > 1000) {
+    x = x * std::ldexp(1.0, 1000);
+    e -= 1000;
+  }
+  return x * std::ldexp(1.0, e);
+}
+}  // namespace
+
+double denoiseInUnits(const double* X, double* Y, std::size_t count, double sigma,
+                      const std::function<double(const double* U, double sigmaInUnits)>& route) {
+  double top = 0;
+  for (std::size_t i = 0; i < count; ++i) top = std::max(top, std::abs(X[i]));
+  int k = 0;
+  if (top != 0) {
+    int e = 0;
+    const double f = std::frexp(top, &e);
+    k = e - (f == 0.5 ? 1 : 0);
+  }
+  std::vector<double> scaled;
+  const double* U = X;
+  if (k != 0) {
+    scaled.resize(count);
+    for (std::size_t i = 0; i < count; ++i) scaled[i] = timesPow2(X[i], -k);
+    U = scaled.data();
+  }
+  // a noise level far above X's values is as good as the largest double
+  const double given = sigma;
+  if (given >= 0) sigma = std::min(timesPow2(given, -k), DBL_MAX);
+  const double used = route(U, sigma);
+  scaled.clear();
+  scaled.shrink_to_fit();
+  if (used == 0) {
+    std::memcpy(Y, X, count * sizeof(double));
+  } else if (k != 0) {
+    for (std::size_t i = 0; i < count; ++i) Y[i] = timesPow2(Y[i], k);
+  }
+  return given >= 0 ? given : timesPow2(used, k);
 }

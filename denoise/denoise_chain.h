@@ -16,6 +16,9 @@
 // may throw std::bad_alloc. Either way it holds nothing afterwards and its
 // outputs are partly written. Contract: 1 <= J <= kMaxScale + 1, M, N >= 1.
 
+#include <cstddef>
+#include <functional>
+
 #include "core/stop_check.h"
 
 // The standard deviation of the detail of each scale 0 ... J-1 of the
@@ -74,3 +77,14 @@ double denoise1d(const double* x, double* y, int N, int J, double sigma, int win
 // noiseGains(J, 2), then denoise2d. Returns and sets as denoise1d does.
 double denoiseImage(const double* X, double* Y, int M, int N, int J, double sigma, int window, bool* noiseOk,
                     const StopCheck& stop);
+
+// The count elements of X denoised by route in units where their largest
+// magnitude is in (1/2, 1]: X times 2^-k (k from the largest magnitude, 0 for
+// an X of zeros) and a given sigma (>= 0; < 0: estimate it) times 2^-k, at
+// most the largest double, passed to route(U, sigmaInUnits), which writes
+// Y in units and returns the noise level it used; Y and that level are then
+// brought back to X's units (times 2^k), Y being X where the level is 0.
+// Returns the level: the one given, or the estimate. c*X for a power of two
+// c that keeps c*X exact thus gives exactly c*Y.
+double denoiseInUnits(const double* X, double* Y, std::size_t count, double sigma,
+                      const std::function<double(const double* U, double sigmaInUnits)>& route);

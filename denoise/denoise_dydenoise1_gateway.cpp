@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // denoise_dydenoise1: the whole of dydenoise1's 'exact' method for one signal
 // in one call (denoise/denoise_chain.h), from the forward cascade and the
-// noise level to the exact inverse. dydenoise1 checks its arguments, brings
-// the signal into units where its largest magnitude is in (1/2, 1] and calls
-// it with a nonempty row.
+// noise level to the exact inverse. dydenoise1 checks its arguments and calls it
+// with a nonempty row; the work is done in units where its largest magnitude
+// is in (1/2, 1].
 //   [Y, SIGMA] = denoise_dydenoise1(X, SETTINGS)
 // SETTINGS: struct('Scales', J, 'Window', W, 'SIGMA', S or []); SIGMA is the
-// noise level used (0: Y is X).
+// noise level used, in X's units (0: Y is X).
 
 #include "denoise/denoise_chain.h"
 #include "denoise/denoise_settings.h"
@@ -36,7 +36,12 @@ void denoiseDydenoise1Gateway(HostCall& call) {
   bool noiseOk = true;
   const StopCheck stop = call.stopCheck();
   runStep(
-      call, [&] { *sigma = denoise1d(x, y, N, settings.J, settings.sigma, settings.window, &noiseOk, stop); },
+      call,
+      [&] {
+        *sigma = denoiseInUnits(x, y, static_cast<std::size_t>(N), settings.sigma, [&](const double* u, double level) {
+          return denoise1d(u, y, N, settings.J, level, settings.window, &noiseOk, stop);
+        });
+      },
       "dydenoise1:outOfMemory", "dydenoise1 could not obtain working memory.");
   // As the shrinkage refuses a noise level that overflows or vanishes, in
   // its name.

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // denoise_dydenoise2: the whole of dydenoise2's 'exact' method for one grey
 // image in one call (denoise/denoise_chain.h), from the noise level to the
-// exact inverse. dydenoise2 checks its arguments, brings the image into units
-// where its largest magnitude is in (1/2, 1] and calls it, channel by
-// channel, for a nonempty image.
+// exact inverse. dydenoise2 checks its arguments and calls it, channel by
+// channel, for a nonempty image; the work is done in units where its largest
+// magnitude is in (1/2, 1].
 //   [Y, SIGMA] = denoise_dydenoise2(X, SETTINGS)
 // SETTINGS: struct('Scales', J, 'Window', W, 'SIGMA', S or []); SIGMA is the
-// noise level used (0: Y is X).
+// noise level used, in X's units (0: Y is X).
 
 #include "denoise/denoise_chain.h"
 #include "denoise/denoise_settings.h"
@@ -39,7 +39,10 @@ void denoiseDydenoise2Gateway(HostCall& call) {
   runStep(
       call,
       [&] {
-        *sigma = denoiseImage(X, Y, M, N, settings.J, settings.sigma, settings.window, &noiseOk, stop);
+        *sigma = denoiseInUnits(X, Y, static_cast<std::size_t>(M) * static_cast<std::size_t>(N), settings.sigma,
+                                [&](const double* U, double level) {
+                                  return denoiseImage(U, Y, M, N, settings.J, level, settings.window, &noiseOk, stop);
+                                });
       },
       "dydenoise2:outOfMemory", "dydenoise2 could not obtain working memory.");
   // As the shrinkage refuses a noise level that overflows or vanishes, in

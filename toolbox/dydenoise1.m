@@ -79,20 +79,20 @@ function [y, SIGMA, varargout] = dydenoise1(x, varargin)
   if isempty(window)
     window = 31;
   end
-  [y, SIGMA] = dy_denoise_unit(@denoise, x, options, window);
+  [y, SIGMA] = denoise(x, options, window);
   y = dy_give_back(y, form);
   if any(strcmp(inputClass, {'uint8', 'uint16', 'int16'}))
     y = cast(y, inputClass);  % rounds to the nearest and saturates at the class's range
   end
 end
 
-% The signal x in units where its largest magnitude is in (1/2, 1]: the
-% compiled route (private/denoise_dydenoise1) computes the cascade, the noise
-% level, the gains, the shrinkage and the exact inverse; 'lsq' runs conjugate
+% The signal x: the compiled route (private/denoise_dydenoise1) computes the
+% cascade, the noise level, the gains, the shrinkage and the exact inverse in
+% units where its largest magnitude is in (1/2, 1]; 'lsq' runs conjugate
 % gradients over the compiled steps in M-file code.
 function [y, SIGMA] = denoise(x, options, window)
   if isempty(x) || (strcmp(options.Method, 'lsq') && options.Iterations > 0)
-    [y, SIGMA] = dy_denoise_reference1(x, options, window);
+    [y, SIGMA] = dy_denoise_unit(@dy_denoise_reference1, x, options, window);
     return;
   end
   settings = struct('Scales', double(options.Scales), 'Window', double(window), 'SIGMA', options.SIGMA);

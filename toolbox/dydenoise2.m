@@ -101,7 +101,7 @@ function [Y, SIGMA, varargout] = dydenoise2(X, varargin)
   Y = cell(1, C);
   SIGMA = zeros(1, C);
   for c = 1:C
-    [Y{c}, SIGMA(c)] = dy_denoise_unit(@denoise, X(:, :, c), options, window);
+    [Y{c}, SIGMA(c)] = denoise(X(:, :, c), options, window);
   end
   Y = dy_give_back(cat(3, Y{:}), form);
   if any(strcmp(inputClass, {'uint8', 'uint16', 'int16'}))
@@ -110,11 +110,12 @@ function [Y, SIGMA, varargout] = dydenoise2(X, varargin)
 end
 
 % One grey image: the compiled route (private/denoise_dydenoise2) computes
-% the noise level, the gains, every scale and the exact inverse; 'lsq' runs
-% conjugate gradients over the compiled steps in M-file code.
+% the noise level, the gains, every scale and the exact inverse in units
+% where the image's largest magnitude is in (1/2, 1]; 'lsq' runs conjugate
+% gradients over the compiled steps in M-file code.
 function [Y, SIGMA] = denoise(X, options, window)
   if isempty(X) || (strcmp(options.Method, 'lsq') && options.Iterations > 0)
-    [Y, SIGMA] = dy_denoise_reference2(X, options, window);
+    [Y, SIGMA] = dy_denoise_unit(@dy_denoise_reference2, X, options, window);
     return;
   end
   settings = struct('Scales', double(options.Scales), 'Window', double(window), 'SIGMA', options.SIGMA);

@@ -29,7 +29,8 @@ function test_denoise_chain()
   [r, c] = ndgrid(0:127, 0:159);
   fine = 0.3 * sin(2.1 * c + 1.3 * r) .* (1 + 0.5 * sin(r / 9)) + 0.05 * randn(128, 160);
   images = {fine, image(1, 40, 0.1), image(40, 1, 0.1), image(1, 1, 0), image(2, 3, 0.2), image(5, 4, 0.1), ...
-            image(37, 53, 0.1), textured, 1e6 * textured(1:50, 1:70), ones(16) * 3};
+            image(37, 53, 0.1), textured, 1e6 * textured(1:50, 1:70), 1e300 * textured(1:40, 1:40), ...
+            1e-310 * textured(1:30, 1:30), 0.5 * ones(12), ones(16) * 3};
   %         args given to dydenoise2 after X
   settings = {{}, {[], 'Scales', 1}, {[], 'Scales', 2, 'Window', 1}, {0.05, 'Scales', 3}, ...
               {0, 'Window', 3}, {0.2, 'Scales', 7, 'Window', 31}, {[], 'Window', 201}, {[], 'Scales', 9}, ...
@@ -66,7 +67,8 @@ function test_denoise_chain()
   % windows and scale counts beyond the length.
   t = linspace(0, 1, 1025);
   chirp = (t > 0.3) - 0.5 * (t > 0.7) + 0.3 * sin(40 * pi * t .^ 2) + 0.1 * randn(size(t));
-  signals = {chirp, chirp(1:7), chirp(1:2), chirp(5), 1e-9 * chirp(1:300).', cumsum(randn(1, 4096)), 2 * ones(1, 50)};
+  signals = {chirp, chirp(1:7), chirp(1:2), chirp(5), 1e-9 * chirp(1:300).', cumsum(randn(1, 4096)), 2 * ones(1, 50), ...
+             1e-315 * chirp(1:200), 1e305 * chirp(1:200), zeros(1, 20)};
   settings = {{}, {[], 'Scales', 1}, {[], 'Scales', 2, 'Window', 1}, {0.1, 'Scales', 4}, {0}, ...
               {[], 'Scales', 10, 'Window', 101}, {0.3, 'Window', 5}};
   for i = 1:numel(signals)
