@@ -72,36 +72,31 @@ double norm2(const std::vector<double>& v) {
   return a.value();
 }
 
-// The k-th smallest (1-based) of values, which it reorders.
-double kthSmallest(std::vector<double>& values, std::size_t k) {
-  std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(k - 1), values.end());
-  return values[k - 1];
-}
-
-// Octave's median of a vector (its values reordered): the middle value, or
+// Octave's median of the n values (which it reorders): the middle value, or
 // the sum of the two middle ones over 2. NaN for none.
-double median(std::vector<double>& values) {
-  const std::size_t n = values.size();
+double median(double* values, std::size_t n) {
   if (n == 0) return std::nan("");
   const std::size_t k = (n + 1) / 2;
-  const double low = kthSmallest(values, k);
+  std::nth_element(values, values + (k - 1), values + n);
+  const double low = values[k - 1];
   if (n % 2 == 1) return low;
   // the next value up is the least of those after the k-th
-  const double high = *std::min_element(values.begin() + static_cast<std::ptrdiff_t>(k), values.end());
+  const double high = *std::min_element(values + k, values + n);
   return (low + high) / 2;
 }
 
 // |mixed[i]| for every i where level[i] is at most the quarter-th smallest of
-// level, in order; level is count long.
-std::vector<double> quietValues(const double* mixed, const double* level, std::size_t count) {
-  std::vector<double> sorted(level, level + count);
-  const double quarter = kthSmallest(sorted, std::max<std::size_t>(1, (count + 3) / 4));
-  sorted.clear();
-  sorted.shrink_to_fit();
-  std::vector<double> quiet;
+// level, in order, into the front of quiet (which it reorders), whose count
+// it returns; level, mixed and quiet are count long.
+std::size_t quietValues(const double* mixed, const double* level, std::size_t count, double* quiet) {
+  std::copy(level, level + count, quiet);
+  const std::size_t k = std::max<std::size_t>(1, (count + 3) / 4);
+  std::nth_element(quiet, quiet + (k - 1), quiet + count);
+  const double quarter = quiet[k - 1];
+  std::size_t n = 0;
   for (std::size_t i = 0; i < count; ++i)
-    if (level[i] <= quarter) quiet.push_back(std::abs(mixed[i]));
-  return quiet;
+    if (level[i] <= quarter) quiet[n++] = std::abs(mixed[i]);
+  return n;
 }
 
 constexpr std::size_t kGrain = 16;
@@ -148,7 +143,8 @@ double noiseLevel2d(const double* X, int M, int N, int J, double patchNoise, con
   const std::size_t count = rows * static_cast<std::size_t>(N);
   Plane L = newPlane(plane), H = newPlane(plane), V = newPlane(plane);
   decompose2d(X, L.get(), H.get(), V.get(), 0, M, N);
-  Plane mixed = newPlane(count);
+  // Whole planes, though a row shorter, so that the steps after reuse them.
+  Plane mixed = newPlane(plane);
   parallelFor(static_cast<std::size_t>(N), kGrain, [&](std::size_t begin, std::size_t end) {
     for (std::size_t c = begin; c < end; ++c) {
       const double* h = H.get() + c * static_cast<std::size_t>(M);
@@ -170,7 +166,7 @@ double noiseLevel2d(const double* X, int M, int N, int J, double patchNoise, con
     }
   }
   L.reset();
-  Plane modulus = newPlane(count);
+  Plane modulus = newPlane(plane);
   parallelFor(static_cast<std::size_t>(N), kGrain, [&](std::size_t begin, std::size_t end) {
     for (std::size_t c = begin; c < end; ++c) {
       const double* h = H.get() + c * static_cast<std::size_t>(M);
@@ -183,11 +179,11 @@ double noiseLevel2d(const double* X, int M, int N, int J, double patchNoise, con
       }
     }
   });
-  H.reset();
-  V.reset();
   stopIfRequested(stop);
-  std::vector<double> quiet = quietValues(mixed.get(), modulus.get(), count);
-  double sigma = median(quiet) / 0.6745 / 8;
+  V.reset();
+  Plane& quiet = H;
+  const std::size_t n = quietValues(mixed.get(), modulus.get(), count, quiet.get());
+  double sigma = median(quiet.get(), n) / 0.6745 / 8;
   // the lower of the two; NaN (no estimate from patches) is never lower
   if (patchNoise < sigma) sigma = patchNoise;
   return sigma;
@@ -249,8 +245,9 @@ double noiseLevel1d(const double* DETAIL, int N, int J, const StopCheck& stop) {
   const double* level = DETAIL + static_cast<std::size_t>(std::min(3, J) - 1) * length;
   for (std::size_t k = 0; k < length; ++k) magnitude[k] = std::abs(level[k]);
   stopIfRequested(stop);
-  std::vector<double> quiet = quietValues(mixed.get(), magnitude.get(), length);
-  return median(quiet) / 0.6745 / std::sqrt(96.0);
+  Plane quiet = newPlane(length);
+  const std::size_t n = quietValues(mixed.get(), magnitude.get(), length, quiet.get());
+  return median(quiet.get(), n) / 0.6745 / std::sqrt(96.0);
 }
 
 void denoise2d(const double* X, double* Y, int M, int N, int J, const double* noise, int window,
