@@ -103,6 +103,9 @@ extension = Pybind11Extension(
     ["src/_dywave.cpp"],
     include_dirs=[str(ROOT)],
     define_macros=[("DY_HOST_LIST", "1")],
+    # The denoising chains estimate the noise with LAPACK and BLAS (dsyev,
+    # dsyrk), the libraries Octave links: the same routines give the same bits.
+    libraries=["lapack", "blas"],
     extra_compile_args=["-ffp-contract=off", "-Wall", "-Wextra"],
     cxx_std=17,
 )

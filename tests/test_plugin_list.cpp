@@ -84,6 +84,11 @@ Array edgeSettings() {
                              testhost::scalar(0.785), testhost::scalar(5), testhost::scalar(0)});
 }
 
+// The settings of dydenoise1's and dydenoise2's chains, by name.
+Array denoiseSettings() {
+  return testhost::structOf({"Scales", "Window", "SIGMA"}, {testhost::scalar(3), testhost::scalar(5), kNone});
+}
+
 struct ListCall {
   const char* label;
   const char* name;
@@ -105,6 +110,7 @@ std::vector<ListCall> listCalls() {
   const Array horPages = pagesOf(randomMatrix(rng, 12, 33), 3), verPages = pagesOf(randomMatrix(rng, 12, 33), 3);
   const Array J2 = testhost::scalar(2), tile = row({2, 5, 3, 7}), size = row({12, 11}), origin = row({1, 1});
   const Array one = testhost::scalar(1), zero = testhost::scalar(0);
+  const Array finiteSignal = randomMatrix(rng, 1, 40, 0);
   // 6 x 5 x 3, and the pages of two scales of it side by side (6 x 5 x 6).
   const Array volume = pagesOf(randomMatrix(rng, 6, 15, 0), 3), volumePages = pagesOf(randomMatrix(rng, 6, 30, 0), 6);
   return {
@@ -147,6 +153,9 @@ std::vector<ListCall> listCalls() {
       {"dyrec3 volume", "dyrec3", 1, {volume, volume, volume, volume, one}, true},
       {"cascade_dyfwd3 volume", "cascade_dyfwd3", 4, {volume, J2}, true},
       {"cascade_dyinv3 volume", "cascade_dyinv3", 1, {volume, volumePages, volumePages, volumePages, J2}, true},
+      {"denoise_dydenoise2 image", "denoise_dydenoise2", 2, {tileImage, denoiseSettings()}, true},
+      {"denoise_dydenoise1 row", "denoise_dydenoise1", 2, {finiteSignal, denoiseSettings()}, true},
+      {"denoise_dydenoise2 settings not a struct", "denoise_dydenoise2", 2, {tileImage, one}, false},
       {"dyshrink with a parent", "dyshrink", 1, {tileImage, tileImage, row({0.5, 0.25}), testhost::scalar(3), row({1.5, 1, 0})},
        true},
       {"dyshrink even window", "dyshrink", 1, {tileImage, kNone, one, testhost::scalar(2), row({1.5, 0, 0})}, false},

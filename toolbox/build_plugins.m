@@ -131,8 +131,17 @@ function [built, varargout] = build_plugins(varargin)
       objects = [objects, compileResource(host, fullfile(stringTableDir, [row.name '.rc']), objDir)]; %#ok<AGROW>
     end
     name = row.name;
+    % The denoisers' chains take a product and symmetric eigenvalues from
+    % the BLAS and LAPACK of the host, the libraries its own use.
+    libraries = {};
+    if strcmp(row.library, 'dy_denoise_chain')
+      libraries = {'-lmwlapack', '-lmwblas'};
+      if host.isOctave
+        libraries = strsplit(strtrim([__octave_config_info__('LAPACK_LIBS') ' ' __octave_config_info__('BLAS_LIBS')]));
+      end
+    end
     target = fullfile(folder, [name '.' host.extension]);
-    link(host, root, objects, target, objDir, verbose);
+    link(host, root, [objects, libraries], target, objDir, verbose);
     fprintf('build_plugins: %s\n', target);
     built{end + 1} = target; %#ok<AGROW>
     if host.isOctave
@@ -144,7 +153,7 @@ function [built, varargout] = build_plugins(varargin)
       nativeObject = compileNative(host, fullfile(root, gateway), gateway, ...
                                    [{'-DDY_HOST_OCTAVE', ['-I' helpDir]}, stringTableFlags], objDir, verbose);
       target = fullfile(folder, [name '.oct']);
-      linkNative(root, [coreObjects, stepObjects, {nativeObject, adapterObject}], target, objDir, verbose);
+      linkNative(root, [coreObjects, stepObjects, {nativeObject, adapterObject}, libraries], target, objDir, verbose);
       fprintf('build_plugins: %s\n', target);
       built{end + 1} = target; %#ok<AGROW>
     end

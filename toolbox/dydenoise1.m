@@ -95,55 +95,28 @@ function [y, SIGMA, varargout] = dydenoise1(x, varargin)
   if isempty(window)
     window = 31;
   end
-  [y, SIGMA] = dy_denoise_unit(@denoise, x, options, window);
+  [y, SIGMA] = denoise(x, options, window);
   y = dy_give_back(y, form);
   if any(strcmp(inputClass, {'uint8', 'uint16', 'int16'}))
     y = cast(y, inputClass);  % rounds to the nearest and saturates at the class's range
   end
 end
 
-% The signal x in units where its largest magnitude is in (1/2, 1].
+% The signal x: the compiled route (private/denoise_dydenoise1) computes the
+% cascade, the noise level, the gains, the shrinkage and the exact inverse in
+% units where its largest magnitude is in (1/2, 1]; 'lsq' runs conjugate
+% gradients over the compiled steps in M-file code.
 function [y, SIGMA] = denoise(x, options, window)
-  J = options.Scales;
-  SIGMA = options.SIGMA;
-  if isempty(x)
-    y = x;
-    SIGMA = max([SIGMA, 0]);
+  if isempty(x) || (strcmp(options.Method, 'lsq') && options.Iterations > 0)
+    [y, SIGMA] = dy_denoise_unit(@dy_denoise_reference1, x, options, window);
     return;
   end
-  [L, D] = dy_unpack(dy_forward_cascade1(x, J));
-  if isempty(SIGMA)
-    SIGMA = noise_level(D);
+  settings = struct('Scales', double(options.Scales), 'Window', double(window), 'SIGMA', options.SIGMA);
+  try
+    [y, SIGMA] = denoise_dydenoise1(x, settings);
+  catch err
+    dy_not_built('dydenoise1', err, 'denoise_dydenoise1');
   end
-  if SIGMA == 0
-    y = x;
-    return;
-  end
-  gains = SIGMA * dy_noise_gains(J, 1);
-  shrunk = D;
-  for j = 0:J-1
-    % The compiled bivariate shrinkage (dyshrink); the parent's response is
-    % centred 2^j samples further on. The coarsest scale has no parent.
-    if j < J-1
-      shrunk(j+1, :) = dyshrink(D(j+1, :), D(j+2, :), gains(j+1:j+2), window, [sqrt(3), 0, 2^j]);
-    else
-      shrunk(j+1, :) = dyshrink(D(j+1, :), [], gains(j+1), window, [sqrt(2), 0, 0]);
-    end
-  end
-  y = dyicascade1(L, shrunk);
-  if strcmp(options.Method, 'lsq') && options.Iterations > 0
-    y = dy_cgls(@(z) dy_forward_cascade1(z, J), @dy_cascade_adjoint1, {L, shrunk}, y, 0, options.Iterations);
-  end
-end
-
-function sigma = noise_level(D)
-% As in DYDENOISE2: the finest difference, away from the edges that the
-% coarser DETAIL of scale 2 (or the coarsest below it) shows.
-  [~, mixed] = dyfwd1(D(1, :), 0);
-  k = min(3, size(D, 1));
-  magnitude = abs(D(k, :));
-  quarter = nth_element(magnitude(:), max(1, ceil(numel(magnitude) / 4)));
-  sigma = median(abs(mixed(magnitude <= quarter))) / 0.6745 / sqrt(96);
 end
 
 %!test

@@ -101,7 +101,7 @@ function [Y, SIGMA, varargout] = dydenoise2(X, varargin)
   Y = cell(1, C);
   SIGMA = zeros(1, C);
   for c = 1:C
-    [Y{c}, SIGMA(c)] = dy_denoise_unit(@denoise, X(:, :, c), options, window);
+    [Y{c}, SIGMA(c)] = denoise(X(:, :, c), options, window);
   end
   Y = dy_give_back(cat(3, Y{:}), form);
   if any(strcmp(inputClass, {'uint8', 'uint16', 'int16'}))
@@ -109,64 +109,20 @@ function [Y, SIGMA, varargout] = dydenoise2(X, varargin)
   end
 end
 
-% One grey image.
+% One grey image: the compiled route (private/denoise_dydenoise2) computes
+% the noise level, the gains, every scale and the exact inverse in units
+% where the image's largest magnitude is in (1/2, 1]; 'lsq' runs conjugate
+% gradients over the compiled steps in M-file code.
 function [Y, SIGMA] = denoise(X, options, window)
-  J = options.Scales;
-  SIGMA = options.SIGMA;
-  if isempty(X)
-    Y = X;
-    SIGMA = max([SIGMA, 0]);
+  if isempty(X) || (strcmp(options.Method, 'lsq') && options.Iterations > 0)
+    [Y, SIGMA] = dy_denoise_unit(@dy_denoise_reference2, X, options, window);
     return;
   end
-  if isempty(SIGMA)
-    SIGMA = noise_level(X, J);
-  end
-  if SIGMA == 0
-    Y = X;
-    return;
-  end
-  % The scales are taken one at a time, from the coarsest (each shrinkage
-  % reads the unshrunk parent, one scale coarser), so that only a few
-  % planes are held at once.
-  gains = SIGMA * dy_noise_gains(J, 2);
-  if strcmp(options.Method, 'lsq') && options.Iterations > 0
-    Y = dy_cgls_scales2(X, J, gains, window, options.Iterations);
-  else
-    Y = dy_shrunk_scales2(X, J, gains, window);
-  end
-end
-
-function sigma = noise_level(X, J)
-% The difference down the columns of HOR_DETAIL of scale 0 (taps (2, -2)
-% along both axes, noise gain 8; the VER_DETAIL that DYFWD2 would give it,
-% less its last row, which the mirror makes zero) holds little of a smooth
-% image, but edges and texture still raise its median absolute deviation.
-% It is taken where the gradient modulus of scale 2 (or the coarsest scale
-% below it) is in its lowest quarter: away from edges, with a choice that
-% the noise of the finest scale hardly sways.
-  [L, H, V] = dyfwd2(X, 0);
-  mixed = diff(H, 1, 1);
-  mixed *= 2;
-  for j = 1:min(3, J)-1
-    [H, V] = deal([]);
-    [L, H, V] = dyfwd2(L, j);
-  end
-  L = [];
-  modulus = H(1:end-1, :) .^ 2;
-  H = [];
-  modulus += V(1:end-1, :) .^ 2;
-  V = [];
-  if isempty(modulus)
-    sigma = 0;  % a single row: nothing to estimate from
-    return;
-  end
-  quarter = nth_element(modulus(:), max(1, ceil(numel(modulus) / 4)));
-  sigma = median(abs(mixed(modulus <= quarter))) / 0.6745 / 8;
-  % Fine texture over the whole image still raises it; the estimate from
-  % the patches' least direction is not raised so, and the lower is taken.
-  fromPatches = dy_patch_noise(X);
-  if fromPatches < sigma
-    sigma = fromPatches;
+  settings = struct('Scales', double(options.Scales), 'Window', double(window), 'SIGMA', options.SIGMA);
+  try
+    [Y, SIGMA] = denoise_dydenoise2(X, settings);
+  catch err
+    dy_not_built('dydenoise2', err, 'denoise_dydenoise2');
   end
 end
 

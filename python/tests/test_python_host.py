@@ -27,8 +27,8 @@ def test_serves_every_row_of_the_table_in_its_order():
 
 
 def test_an_unknown_function_is_a_value_error():
-    with pytest.raises(ValueError, match="no compiled function dyfwd3"):
-        dywave.call("dyfwd3", 1, 1.0)
+    with pytest.raises(ValueError, match="no compiled function dyfwd4"):
+        dywave.call("dyfwd4", 1, 1.0)
 
 
 @pytest.mark.parametrize("value", [None, np.array([object(), 1]), {1: 2.0}], ids=["None", "objects", "dict of a number key"])

@@ -30,6 +30,8 @@ ROWS = [rng.standard_normal((1, 40)) for _ in range(2)]
 PAGES = [rng.standard_normal((23, 19, 4)) for _ in range(2)]
 COLOUR_PAGES = [rng.standard_normal((11, 9, 3, 2)).astype(np.float32) for _ in range(2)]
 DETAIL = rng.standard_normal((6, 40))
+STACK = rng.standard_normal((13, 11, 4))
+STACK_PAGES = rng.standard_normal((13, 11, 4, 3))
 
 # (label, Octave's call (name, nargout, args), dywave's call)
 CALLS = [
@@ -71,8 +73,11 @@ CALLS = [
     ("dyrec1 scale -1", ("dyrec1", 1, ROWS + [-1]), lambda: dywave.dyrec1(*ROWS, -1)),
     ("dycascade2 J=32", ("dycascade2", 1, [IMAGE, 32]), lambda: dywave.dycascade2(IMAGE, 32, 1)),
     ("dycascade2 J=2.5", ("dycascade2", 1, [IMAGE, 2.5]), lambda: dywave.dycascade2(IMAGE, 2.5, 1)),
-    ("dycascade2 four channels", ("dycascade2", 1, [np.zeros((4, 5, 4)), 1]),
-     lambda: dywave.dycascade2(np.zeros((4, 5, 4)), 1, 1)),
+    ("dycascade2 a stack of four", ("dycascade2", 3, [STACK, 2]), lambda: dywave.dycascade2(STACK, 2)),
+    ("dycascade2 four dimensions", ("dycascade2", 1, [np.zeros((4, 5, 2, 2)), 1]),
+     lambda: dywave.dycascade2(np.zeros((4, 5, 2, 2)), 1, 1)),
+    ("dyicascade2 a stack of four", ("dyicascade2", 1, [STACK, STACK_PAGES, STACK_PAGES]),
+     lambda: (dywave.dyicascade2(STACK, STACK_PAGES, STACK_PAGES),)),
     ("dycascade2 int32", ("dycascade2", 1, [np.zeros((4, 5), np.int32), 1]),
      lambda: dywave.dycascade2(np.zeros((4, 5), np.int32), 1, 1)),
     ("dyicascade1 DETAIL too short", ("dyicascade1", 1, [ROWS[0], DETAIL[:, :30]]),

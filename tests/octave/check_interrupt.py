@@ -103,6 +103,10 @@ CHAINS = [
      "[L, D] = dycascade1(x, 24);", "[l, d] = dycascade1(x, 3); b = [d(:); l(:)];"),
     ("dyicascade1", "x = rand(1, 2^21); [L0, D0] = dycascade1(x, 24);",
      "y = dyicascade1(L0, D0);", "b = dyicascade1(L0, D0(1:3, :));"),
+    ("dydenoise2", "X = rand(1500, 1500);",
+     "Y = dydenoise2(X, 0.1, 'Scales', 12);", "b = dydenoise2(X(1:64, 1:64), 0.1);"),
+    ("dydenoise1", "x = rand(1, 2^21);",
+     "y = dydenoise1(x, 0.1, 'Scales', 20);", "b = dydenoise1(x(1:4096), 0.1);"),
 ]
 
 

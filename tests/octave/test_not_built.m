@@ -20,6 +20,8 @@ function test_not_built()
     'dyicascade1', @() dyicascade1(zeros(1, 64), zeros(3, 64))
     'dyicascade2', @() dyicascade2(zeros(64), zeros(64, 64, 3), zeros(64, 64, 3))
     'dycascade3', @() dycascade3(rand(8, 8, 8), 2)
+    'dydenoise1', @() dydenoise1(rand(1, 64))
+    'dydenoise2', @() dydenoise2(rand(64))
     'dyicascade3', @() dyicascade3(zeros(8, 8, 8), zeros(8, 8, 8, 2), zeros(8, 8, 8, 2), zeros(8, 8, 8, 2))
   };
   chainCallers = unique(helps(strcmp(kinds, 'chain')));

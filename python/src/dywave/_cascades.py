@@ -111,20 +111,18 @@ def _check_outputs(caller, nargout, names):
 def dycascade2(array_in, J, nargout=3):
     """LOWPASS, HOR_DETAIL, VER_DETAIL[, LOWPASSES] = dycascade2(ARRAY_IN, J, nargout=3)
 
-    The scales 0 .. J-1 of an M x N image or an M x N x 3 colour image:
-    LOWPASS of its size, the pages M x N x J (M x N x 3 x J for colour;
-    J the last axis). nargout (1 to 4) says how many outputs are made and
+    The scales 0 .. J-1 of an M x N image, an M x N x 3 colour image or an
+    M x N x K stack of K images: LOWPASS of its size, the pages M x N x J
+    (M x N x K x J for colour and stacks; J the last axis). nargout (1 to 4) says how many outputs are made and
     returned. float64 results, float32 for float32 input."""
     caller = "dycascade2"
     _check_outputs(caller, nargout, ["LOWPASS", "HOR_DETAIL", "VER_DETAIL", "LOWPASSES"])
     J = _scale_count(caller, J)
     a, output_class = _array(caller, "ARRAY_IN", array_in, "image")
     dims = _octave_dims(a)
-    if len(dims) > 3 or (len(dims) == 3 and dims[2] != 3):
-        hint = ("use X(:, :, 1:3) for colour with a fourth channel, or one channel X(:, :, k)"
-                if len(dims) == 3 and dims[2] == 4 else "use rgb2gray(X) or one channel X(:, :, k)")
-        _refuse(caller + ":badShape", "%s requires ARRAY_IN to be an M-by-N matrix or an M-by-N-by-3 colour image, "
-                "not %s: %s" % (caller, _size_text(dims), hint))
+    if len(dims) > 3:
+        _refuse(caller + ":badShape", "%s requires ARRAY_IN to be an M-by-N matrix or an M-by-N-by-K stack of images, "
+                "not %s" % (caller, _size_text(dims)))
     M, N = dims[0], dims[1]
     C = dims[2] if len(dims) == 3 else 1
     X = _fortran(a.reshape(dims, order="A") if a.ndim < 2 else a)
@@ -196,8 +194,8 @@ def dyicascade2(lowpass, hor_detail, ver_detail, method="exact"):
         classes.append(c)
     low, hor, ver = arrays
     dims = _octave_dims(low)
-    if len(dims) > 3 or (len(dims) == 3 and dims[2] != 3):
-        _refuse(caller + ":badShape", "%s requires LOWPASS to be an M-by-N matrix or an M-by-N-by-3 colour image, "
+    if len(dims) > 3:
+        _refuse(caller + ":badShape", "%s requires LOWPASS to be an M-by-N matrix or an M-by-N-by-K stack of images, "
                 "not %s" % (caller, _size_text(dims)))
     C = dims[2] if len(dims) == 3 else 1
     hdims, vdims = _octave_dims(hor), _octave_dims(ver)
@@ -209,6 +207,9 @@ def dyicascade2(lowpass, hor_detail, ver_detail, method="exact"):
         fits, J = len(hdims) <= 3 and pages[:2] == dims[:2], pages[2]
     else:
         fits, J = len(hdims) <= 4 and pages[:3] == dims[:3], pages[3]
+    if not fits and C > 1 and C != 3:
+        _refuse(caller + ":badInput", "%s requires detail planes of M-by-N-by-K-by-J for an M-by-N-by-K LOWPASS "
+                "(image before scale), not %s for %s" % (caller, _size_text(hdims), _size_text(dims)))
     if not fits:
         _refuse(caller + ":badInput", "%s requires detail planes of M-by-N-by-J for an M-by-N LOWPASS, M-by-N-by-3-by-J "
                 "for an M-by-N-by-3 one (colour before scale), not %s for %s" % (caller, _size_text(hdims),
