@@ -99,8 +99,6 @@ std::size_t quietValues(const double* mixed, const double* level, std::size_t co
   return n;
 }
 
-constexpr std::size_t kGrain = 16;
-
 }  // namespace
 
 // The host's BLAS and LAPACK, the libraries its matrix product and eig use,
@@ -145,7 +143,7 @@ double noiseLevel2d(const double* X, int M, int N, int J, double patchNoise, con
   decompose2d(X, L.get(), H.get(), V.get(), 0, M, N);
   // Whole planes, though a row shorter, so that the steps after reuse them.
   Plane mixed = newPlane(plane);
-  parallelFor(static_cast<std::size_t>(N), kGrain, [&](std::size_t begin, std::size_t end) {
+  parallelFor(static_cast<std::size_t>(N), grainFor(static_cast<std::size_t>(M)), [&](std::size_t begin, std::size_t end) {
     for (std::size_t c = begin; c < end; ++c) {
       const double* h = H.get() + c * static_cast<std::size_t>(M);
       double* out = mixed.get() + c * rows;
@@ -167,7 +165,7 @@ double noiseLevel2d(const double* X, int M, int N, int J, double patchNoise, con
   }
   L.reset();
   Plane modulus = newPlane(plane);
-  parallelFor(static_cast<std::size_t>(N), kGrain, [&](std::size_t begin, std::size_t end) {
+  parallelFor(static_cast<std::size_t>(N), grainFor(static_cast<std::size_t>(M)), [&](std::size_t begin, std::size_t end) {
     for (std::size_t c = begin; c < end; ++c) {
       const double* h = H.get() + c * static_cast<std::size_t>(M);
       const double* v = V.get() + c * static_cast<std::size_t>(M);

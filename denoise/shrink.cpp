@@ -9,8 +9,6 @@
 
 namespace {
 
-// Columns (or rows) per range of parallelFor: enough work to be worth a thread.
-constexpr std::size_t kGrain = 16;
 
 int clampIndex(int i, int n) { return i < 0 ? 0 : (i >= n ? n - 1 : i); }
 
@@ -41,7 +39,7 @@ struct PlaneJob {
 void windowSums(const PlaneJob& job, double* sums) {
   const int M = job.M, N = job.N, half = job.half;
   const std::size_t m = static_cast<std::size_t>(M);
-  parallelFor(static_cast<std::size_t>(N), kGrain, [&](std::size_t begin, std::size_t end) {
+  parallelFor(static_cast<std::size_t>(N), grainFor(m), [&](std::size_t begin, std::size_t end) {
     std::vector<double> running(m + 1);
     for (std::size_t c = begin; c < end; ++c) {
       running[0] = 0.0;
@@ -54,7 +52,7 @@ void windowSums(const PlaneJob& job, double* sums) {
     }
   });
   // Running sums along the rows, in place, a range of rows at a time.
-  parallelFor(m, kGrain, [&](std::size_t begin, std::size_t end) {
+  parallelFor(m, grainFor(static_cast<std::size_t>(N)), [&](std::size_t begin, std::size_t end) {
     for (int c = 1; c < N; ++c) {
       double* column = sums + c * m;
       const double* before = column - m;
@@ -76,7 +74,7 @@ void shrinkJob(const PlaneJob& job, std::vector<double>& running, const StopChec
   std::vector<double> rowCount(m);
   for (int r = 0; r < M; ++r) rowCount[r] = windowLast(r, half, M) - windowFirst(r, half) + 1;
   const double squaredConstant = job.constant * job.constant;
-  parallelFor(static_cast<std::size_t>(N), kGrain, [&](std::size_t begin, std::size_t end) {
+  parallelFor(static_cast<std::size_t>(N), grainFor(m), [&](std::size_t begin, std::size_t end) {
     std::vector<double> level(m), parent(m);
     for (std::size_t cc = begin; cc < end; ++cc) {
       const int c = static_cast<int>(cc);
