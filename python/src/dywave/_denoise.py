@@ -114,8 +114,9 @@ def dydenoise2(X, sigma=None, *, scales=None, method="exact", iterations=1, wind
     C = dims[2] if len(dims) == 3 else 1
     settings = _options(caller, min(M, N), 5, sigma, scales, method, iterations, window, 15)
     planes = x.reshape((M, N, C), order="F")
-    if planes.size == 0:
-        raise NotImplementedError("%s: an empty X is served by the toolbox's M-files" % caller)
+    if planes.size == 0:  # nothing to denoise: X back, SIGMA as given or 0
+        given = 0.0 if isinstance(settings["SIGMA"], _np.ndarray) else settings["SIGMA"]
+        return _finish(caller, x, output_class, a.dtype.name), _np.full(C, given)
     made = [_dywave.call("denoise_dydenoise2", 2, _np.asfortranarray(planes[:, :, c]), settings) for c in range(C)]
     y = _np.stack([m[0] for m in made], axis=2).reshape(x.shape, order="F")
     SIGMA = _np.array([float(m[1].reshape(-1)[0]) for m in made])
@@ -139,10 +140,13 @@ def dydenoise1(x, sigma=None, *, scales=None, method="exact", iterations=1, wind
     if not _np.all(_np.isfinite(row)):
         _refuse(caller + ":badInput", "%s requires X to be finite: the noise level and the thresholds need it" % caller)
     settings = _options(caller, row.size, 6, sigma, scales, method, iterations, window, 31)
-    if row.size == 0:
-        raise NotImplementedError("%s: an empty X is served by the toolbox's M-files" % caller)
-    y, SIGMA = _dywave.call("denoise_dydenoise1", 2, row, settings)
-    return _finish(caller, y.reshape(a.shape, order="F"), output_class, a.dtype.name), float(SIGMA.reshape(-1)[0])
+    if row.size == 0:  # nothing to denoise: X back, SIGMA as given or 0
+        y, SIGMA = row, (_np.zeros(1) if isinstance(settings["SIGMA"], _np.ndarray) else _np.array(settings["SIGMA"]))
+    else:
+        y, SIGMA = _dywave.call("denoise_dydenoise1", 2, row, settings)
+    column = a.ndim == 2 and dims[1] == 1 and dims[0] != 1
+    shape = a.shape if a.ndim == 1 else (row.size, 1) if column else (1, row.size)
+    return _finish(caller, y.reshape(shape, order="F"), output_class, a.dtype.name), float(SIGMA.reshape(-1)[0])
 
 
 def _omp_count(name):
