@@ -102,6 +102,8 @@ CALLS = [
     ("dydenoise2", ("dydenoise2", 2, [NOISY]), lambda: dywave.dydenoise2(NOISY)),
     ("dydenoise2 options", ("dydenoise2", 2, [NOISY, 0.5, "Scales", 2, "Window", 7]),
      lambda: dywave.dydenoise2(NOISY, 0.5, scales=2, window=7)),
+    ("dydenoise2 SIGMA [] estimates it", ("dydenoise2", 2, [NOISY, np.zeros((0, 0)), "Window", 9]),
+     lambda: dywave.dydenoise2(NOISY, np.zeros((0, 0)), window=9)),
     ("dydenoise2 colour single", ("dydenoise2", 2, [COLOUR]), lambda: dywave.dydenoise2(COLOUR)),
     ("dydenoise2 uint8", ("dydenoise2", 2, [GREY8, 40]), lambda: dywave.dydenoise2(GREY8, 40)),
     ("dydenoise2 uint8 colour", ("dydenoise2", 2, [COLOUR8, "Method", "LSQ", "Iterations", 0]),

@@ -45,7 +45,7 @@ def _option(caller, name, v, test, what, reason="badOption"):
 def _options(caller, shortest, largest, sigma, scales, method, iterations, window, default_window):
     if sigma is not None:
         a = None if isinstance(sigma, (str, bool)) else _np.asarray(sigma)
-        if a is not None and a.dtype.kind in "fiu" and a.size == 0 and a.ndim > 0:
+        if a is not None and a.size == 0:
             sigma = None  # [] asks for the estimate, as in the toolbox
         elif not (a is not None and a.dtype.kind in "fiu" and a.size == 1 and _np.isfinite(a.reshape(-1)[0])
                   and a.reshape(-1)[0] >= 0):
