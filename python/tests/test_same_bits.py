@@ -8,6 +8,7 @@ import pytest
 import dywave
 
 from conftest import CLASSES
+from dywave._denoise import _cast_back
 
 
 def awkward(rng, shape, dtype=np.float64):
@@ -32,6 +33,25 @@ COLOUR_PAGES = [rng.standard_normal((11, 9, 3, 2)).astype(np.float32) for _ in r
 DETAIL = rng.standard_normal((6, 40))
 STACK = rng.standard_normal((13, 11, 4))
 STACK_PAGES = rng.standard_normal((13, 11, 4, 3))
+VOLUME = awkward(rng, (9, 7, 5))
+VOLUMES = [rng.standard_normal((9, 7, 5)) for _ in range(4)]
+VOLUME32 = rng.standard_normal((8, 6, 4)).astype(np.float32)
+VOLUME8 = (rng.random((6, 5, 4)) * 255).astype(np.uint8)
+VOLUME_PAGES = [rng.standard_normal((9, 7, 5, 3)) for _ in range(3)]
+NOISY = np.add.outer(np.arange(33.0), np.arange(40.0)) / 8 + rng.standard_normal((33, 40))
+COLOUR8 = (rng.random((20, 18, 3)) * 255).astype(np.uint8)
+TONE = (np.sin(np.arange(64) / 5) * 3 + rng.standard_normal(64))[None, :]
+TONE16 = (rng.random(70) * 65535).astype(np.uint16)
+TONE_INT16 = (rng.standard_normal((45, 1)) * 30000).astype(np.int16)
+STEP8 = np.clip(np.where(np.arange(24)[None, :] < 12, 1.0, 254.0) + rng.standard_normal((20, 24)) * 4, 0, 255
+                ).astype(np.uint8)  # its denoised values pass both ends of uint8
+HALVES = np.array([[0.5, -0.5, 1.5, -2.5, 0.49999999999999994, -0.49999999999999994, 2.5000000000000004,
+                    32766.5, 32767.5, -32768.5, -40000.0, 1e300, -1e300, 7.0]])
+
+
+def with_sigma_row(result):
+    """dydenoise1's (y, SIGMA) with SIGMA as the 1 x 1 array Octave gives."""
+    return result[0], np.array([[result[1]]])
 
 # (label, Octave's call (name, nargout, args), dywave's call)
 CALLS = [
@@ -65,7 +85,77 @@ CALLS = [
     ("dyicascade1 exact", ("dyicascade1", 1, [ROWS[0], DETAIL]), lambda: (dywave.dyicascade1(ROWS[0], DETAIL),)),
     ("dyicascade1 published", ("dyicascade1", 1, [ROWS[0], DETAIL, "Method", "published"]),
      lambda: (dywave.dyicascade1(ROWS[0], DETAIL, method="published"),)),
+    ("dyfwd3 volume", ("dyfwd3", 4, [VOLUME, 1]), lambda: dywave.dyfwd3(VOLUME, 1)),
+    ("dyfwd3 a matrix, two outputs", ("dyfwd3", 2, [FINITE, 2]), lambda: dywave.dyfwd3(FINITE, 2, nargout=2)),
+    ("dyrec3", ("dyrec3", 1, VOLUMES + [2]), lambda: (dywave.dyrec3(*VOLUMES, 2),)),
+    ("dycascade3 J=3", ("dycascade3", 4, [VOLUME, 3]), lambda: dywave.dycascade3(VOLUME, 3)),
+    ("dycascade3 single", ("dycascade3", 4, [VOLUME32, 2]), lambda: dywave.dycascade3(VOLUME32, 2)),
+    ("dycascade3 uint8, two outputs", ("dycascade3", 2, [VOLUME8, 2]), lambda: dywave.dycascade3(VOLUME8, 2, 2)),
+    ("dycascade3 a matrix", ("dycascade3", 4, [FINITE, 2]), lambda: dywave.dycascade3(FINITE, 2)),
+    ("dycascade3 J=0", ("dycascade3", 3, [VOLUME, 0]), lambda: dywave.dycascade3(VOLUME, 0, 3)),
+    ("dyicascade3", ("dyicascade3", 1, [VOLUMES[0]] + VOLUME_PAGES),
+     lambda: (dywave.dyicascade3(VOLUMES[0], *VOLUME_PAGES),)),
+    ("dyicascade3 one single", ("dyicascade3", 1, [VOLUMES[0].astype(np.float32)] + VOLUME_PAGES),
+     lambda: (dywave.dyicascade3(VOLUMES[0].astype(np.float32), *VOLUME_PAGES),)),
+    ("dyicascade3 of dycascade3 single", ("dyicascade3", 1, list(dywave.dycascade3(VOLUME32, 2))),
+     lambda: (dywave.dyicascade3(*dywave.dycascade3(VOLUME32, 2)),)),
+    ("dydenoise2", ("dydenoise2", 2, [NOISY]), lambda: dywave.dydenoise2(NOISY)),
+    ("dydenoise2 options", ("dydenoise2", 2, [NOISY, 0.5, "Scales", 2, "Window", 7]),
+     lambda: dywave.dydenoise2(NOISY, 0.5, scales=2, window=7)),
+    ("dydenoise2 SIGMA [] estimates it", ("dydenoise2", 2, [NOISY, np.zeros((0, 0)), "Window", 9]),
+     lambda: dywave.dydenoise2(NOISY, np.zeros((0, 0)), window=9)),
+    ("dydenoise2 colour single", ("dydenoise2", 2, [COLOUR]), lambda: dywave.dydenoise2(COLOUR)),
+    ("dydenoise2 uint8", ("dydenoise2", 2, [GREY8, 40]), lambda: dywave.dydenoise2(GREY8, 40)),
+    ("dydenoise2 uint8 colour", ("dydenoise2", 2, [COLOUR8, "Method", "LSQ", "Iterations", 0]),
+     lambda: dywave.dydenoise2(COLOUR8, method="LSQ", iterations=0)),
+    ("dydenoise2 uint8 past both ends", ("dydenoise2", 2, [STEP8]), lambda: dywave.dydenoise2(STEP8)),
+    ("int16 rounding as a cast", ("int16", 1, [HALVES]), lambda: (_cast_back(HALVES, "int16"),)),
+    ("uint8 rounding as a cast", ("uint8", 1, [HALVES]), lambda: (_cast_back(HALVES, "uint8"),)),
+    ("dydenoise2 empty", ("dydenoise2", 2, [np.zeros((0, 5))]), lambda: dywave.dydenoise2(np.zeros((0, 5)))),
+    ("dydenoise2 empty colour uint8", ("dydenoise2", 2, [np.zeros((4, 0, 3), np.uint8), 2]),
+     lambda: dywave.dydenoise2(np.zeros((4, 0, 3), np.uint8), 2)),
+    ("dydenoise1 empty 0-by-0", ("dydenoise1", 2, [np.zeros((0, 0)), 2]),
+     lambda: with_sigma_row(dywave.dydenoise1(np.zeros((0, 0)), 2))),
+    ("dydenoise1 empty column single", ("dydenoise1", 2, [np.zeros((0, 1), np.float32)]),
+     lambda: with_sigma_row(dywave.dydenoise1(np.zeros((0, 1), np.float32)))),
+    ("dydenoise1 row", ("dydenoise1", 2, [TONE]), lambda: with_sigma_row(dywave.dydenoise1(TONE))),
+    ("dydenoise1 1-D as a column", ("dydenoise1", 2, [TONE.T, "Window", 5]),
+     lambda: with_sigma_row(dywave.dydenoise1(TONE.reshape(-1), window=5))),
+    ("dydenoise1 uint16", ("dydenoise1", 2, [TONE16[None, :], 5000]),
+     lambda: with_sigma_row(dywave.dydenoise1(TONE16[None, :], 5000))),
+    ("dydenoise1 int16 column", ("dydenoise1", 2, [TONE_INT16, "Scales", 3]),
+     lambda: with_sigma_row(dywave.dydenoise1(TONE_INT16, scales=3))),
     # Refusals.
+    ("dyfwd3 single", ("dyfwd3", 4, [VOLUME32, 0]), lambda: dywave.dyfwd3(VOLUME32, 0)),
+    ("dyrec3 sizes differ", ("dyrec3", 1, VOLUMES[:3] + [VOLUME[:, :, :4], 1]),
+     lambda: (dywave.dyrec3(*VOLUMES[:3], VOLUME[:, :, :4], 1),)),
+    ("dycascade3 four dimensions", ("dycascade3", 1, [np.zeros((4, 5, 2, 2)), 1]),
+     lambda: dywave.dycascade3(np.zeros((4, 5, 2, 2)), 1, 1)),
+    ("dycascade3 J=-1", ("dycascade3", 1, [VOLUME, -1]), lambda: dywave.dycascade3(VOLUME, -1, 1)),
+    ("dycascade3 five outputs", ("dycascade3", 5, [VOLUME, 1]), lambda: dywave.dycascade3(VOLUME, 1, 5)),
+    ("dyicascade3 sizes differ", ("dyicascade3", 1, [VOLUMES[0]] + VOLUME_PAGES[:2] + [VOLUME_PAGES[2][:, :, :, :2]]),
+     lambda: (dywave.dyicascade3(VOLUMES[0], *VOLUME_PAGES[:2], VOLUME_PAGES[2][:, :, :, :2]),)),
+    ("dyicascade3 pages of another size", ("dyicascade3", 1, [VOLUMES[0][:, :, :4]] + VOLUME_PAGES),
+     lambda: (dywave.dyicascade3(VOLUMES[0][:, :, :4], *VOLUME_PAGES),)),
+    ("dyicascade3 int32", ("dyicascade3", 1, [np.zeros((2, 2, 2), np.int32)] + VOLUME_PAGES),
+     lambda: (dywave.dyicascade3(np.zeros((2, 2, 2), np.int32), *VOLUME_PAGES),)),
+    ("dydenoise2 not finite", ("dydenoise2", 2, [IMAGE]), lambda: dywave.dydenoise2(IMAGE)),
+    ("dydenoise2 four channels", ("dydenoise2", 2, [np.zeros((5, 6, 4))]), lambda: dywave.dydenoise2(np.zeros((5, 6, 4)))),
+    ("dydenoise2 SIGMA -1", ("dydenoise2", 2, [NOISY, -1]), lambda: dywave.dydenoise2(NOISY, -1)),
+    ("dydenoise2 SIGMA two values", ("dydenoise2", 2, [NOISY, np.array([[1.0, 2.0]])]),
+     lambda: dywave.dydenoise2(NOISY, np.array([[1.0, 2.0]]))),
+    ("dydenoise2 Scales 0", ("dydenoise2", 2, [NOISY, "Scales", 0]), lambda: dywave.dydenoise2(NOISY, scales=0)),
+    ("dydenoise2 Scales 2.5", ("dydenoise2", 2, [NOISY, "Scales", 2.5]), lambda: dywave.dydenoise2(NOISY, scales=2.5)),
+    ("dydenoise2 Window 4", ("dydenoise2", 2, [NOISY, "Window", 4]), lambda: dywave.dydenoise2(NOISY, window=4)),
+    ("dydenoise2 Window text", ("dydenoise2", 2, [NOISY, "Window", "wide"]),
+     lambda: dywave.dydenoise2(NOISY, window="wide")),
+    ("dydenoise2 Method", ("dydenoise2", 2, [NOISY, "Method", "soft"]), lambda: dywave.dydenoise2(NOISY, method="soft")),
+    ("dydenoise2 Iterations -1", ("dydenoise2", 2, [NOISY, "Iterations", -1]),
+     lambda: dywave.dydenoise2(NOISY, iterations=-1)),
+    ("dydenoise1 a matrix", ("dydenoise1", 2, [NOISY]), lambda: dywave.dydenoise1(NOISY)),
+    ("dydenoise1 not finite", ("dydenoise1", 2, [SIGNAL[None, :]]), lambda: dywave.dydenoise1(SIGNAL)),
+    ("dydenoise1 int32", ("dydenoise1", 2, [np.zeros((1, 8), np.int32)]),
+     lambda: dywave.dydenoise1(np.zeros((1, 8), np.int32))),
     ("dyfwd2 single", ("dyfwd2", 3, [IMAGE.astype(np.float32), 0]),
      lambda: dywave.dyfwd2(IMAGE.astype(np.float32), 0)),
     ("dyfwd2 scale 31", ("dyfwd2", 3, [IMAGE, 31]), lambda: dywave.dyfwd2(IMAGE, 31)),
@@ -116,3 +206,44 @@ def test_the_same_bits_or_refusal_as_octave(octave_results, index):
         else:
             assert list(out.shape) == dims
         assert np.array_equal(bits(out.reshape(-1, order="F")), bits(values))
+
+
+@pytest.mark.parametrize("omp", [{}, {"OMP_NUM_THREADS": "3"}, {"OMP_NUM_THREADS": " 6,2", "OMP_THREAD_LIMIT": "2"}],
+                         ids=["processors", "OMP_NUM_THREADS", "OMP_THREAD_LIMIT"])
+def test_dythreads_as_octave(octave, tmp_path, monkeypatch, omp):
+    """A run of dythreads calls from the same start: the same counts returned, the same refusals."""
+    for name in ("DY_NUM_THREADS", "OMP_NUM_THREADS", "OMP_THREAD_LIMIT"):
+        monkeypatch.delenv(name, raising=False)
+    for name, value in omp.items():
+        monkeypatch.setenv(name, value)
+    calls = [("dythreads", 1, [3]), ("dythreads", 1, [np.int16(7)]), ("dythreads", 1, []), ("dythreads", 1, [0]),
+             ("dythreads", 1, []), ("dythreads", 1, [-1]), ("dythreads", 1, [2.5]), ("dythreads", 1, [np.inf]),
+             ("dythreads", 1, [1025]), ("dythreads", 1, ["4"]), ("dythreads", 1, [np.array([True])]),
+             ("dythreads", 1, [1, 2])]
+    expected = octave.run(calls, tmp_path)
+    for (_, _, args), result in zip(calls, expected):
+        args = [a[0] if isinstance(a, np.ndarray) else a for a in args]
+        if result[0] == "error":
+            with pytest.raises(dywave.RefusalError) as refusal:
+                dywave.dythreads(*args)
+            assert (refusal.value.identifier, str(refusal.value)) == result[1:]
+        else:
+            assert dywave.dythreads(*args) == result[1][0][2][0]
+    assert "DY_NUM_THREADS" not in __import__("os").environ
+
+
+def test_dythreads_refuses_a_bad_variable_as_octave(octave, tmp_path, monkeypatch):
+    monkeypatch.setenv("DY_NUM_THREADS", "4x")
+    expected = octave.run([("dythreads", 1, [2])], tmp_path)[0]
+    assert expected[0] == "error"
+    with pytest.raises(dywave.RefusalError) as refusal:
+        dywave.dythreads(2)
+    assert (refusal.value.identifier, str(refusal.value)) == expected[1:]
+    assert __import__("os").environ["DY_NUM_THREADS"] == "4x"
+
+
+def test_dydenoise_lsq_is_left_to_the_toolbox():
+    with pytest.raises(NotImplementedError):
+        dywave.dydenoise2(NOISY, method="lsq")
+    with pytest.raises(NotImplementedError):
+        dywave.dydenoise1(TONE, method="lsq", iterations=2)

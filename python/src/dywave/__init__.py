@@ -27,7 +27,8 @@ except Exception:  # not installed as a distribution
     __version__ = "unknown"
 
 __all__ = ["RefusalError", "RefusalTypeError", "call", "functions", "dyfwd1", "dyfwd2", "dyinv1", "dyinv2", "dyrec1", "dyrec2",
-           "dycascade1", "dycascade2", "dyicascade1", "dyicascade2"]
+           "dycascade1", "dycascade2", "dyicascade1", "dyicascade2", "dyfwd3", "dyrec3", "dycascade3", "dyicascade3",
+           "dythreads", "dydenoise1", "dydenoise2"]
 
 LARGEST_SCALE = _dywave.LARGEST_SCALE  # the core's largest scale
 
@@ -81,4 +82,18 @@ def dyrec2(lowpass, hor_detail, ver_detail, scale):
     return call("dyrec2", 1, lowpass, hor_detail, ver_detail, scale)[0]
 
 
-from ._cascades import RefusalTypeError, dycascade1, dycascade2, dyicascade1, dyicascade2  # noqa: E402
+def dyfwd3(array_in, scale, nargout=4):
+    """LOWPASS, DETAIL1, DETAIL2, DETAIL3 = dyfwd3(ARRAY_IN, SCALE, nargout=4): one forward scale of an M x N x P volume.
+
+    DETAILk is the difference along axis k-1; nargout (1 to 4) says how many are made."""
+    return call("dyfwd3", nargout, array_in, scale)
+
+
+def dyrec3(lowpass, detail1, detail2, detail3, scale):
+    """ARRAY_OUT = dyrec3(LOWPASS, DETAIL1, DETAIL2, DETAIL3, SCALE): the exact inverse of dyfwd3 at one scale."""
+    return call("dyrec3", 1, lowpass, detail1, detail2, detail3, scale)[0]
+
+
+from ._cascades import (RefusalTypeError, dycascade1, dycascade2, dycascade3, dyicascade1, dyicascade2,  # noqa: E402
+                        dyicascade3)
+from ._denoise import dydenoise1, dydenoise2, dythreads  # noqa: E402

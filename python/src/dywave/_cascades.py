@@ -268,3 +268,70 @@ def dyicascade1(lowpass, detail, method="exact"):
         out = _dywave.call("cascade_dyinv1", 1, x, d, float(method != "published"))[0]
     out = out.reshape(-1) if vector else out.reshape((N, 1) if column else (1, N), order="F")
     return _give_back(out, output_class)
+
+
+def dycascade3(array_in, J, nargout=4):
+    """LOWPASS, DETAIL1, DETAIL2, DETAIL3 = dycascade3(ARRAY_IN, J, nargout=4)
+
+    The scales 0 .. J-1 of an M x N x P volume (an M x N matrix is one
+    page): LOWPASS of its size, each DETAILk M x N x P x J (J the last
+    axis), the difference along axis k-1. nargout (1 to 4) says how many
+    outputs are made and returned. float64 results, float32 for float32 input."""
+    caller = "dycascade3"
+    _check_outputs(caller, nargout, ["LOWPASS", "DETAIL1", "DETAIL2", "DETAIL3"])
+    J = _scale_count(caller, J)
+    a, output_class = _array(caller, "ARRAY_IN", array_in, "image")
+    dims = _octave_dims(a)
+    if len(dims) > 3:
+        _refuse(caller + ":badShape", "%s requires ARRAY_IN to be an M-by-N-by-P array, not %s"
+                % (caller, _size_text(dims)))
+    M, N, P = (dims + [1])[:3]
+    X = _fortran(a).reshape((M, N, P), order="F")
+    low_shape = a.shape if a.ndim == 1 else tuple(dims)
+    count = max(nargout, 1)
+    if J == 0:
+        outputs = [X.reshape(low_shape, order="F")] + [_np.zeros((M, N, P, 0)) for _ in range(count - 1)]
+    else:
+        made = _dywave.call("cascade_dyfwd3", count, X, J)
+        outputs = [made[0].reshape(low_shape, order="F")] + [p.reshape((M, N, P, J), order="F") for p in made[1:]]
+    return tuple(_give_back(o, output_class) for o in outputs)
+
+
+def dyicascade3(lowpass, detail1, detail2, detail3):
+    """ARRAY_OUT = dyicascade3(LOWPASS, DETAIL1, DETAIL2, DETAIL3)
+
+    The volume from the scales of dycascade3 (the exact inverse): LOWPASS
+    M x N x P, each DETAILk M x N x P x J. float64, float32 where any
+    input is float32."""
+    caller = "dyicascade3"
+    names = ("LOWPASS", "DETAIL1", "DETAIL2", "DETAIL3")
+    arrays, classes = [], []
+    for name, value in zip(names, (lowpass, detail1, detail2, detail3)):
+        a, c = _array(caller, name, value, "planes")
+        arrays.append(a)
+        classes.append(c)
+    low = arrays[0]
+    dims = _octave_dims(low)
+    if len(dims) > 3:
+        _refuse(caller + ":badShape", "%s requires LOWPASS to be an M-by-N-by-P array, not %s"
+                % (caller, _size_text(dims)))
+    M, N, P = (dims + [1])[:3]
+    ddims = _octave_dims(arrays[1])
+    for a in arrays[2:]:
+        if _octave_dims(a) != ddims:
+            _refuse(caller + ":badInput", "%s requires DETAIL1, DETAIL2 and DETAIL3 of one size, not %s and %s"
+                    % (caller, _size_text(ddims), _size_text(_octave_dims(a))))
+    pages = ddims + [1] * (4 - len(ddims))
+    if len(ddims) > 4 or pages[:3] != [M, N, P]:
+        _refuse(caller + ":badInput", "%s requires detail planes of M-by-N-by-P-by-J for an M-by-N-by-P LOWPASS, not %s "
+                "for %s" % (caller, _size_text(ddims), _size_text(dims)))
+    J = pages[3]
+    if J > LARGEST_SCALE + 1:
+        _refuse(caller + ":badScaleCount", "%s serves at most %d scales (0 .. %d), not the %d volumes of DETAIL1"
+                % (caller, LARGEST_SCALE + 1, LARGEST_SCALE, J))
+    out = _fortran(low)
+    if J > 0 and M * N * P > 0:
+        d = [_fortran(a).reshape((M, N, P * J), order="F") for a in arrays[1:]]
+        out = _dywave.call("cascade_dyinv3", 1, out.reshape((M, N, P), order="F"), *d, J)[0]
+        out = out.reshape(low.shape, order="F")
+    return _give_back(out, "single" if "single" in classes else "double")
