@@ -97,7 +97,7 @@ function [Y, SIGMA] = denoise(X, options, window)
     Y = X;
     return;
   end
-  Y = dy_shrunk_scales3(X, J, SIGMA * dy_noise_gains3(J), window);
+  Y = dy_shrunk_scales3(X, J, SIGMA * dy_noise_gains(J, 3), window);
 end
 
 function sigma = noise_level(X, J)
@@ -105,11 +105,9 @@ function sigma = noise_level(X, J)
 % along all three, noise gain 8^1.5) holds little of a smooth volume; it is
 % taken where the gradient modulus of scale 2 (or the coarsest below it) is
 % in its lowest quarter, away from edges.
-  [L, D1] = dyfwd3(X, 0);
-  mixed = 4 * diff(diff(D1(1:end-1, :, :), 1, 2), 1, 3);  % the last row the mirror makes zero left out
-  D1 = [];
   details = cell(1, 3);
   [L, details{:}] = dyfwd3(X, 0);
+  mixed = 4 * diff(diff(details{1}(1:end-1, :, :), 1, 2), 1, 3);  % the last row the mirror makes zero left out
   for j = 1:min(3, J)-1
     [L, details{:}] = dyfwd3(L, j);
   end

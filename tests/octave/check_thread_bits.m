@@ -87,11 +87,3 @@ function cases = thread_cases()
     'dyedges2 (dyedgemap2)', {@() dyedges2(scene), 1}
   };
 end
-
-function v = ifelse(condition, a, b)
-  if condition
-    v = a;
-  else
-    v = b;
-  end
-end

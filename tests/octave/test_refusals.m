@@ -468,11 +468,3 @@ end
 function s = entry(name, nout, args, slots, extra)
   s = struct('name', name, 'nout', nout, 'args', {args}, 'slots', {slots}, 'extra', {extra});
 end
-
-function v = ifelse(condition, a, b)
-  if condition
-    v = a;
-  else
-    v = b;
-  end
-end

@@ -116,11 +116,3 @@ function fork_after_threaded_calls()
   assert(char(answer) == 'y', 'the fork''s threaded calls gave %s', ifelse(char(answer) == 'n', 'other bits', ...
                                                                           'an error'));
 end
-
-function v = ifelse(condition, a, b)
-  if condition
-    v = a;
-  else
-    v = b;
-  end
-end
