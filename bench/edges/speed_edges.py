@@ -1,9 +1,9 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: BSD-3-Clause
-"""Speed of dyedges2 on a 2048x2048 image beside scikit-image's canny and the
+"""Speed of dyedges2 on a 2048x2048 image (or --size 4096) beside scikit-image's canny and the
 Octave image package's edge(I, 'canny'), in one run.
 
-    /usr/bin/python3 bench/edges/speed_edges.py [--plugins build/octave-toolbox] [--runs 5]
+    /usr/bin/python3 bench/edges/speed_edges.py [--plugins build/octave-toolbox] [--runs 5] [--size 2048]
 
 The image: scenes.py's scene 1 scaled up by 8 (its regions, smooth
 background and edges at non-integer positions) with white noise at 20 dB.
@@ -41,11 +41,12 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument('--plugins', default=os.path.join(ROOT, 'build', 'octave-toolbox'))
     ap.add_argument('--runs', type=int, default=5)
+    ap.add_argument('--size', type=int, default=2048, choices=(2048, 4096))
     ap.add_argument('--out', default=os.path.join(ROOT, 'out', 'bench', 'edges_speed.md'))
     args = ap.parse_args()
     img, _ = scenes.make_scene(1)
-    big = scenes.add_noise(zoom(img, 8, order=1), 20, 1)
-    assert big.shape == (2048, 2048)
+    big = scenes.add_noise(zoom(img, args.size // img.shape[0], order=1), 20, 1)
+    assert big.shape == (args.size, args.size)
     sk = {1.0: [], 2.0: []}
     for s in sk:
         canny(big, sigma=s)
@@ -68,8 +69,8 @@ def main():
             ("skimage canny, sigma 1 (its default)", statistics.median(sk[1.0])),
             ("skimage canny, sigma 2", statistics.median(sk[2.0])),
             ("Octave edge(I, 'canny'), defaults", statistics.median(times['oct'].ravel()))]
-    lines = ["2048x2048, noise at 20 dB, median of %d runs; E alone and E beside S equal: %s" %
-             (args.runs, bool(times['same'].item())), "",
+    lines = ["%dx%d, noise at 20 dB, median of %d runs; E alone and E beside S equal: %s" %
+             (args.size, args.size, args.runs, bool(times['same'].item())), "",
              "| method | seconds | time / dyedges2 |", "|---|---|---|"]
     lines += ["| %s | %.3f | %.2f |" % (name, t, t / dy) for name, t in rows]
     print("\n".join(lines))
