@@ -3,10 +3,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cerrno>
 #include <cfenv>
 #include <cstdlib>
 #include <exception>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -109,6 +112,82 @@ struct SharedRun {
   }
 };
 
+// The threads of one ThreadScope: started when a parallelFor of the scope
+// first has work for them, they wait between the runs of that scope and
+// are joined when it ends, so that a host call that makes many runs starts
+// its threads once, and none outlives the call.
+class Team {
+ public:
+  Team() = default;
+  Team(const Team&) = delete;
+  Team& operator=(const Team&) = delete;
+  ~Team() {
+    {
+      const std::lock_guard<std::mutex> lock(lock_);
+      quit_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& worker : workers_) worker.join();
+  }
+
+  // Hands job to `helpers` of the team's threads, starting those it lacks
+  // (as many as can be had); returns how many took it. wait() returns once
+  // each of them has finished it.
+  std::size_t start(std::size_t helpers, const std::function<void()>* job) {
+    while (workers_.size() < helpers) {
+      try {
+        workers_.emplace_back([this] { serve(); });
+      } catch (...) {
+        break;  // no further thread to be had: those there share the work
+      }
+    }
+    const std::size_t taking = std::min(helpers, workers_.size());
+    {
+      const std::lock_guard<std::mutex> lock(lock_);
+      job_ = job;
+      wanted_ = taking;
+      claimed_ = 0;
+      pending_ = taking;
+      ++generation_;
+    }
+    wake_.notify_all();
+    return taking;
+  }
+
+  void wait() {
+    std::unique_lock<std::mutex> lock(lock_);
+    done_.wait(lock, [this] { return pending_ == 0; });
+    job_ = nullptr;
+  }
+
+ private:
+  void serve() {
+    std::uint64_t seen = 0;
+    std::unique_lock<std::mutex> lock(lock_);
+    for (;;) {
+      wake_.wait(lock, [&] { return quit_ || (generation_ != seen && claimed_ < wanted_); });
+      if (quit_) return;
+      seen = generation_;
+      ++claimed_;
+      const std::function<void()>* job = job_;
+      lock.unlock();
+      (*job)();
+      lock.lock();
+      if (--pending_ == 0) done_.notify_one();
+    }
+  }
+
+  std::vector<std::thread> workers_;
+  std::mutex lock_;
+  std::condition_variable wake_, done_;
+  const std::function<void()>* job_ = nullptr;
+  std::uint64_t generation_ = 0;
+  std::size_t wanted_ = 0, claimed_ = 0, pending_ = 0;
+  bool quit_ = false;
+};
+
+Team* tTeam = nullptr;  // the team of the innermost ThreadScope, once started
+
 }  // namespace
 
 unsigned requestedThreadCount() {
@@ -134,17 +213,23 @@ unsigned affinityThreadCount() {
   return std::clamp(count, 1u, kMaxThreads);
 }
 
-ThreadScope::ThreadScope(ThreadDefault fallback) : previousPolicy_(tPolicy), previousThreads_(tThreads) {
+ThreadScope::ThreadScope(ThreadDefault fallback)
+    : previousPolicy_(tPolicy), previousThreads_(tThreads), previousTeam_(tTeam) {
   tPolicy = fallback == ThreadDefault::kAffinity ? kAffinityPolicy : kCallerOnlyPolicy;
   tThreads = 0;
+  tTeam = nullptr;
 }
 
-ThreadScope::ThreadScope(unsigned threads) : previousPolicy_(tPolicy), previousThreads_(tThreads) {
+ThreadScope::ThreadScope(unsigned threads)
+    : previousPolicy_(tPolicy), previousThreads_(tThreads), previousTeam_(tTeam) {
   tPolicy = kFixedPolicy;
   tThreads = std::clamp(threads, 1u, kMaxThreads);
+  tTeam = nullptr;
 }
 
 ThreadScope::~ThreadScope() {
+  delete tTeam;  // joins its threads
+  tTeam = static_cast<Team*>(previousTeam_);
   tPolicy = previousPolicy_;
   tThreads = previousThreads_;
 }
@@ -179,21 +264,22 @@ void parallelFor(std::size_t count, std::size_t grain, const std::function<void(
 
   FloatingPointMode mode;
   mode.take();
-  std::vector<std::thread> workers;
-  workers.reserve(threads - 1);
-  tInside.store(true, std::memory_order_relaxed);
-  for (std::size_t t = 1; t < threads; ++t) {
+  const std::function<void()> job = [&run, &mode] {
+    mode.give();
+    run.work(nullptr);
+  };
+  if (tTeam == nullptr) {
     try {
-      workers.emplace_back([&run, &mode] {
-        mode.give();
-        run.work(nullptr);
-      });
-    } catch (...) {
-      break;  // no further thread to be had: those running share the work
+      tTeam = new Team;
+    } catch (const std::bad_alloc&) {
+      body(0, count);  // no team to be had: the caller does it all
+      return;
     }
   }
+  tInside.store(true, std::memory_order_relaxed);
+  tTeam->start(threads - 1, &job);
   run.work(tStop);
-  for (std::thread& worker : workers) worker.join();
+  tTeam->wait();
   tInside.store(false, std::memory_order_relaxed);
   if (run.failure) std::rethrow_exception(run.failure);
   if (run.stopped) throw StopRequested{};

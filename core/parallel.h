@@ -7,8 +7,10 @@
 // results in the same order however the range is split, so that the bits do
 // not depend on the split (or on how many threads share it).
 //
-// The ranges run on threads of this call's own, started and joined inside
-// parallelFor (nothing outlives it), as many as the ThreadScope of the
+// The ranges run on the threads of the calling thread's ThreadScope,
+// started when one of its parallelFor calls first has work for them, waiting
+// between its calls, and joined when the scope ends (a host call starts its
+// threads once, and none outlives it), as many as the ThreadScope of the
 // calling thread allows and no more than the ranges of grain indices there
 // are: a call with fewer than two such ranges, one made with no ThreadScope
 // (a numeric step called directly) and one made from inside a range all run
@@ -17,7 +19,8 @@
 // asks the StopScope's check: the caller asks it between its ranges, and
 // once it is requested the threads take no further range. An exception
 // thrown by the body (std::bad_alloc among them) stops the taking of ranges
-// too; after every thread has joined, the first one thrown is rethrown, or
+// too; after every thread has finished the call's ranges, the first one
+// thrown is rethrown, or
 // StopRequested if the stop check asked for it.
 
 #include <cstddef>
@@ -62,6 +65,7 @@ class ThreadScope {
  private:
   int previousPolicy_;
   unsigned previousThreads_;
+  void* previousTeam_;  // the enclosing scope's threads, if it started any
 };
 
 // While it lives, the parallelFor calls of the thread that made it ask stop
