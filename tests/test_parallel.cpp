@@ -36,11 +36,24 @@ struct Range {
   std::thread::id thread;
 };
 
-// The ranges a call made, in any order.
-std::vector<Range> rangesOf(std::size_t count, std::size_t grain) {
+// The ranges a call made, in any order. With awaitHelper, the caller's
+// ranges wait (up to half a minute) until another thread has taken one, so
+// that a call which has threads to share its work is seen to share it
+// however slowly a loaded machine wakes them.
+std::vector<Range> rangesOf(std::size_t count, std::size_t grain, bool awaitHelper = false) {
   std::mutex lock;
   std::vector<Range> ranges;
+  std::atomic<bool> helped{false};
+  const std::thread::id caller = std::this_thread::get_id();
   parallelFor(count, grain, [&](std::size_t begin, std::size_t end) {
+    if (std::this_thread::get_id() != caller) {
+      helped = true;
+    } else if (awaitHelper) {
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      while (!helped && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+      }
+    }
     // Long enough that the caller cannot take every range before the
     // threads it started are under way.
     std::this_thread::sleep_for(std::chrono::microseconds(200));
@@ -98,7 +111,7 @@ TEST(ParallelFor, SplitsOverThreadsOnlyWhereAskedAndWorthIt) {
     ASSERT_EQ(ranges.size(), 1u);
     EXPECT_EQ(ranges[0].thread, caller);
     // Enough grains: threads besides the caller's.
-    ranges = rangesOf(1 << 16, 64);
+    ranges = rangesOf(1 << 16, 64, true);
     EXPECT_GT(threadsOf(ranges).size(), 1u);
   }
   {
@@ -107,7 +120,7 @@ TEST(ParallelFor, SplitsOverThreadsOnlyWhereAskedAndWorthIt) {
     EXPECT_EQ(threadsOf(rangesOf(1 << 16, 64)).size(), 1u);
     ::setenv("DY_NUM_THREADS", "3", 1);
     const ThreadScope asked(ThreadDefault::kCallerOnly);
-    const std::set<std::thread::id> used = threadsOf(rangesOf(1 << 16, 64));
+    const std::set<std::thread::id> used = threadsOf(rangesOf(1 << 16, 64, true));
     EXPECT_GT(used.size(), 1u);
     EXPECT_LE(used.size(), 3u);
     ::unsetenv("DY_NUM_THREADS");
@@ -131,14 +144,27 @@ TEST(ParallelFor, ARangeRunsItsOwnCallsOnItsThread) {
 TEST(ParallelFor, TheFirstErrorComesBackOnceAfterEveryThreadHasJoined) {
   const ThreadScope scope(6);
   std::atomic<int> running{0}, started{0};
+  std::atomic<bool> thrown{false};
   bool caught = false;
   try {
     parallelFor(600, 1, [&](std::size_t begin, std::size_t) {
       ++running;
       ++started;
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      if (begin == 0) {
+        --running;
+        thrown = true;
+        throw std::bad_alloc();
+      }
+      // The other ranges hold their threads until the error is on its way
+      // (however late a loaded machine runs the range that throws it), and
+      // a while after, for it to be recorded.
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      while (!thrown && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
       --running;
-      if (begin == 0) throw std::bad_alloc();
     });
   } catch (const std::bad_alloc&) {
     caught = true;
@@ -170,10 +196,20 @@ TEST(ParallelFor, OnlyTheCallerAsksTheStopCheckAndAStopEndsTheRun) {
   const StopCheck check{&StopProbe::requested, &probe};
   const StopScope asked(check);
   std::atomic<int> ranges{0};
+  const std::thread::id caller = std::this_thread::get_id();
   EXPECT_THROW(parallelFor(4000, 1,
                            [&](std::size_t, std::size_t) {
                              ++ranges;
                              std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                             if (std::this_thread::get_id() == caller) return;
+                             // The threads hold their ranges until the caller has
+                             // been told to stop, however slowly it runs.
+                             const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+                             while (probe.asked.load() <= probe.stopAfter &&
+                                    std::chrono::steady_clock::now() < until) {
+                               std::this_thread::sleep_for(std::chrono::microseconds(100));
+                             }
+                             std::this_thread::sleep_for(std::chrono::milliseconds(20));
                            }),
                StopRequested);
   EXPECT_EQ(probe.askedElsewhere.load(), 0);
