@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "denoise/denoise_chain.h"
+#include "denoise/statistics.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -72,6 +73,8 @@ double norm2(const std::vector<double>& v) {
   return a.value();
 }
 
+}  // namespace
+
 // Octave's median of the n values (which it reorders): the middle value, or
 // the sum of the two middle ones over 2. NaN for none.
 double median(double* values, std::size_t n) {
@@ -99,8 +102,6 @@ std::size_t quietValues(const double* mixed, const double* level, std::size_t co
   return n;
 }
 
-}  // namespace
-
 // The host's BLAS and LAPACK, the libraries its matrix product and eig use,
 // so that the patches' estimate has the host's bits: the product of a
 // matrix's transpose with itself, and symmetric eigenvalues.
@@ -125,6 +126,7 @@ void noiseGains(int J, int dims, double* gains) {
     }
     gains[j] = norm2(detail);
     if (dims == 2) gains[j] = gains[j] * norm2(smooth);
+    if (dims == 3) gains[j] = gains[j] * std::pow(norm2(smooth), 2.0);
     if (j == J - 1) break;
     // conv(smooth, H dilated to spacing d)
     std::vector<double> next(smooth.size() + 3 * d, 0.0);

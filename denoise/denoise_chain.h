@@ -24,7 +24,8 @@
 // The standard deviation of the detail of each scale 0 ... J-1 of the
 // forward cascade for white noise of unit variance, away from the borders,
 // into gains[0 ... J-1]: dims 1 for a signal's DETAIL, 2 for an image's
-// HOR_DETAIL (VER_DETAIL has the same). The 2-norm of the impulse response
+// HOR_DETAIL (VER_DETAIL has the same), 3 for a volume's DETAILk (times
+// the squared norm of the smoothing along the two others). The 2-norm of the impulse response
 // of each scale (in 2D times that of the smoothing along the other axis),
 // accumulated as Octave's norm does, over the response that Octave's conv
 // gives (its values are exact: sums of products of the taps, multiples of

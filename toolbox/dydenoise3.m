@@ -72,7 +72,7 @@ function [Y, SIGMA, varargout] = dydenoise3(X, varargin)
   if isempty(window)
     window = 5;
   end
-  [Y, SIGMA] = dy_denoise_unit(@denoise, X, options, window);
+  [Y, SIGMA] = denoise(X, options, window);
   if ~strcmp(class(Y), outputClass)
     Y = cast(Y, outputClass);
   end
@@ -81,46 +81,21 @@ function [Y, SIGMA, varargout] = dydenoise3(X, varargin)
   end
 end
 
-% One volume, in units where its largest magnitude is in (1/2, 1].
+% One volume: the compiled route (private/denoise_dydenoise3) computes the
+% noise level, the gains, every scale and the exact inverse in units where
+% the volume's largest magnitude is in (1/2, 1]; an empty volume has
+% nothing to compute (private/dy_denoise_reference3 gives it back).
 function [Y, SIGMA] = denoise(X, options, window)
-  J = options.Scales;
-  SIGMA = options.SIGMA;
   if isempty(X)
-    Y = X;
-    SIGMA = max([SIGMA, 0]);
+    [Y, SIGMA] = dy_denoise_unit(@dy_denoise_reference3, X, options, window);
     return;
   end
-  if isempty(SIGMA)
-    SIGMA = noise_level(X, J);
+  settings = struct('Scales', double(options.Scales), 'Window', double(window), 'SIGMA', options.SIGMA);
+  try
+    [Y, SIGMA] = denoise_dydenoise3(X, settings);
+  catch err
+    dy_not_built('dydenoise3', err, 'denoise_dydenoise3');
   end
-  if SIGMA == 0
-    Y = X;
-    return;
-  end
-  Y = dy_shrunk_scales3(X, J, SIGMA * dy_noise_gains(J, 3), window);
-end
-
-function sigma = noise_level(X, J)
-% DETAIL1 of scale 0 differenced along dimensions 2 and 3 (taps (2, -2)
-% along all three, noise gain 8^1.5) holds little of a smooth volume; it is
-% taken where the gradient modulus of scale 2 (or the coarsest below it) is
-% in its lowest quarter, away from edges.
-  details = cell(1, 3);
-  [L, details{:}] = dyfwd3(X, 0);
-  mixed = 4 * diff(diff(details{1}(1:end-1, :, :), 1, 2), 1, 3);  % the last row the mirror makes zero left out
-  for j = 1:min(3, J)-1
-    [L, details{:}] = dyfwd3(L, j);
-  end
-  if isempty(mixed)
-    sigma = 0;  % a single row or page: nothing to estimate from
-    return;
-  end
-  modulus = zeros(size(mixed));
-  for k = 1:3
-    modulus += details{k}(1:end-1, 1:end-1, 1:end-1) .^ 2;
-  end
-  quarter = nth_element(modulus(:), max(1, ceil(numel(modulus) / 4)));
-  sigma = median(abs(mixed(modulus <= quarter))) / 0.6745 / 8^1.5;
 end
 
 %!test

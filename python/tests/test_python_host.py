@@ -96,3 +96,17 @@ def test_the_version_is_the_toolboxs():
     # One version: the Version line of Contents.m, which ver and the Octave package read too.
     line = next(l for l in (ROOT / "toolbox" / "Contents.m").read_text().splitlines() if l.startswith("% Version "))
     assert dywave.__version__ == line.split()[2]
+
+
+def test_dim_1_runs_along_a_1d_array_as_along_its_column():
+    """dim counts from 1 (the toolbox's 'Dim'): dim=1 of a 1-D array is axis 0, the pages N x J as without
+    dim, the bits of the call on the column; dyicascade1 with the same dim gives it back."""
+    x = np.random.default_rng(5).standard_normal(70)
+    low, detail = dywave.dycascade1(x, 4, dim=1)
+    column = dywave.dycascade1(x[:, None], 4, dim=1)
+    plain = dywave.dycascade1(x, 4)
+    assert low.shape == (70,) and detail.shape == (70, 4)
+    assert np.array_equal(detail, column[1].reshape(70, 4)) and np.array_equal(detail, plain[1])
+    assert np.array_equal(low, plain[0])
+    back = dywave.dyicascade1(low, detail, dim=1)
+    assert back.shape == (70,) and np.array_equal(back, dywave.dyicascade1(low, detail))

@@ -48,6 +48,14 @@ STEP8 = np.clip(np.where(np.arange(24)[None, :] < 12, 1.0, 254.0) + rng.standard
 HALVES = np.array([[0.5, -0.5, 1.5, -2.5, 0.49999999999999994, -0.49999999999999994, 2.5000000000000004,
                     32766.5, 32767.5, -32768.5, -40000.0, 1e300, -1e300, 7.0]])
 
+# The volumes of dydenoise3 and the arrays of 'Dim', from a generator of their own.
+more = np.random.default_rng(20270103)
+_grid = np.stack(np.meshgrid(*[np.linspace(-1, 1, n) for n in (14, 12, 10)], indexing="ij"))
+NOISY3 = (np.sum(_grid ** 2, axis=0) < 0.5) + 0.5 * (_grid[0] > 0.2) + 0.2 * more.standard_normal((14, 12, 10))
+NOISY3_8 = np.clip(120 + 60 * NOISY3, 0, 255).astype(np.uint8)
+SIGNALS = more.standard_normal((6, 40, 3))
+SIGNALS_PAGES = more.standard_normal((6, 40, 3, 4))
+
 
 def with_sigma_row(result):
     """dydenoise1's (y, SIGMA) with SIGMA as the 1 x 1 array Octave gives."""
@@ -174,6 +182,62 @@ CALLS = [
      lambda: (dywave.dyicascade1(ROWS[0], DETAIL[:, :30]),)),
     ("dyicascade2 sizes differ", ("dyicascade2", 1, [PLANES[0], PAGES[0], PAGES[1][:, :, :3]]),
      lambda: (dywave.dyicascade2(PLANES[0], PAGES[0], PAGES[1][:, :, :3]),)),
+    # dydenoise3, one compiled call per volume.
+    ("dydenoise3", ("dydenoise3", 2, [NOISY3]), lambda: with_sigma_row(dywave.dydenoise3(NOISY3))),
+    ("dydenoise3 options", ("dydenoise3", 2, [NOISY3, 0.3, "Scales", 2, "Window", 3]),
+     lambda: with_sigma_row(dywave.dydenoise3(NOISY3, 0.3, scales=2, window=3))),
+    ("dydenoise3 C order, single", ("dydenoise3", 2, [NOISY3.astype(np.float32), np.zeros((0, 0)), "Scales", 3]),
+     lambda: with_sigma_row(dywave.dydenoise3(np.ascontiguousarray(NOISY3.astype(np.float32)), np.zeros((0, 0)),
+                                               scales=3))),
+    ("dydenoise3 uint8", ("dydenoise3", 2, [NOISY3_8, 30]), lambda: with_sigma_row(dywave.dydenoise3(NOISY3_8, 30))),
+    ("dydenoise3 strided view", ("dydenoise3", 2, [np.ascontiguousarray(NOISY3[::2, :, 1::2])]),
+     lambda: with_sigma_row(dywave.dydenoise3(NOISY3[::2, :, 1::2]))),
+    ("dydenoise3 one page", ("dydenoise3", 2, [NOISY, 0.4]), lambda: with_sigma_row(dywave.dydenoise3(NOISY, 0.4))),
+    ("dydenoise3 one page, SIGMA estimated", ("dydenoise3", 2, [NOISY]),
+     lambda: with_sigma_row(dywave.dydenoise3(NOISY))),
+    ("dydenoise3 empty uint8", ("dydenoise3", 2, [np.zeros((3, 0, 2), np.uint8), 2]),
+     lambda: with_sigma_row(dywave.dydenoise3(np.zeros((3, 0, 2), np.uint8), 2))),
+    ("dydenoise3 not finite", ("dydenoise3", 2, [VOLUME]), lambda: dywave.dydenoise3(VOLUME)),
+    ("dydenoise3 four dimensions", ("dydenoise3", 2, [np.zeros((3, 3, 2, 2))]),
+     lambda: dywave.dydenoise3(np.zeros((3, 3, 2, 2)))),
+    ("dydenoise3 lsq", ("dydenoise3", 2, [NOISY3, "Method", "LSQ"]), lambda: dywave.dydenoise3(NOISY3, method="LSQ")),
+    ("dydenoise3 Window 4", ("dydenoise3", 2, [NOISY3, "Window", 4]), lambda: dywave.dydenoise3(NOISY3, window=4)),
+    ("dydenoise3 Scales 31", ("dydenoise3", 2, [NOISY3, "Scales", 31]), lambda: dywave.dydenoise3(NOISY3, scales=31)),
+    ("dydenoise3 int32", ("dydenoise3", 2, [np.zeros((2, 2, 2), np.int32)]),
+     lambda: dywave.dydenoise3(np.zeros((2, 2, 2), np.int32))),
+    # 'Dim', k: every vector along dimension k (counted from 1, as in the toolbox).
+    ("dycascade1 dim=1", ("dycascade1", 3, [SIGNALS, 3, "Dim", 1]), lambda: dywave.dycascade1(SIGNALS, 3, 3, dim=1)),
+    ("dycascade1 dim=2", ("dycascade1", 2, [SIGNALS, 4, "Dim", 2]), lambda: dywave.dycascade1(SIGNALS, 4, dim=2)),
+    ("dycascade1 dim=3 single", ("dycascade1", 2, [SIGNALS.astype(np.float32), 2, "Dim", 3]),
+     lambda: dywave.dycascade1(SIGNALS.astype(np.float32), 2, dim=3)),
+    ("dycascade1 dim=4, past the last", ("dycascade1", 2, [SIGNALS, 2, "Dim", 4]),
+     lambda: dywave.dycascade1(SIGNALS, 2, dim=4)),
+    ("dycascade1 dim=2 of a 1-D array, a column", ("dycascade1", 2, [SIGNAL[:, None], 3, "Dim", 2]),
+     lambda: dywave.dycascade1(SIGNAL, 3, dim=2)),
+    ("dycascade1 dim=1 of a row", ("dycascade1", 2, [SIGNAL[None, :], 3, "Dim", 1]),
+     lambda: dywave.dycascade1(SIGNAL[None, :], 3, dim=1)),
+    ("dycascade1 dim J=0 uint8", ("dycascade1", 2, [GREY8, 0, "Dim", 1]), lambda: dywave.dycascade1(GREY8, 0, dim=1)),
+    ("dycascade1 dim empty", ("dycascade1", 2, [np.zeros((0, 4)), 2, "Dim", 2]),
+     lambda: dywave.dycascade1(np.zeros((0, 4)), 2, dim=2)),
+    ("dyicascade1 dim=2", ("dyicascade1", 1, [SIGNALS, SIGNALS_PAGES, "Dim", 2]),
+     lambda: (dywave.dyicascade1(SIGNALS, SIGNALS_PAGES, dim=2),)),
+    ("dyicascade1 dim=1 published", ("dyicascade1", 1, [SIGNALS, SIGNALS_PAGES, "Dim", 1, "Method", "published"]),
+     lambda: (dywave.dyicascade1(SIGNALS, SIGNALS_PAGES, "published", dim=1),)),
+    ("dyicascade1 dim=3 one single", ("dyicascade1", 1, [SIGNALS, SIGNALS_PAGES.astype(np.float32), "Dim", 3]),
+     lambda: (dywave.dyicascade1(SIGNALS, SIGNALS_PAGES.astype(np.float32), dim=3),)),
+    ("dyicascade1 of dycascade1 dim=2", ("dyicascade1", 1, list(dywave.dycascade1(SIGNALS, 3, dim=2)) + ["Dim", 2]),
+     lambda: (dywave.dyicascade1(*dywave.dycascade1(SIGNALS, 3, dim=2), dim=2),)),
+    ("dycascade1 dim=0", ("dycascade1", 2, [SIGNALS, 2, "Dim", 0]), lambda: dywave.dycascade1(SIGNALS, 2, dim=0)),
+    ("dycascade1 dim=2.5", ("dycascade1", 2, [SIGNALS, 2, "Dim", 2.5]), lambda: dywave.dycascade1(SIGNALS, 2, dim=2.5)),
+    ("dycascade1 dim text", ("dycascade1", 2, [SIGNALS, 2, "Dim", "two"]),
+     lambda: dywave.dycascade1(SIGNALS, 2, dim="two")),
+    ("dycascade1 dim J=-1", ("dycascade1", 2, [SIGNALS, -1, "Dim", 1]), lambda: dywave.dycascade1(SIGNALS, -1, dim=1)),
+    ("dycascade1 dim int32", ("dycascade1", 2, [np.zeros((3, 4), np.int32), 2, "Dim", 1]),
+     lambda: dywave.dycascade1(np.zeros((3, 4), np.int32), 2, dim=1)),
+    ("dyicascade1 dim DETAIL of another size", ("dyicascade1", 1, [SIGNALS, SIGNALS_PAGES[:, :30], "Dim", 2]),
+     lambda: (dywave.dyicascade1(SIGNALS, SIGNALS_PAGES[:, :30], dim=2),)),
+    ("dyicascade1 dim=-1", ("dyicascade1", 1, [SIGNALS, SIGNALS_PAGES, "Dim", -1]),
+     lambda: (dywave.dyicascade1(SIGNALS, SIGNALS_PAGES, dim=-1),)),
 ]
 
 

@@ -64,6 +64,7 @@ function cases = thread_cases()
   tile = [40 650 30 590];
   scene = X;
   scene(~isfinite(scene)) = 0;
+  volume = reshape(scene(1:600, 1:612), 60, 68, 90);
   cases = {
     'dyfwd1 j=0', {@() dyfwd1(x, 0), 2}
     'dyfwd1 j=12', {@() dyfwd1(x, 12), 2}
@@ -85,5 +86,6 @@ function cases = thread_cases()
     'dyitile2', {@() dyitile2(Lc, Hc, Vc, tile, [M N], [1 1]), 1}
     'dyrectile2', {@() dyrectile2(Lc, Hc, Vc, tile, [M N], [1 1]), 1}
     'dyedges2 (dyedgemap2)', {@() dyedges2(scene), 1}
+    'dydenoise3 (denoise_dydenoise3)', {@() dydenoise3(volume), 2}
   };
 end

@@ -15,8 +15,10 @@ function test_build_help()
   restorePath = onCleanup(@() rmpath(out));
   [folders, names, extensions] = cellfun(@fileparts, built, 'UniformOutput', false);
   chains = strcmp(folders, fullfile(out, 'private'));
-  assert(nnz(chains) == 16 && all(strncmp(names(chains), 'cascade_', 8) | strncmp(names(chains), 'denoise_', 8)), ...
-         'build_plugins built [%s] in private/, want 8 chains twice', strjoin(names(chains), ' '));
+  wanted = chain_rows(fullfile(fileparts(fileparts(fileparts(mfilename('fullpath')))), 'plugins.tsv'));
+  assert(isequal(sort(reshape(names(chains), 1, [])), sort([wanted, wanted])), ...
+         'build_plugins built [%s] in private/, want the %d chains of plugins.tsv twice', strjoin(names(chains), ' '), ...
+         numel(wanted));
   built = built(~chains);
   assert(nnz(strcmp(extensions(~chains), '.oct')) == numel(built) / 2 && ...
          nnz(strcmp(extensions(~chains), '.mex')) == numel(built) / 2, ...
@@ -36,4 +38,17 @@ function test_build_help()
     assert(~isempty(strfind(text, 'Example')), 'help %s in %s prints no example', name, out);
   end
   printf('test_build_help: passed (%d plug-ins, each twice, with their help in %s)\n', numel(built) / 2, out);
+end
+
+% The names of plugins.tsv's rows of the kind chain, as a row.
+function names = chain_rows(file)
+  text = fileread(file);
+  lines = strsplit(text, "\n");
+  names = {};
+  for k = 1:numel(lines)
+    fields = strsplit(lines{k}, "\t");
+    if numel(fields) >= 2 && ~isempty(fields{1}) && fields{1}(1) ~= '#' && strcmp(fields{2}, 'chain')
+      names{end + 1} = fields{1};  %#ok<AGROW>
+    end
+  end
 end

@@ -108,6 +108,54 @@ def _check_outputs(caller, nargout, names):
                                                                              " ".join(names), nargout))
 
 
+def _dim(caller, dim):
+    """dim= checked as the toolbox's dy_take_dim checks 'Dim': a whole number >= 1, real and finite."""
+    a = None if isinstance(dim, (str, bytes, bool, _np.bool_)) else _np.asarray(dim)
+    ok = a is not None and a.dtype.kind in "fiu" and a.size == 1 and a.ndim <= 2
+    if ok:
+        value = float(a.reshape(-1)[0])
+        ok = _np.isfinite(value) and value >= 1 and value == int(value)
+    if not ok:
+        if isinstance(dim, (bool, _np.bool_)):
+            given = "a 1-by-1 logical"
+        elif isinstance(dim, str):
+            given = "a 1-by-%d char" % len(dim)
+        elif a is not None and a.dtype.kind in "fiu" and a.size == 1:
+            given = "%.17g" % float(a.reshape(-1)[0])
+        else:
+            given = _describe(dim)
+        _refuse(caller + ":badInput", "%s requires 'Dim' to be a whole number of 1 or more, not %s" % (caller, given))
+    return int(value)
+
+
+def _dims_to(dims, k):
+    return dims + [1] * (k - len(dims))
+
+
+def _dim_sizes(a, k):
+    """The sizes that 'Dim', k sees: Octave's for the same value (trailing 1s dropped), but a 1-D array is
+    one axis, a column (dim=1 runs along it, as the cascades take a 1-D array as a column); at least k."""
+    return _dims_to([a.shape[0]] if a.ndim == 1 else _octave_dims(a), k)
+
+
+def _size_text_of(a):
+    return _size_text([a.shape[0], 1] if a.ndim == 1 else _octave_dims(a))
+
+
+def _vectors(a, dims, k):
+    """The vectors along dimension k (1-based) of a, seen with Octave's sizes dims, as the columns of an
+    L x R float64 array, in the order of the other dimensions (the first fastest), as dy_along_dim takes them."""
+    x = _np.moveaxis(_np.reshape(_np.asarray(a, dtype=_np.float64), dims), k - 1, 0)
+    return _np.reshape(x, (dims[k - 1], -1), order="F")
+
+
+def _from_vectors(columns, dims, k, pages=None):
+    """The inverse of _vectors: the L x R (x pages) results back in an array of sizes dims (-by-pages)."""
+    others = [d for i, d in enumerate(dims) if i != k - 1]
+    shape = [dims[k - 1]] + others + ([] if pages is None else [pages])
+    return _np.moveaxis(_np.reshape(columns, shape, order="F"), 0, k - 1)
+
+
 def dycascade2(array_in, J, nargout=3):
     """LOWPASS, HOR_DETAIL, VER_DETAIL[, LOWPASSES] = dycascade2(ARRAY_IN, J, nargout=3)
 
@@ -138,15 +186,44 @@ def dycascade2(array_in, J, nargout=3):
     return tuple(_give_back(o, output_class) for o in outputs)
 
 
-def dycascade1(array_in, J, nargout=2):
-    """LOWPASS, DETAIL[, LOWPASSES] = dycascade1(ARRAY_IN, J, nargout=2)
+def dycascade1(array_in, J, nargout=2, *, dim=None):
+    """LOWPASS, DETAIL[, LOWPASSES] = dycascade1(ARRAY_IN, J, nargout=2, dim=None)
 
     The scales 0 .. J-1 of a signal. A 1-D array or an N x 1 column gives
     LOWPASS of its shape and N x J pages (J the last axis); a 1 x N row, as
-    in the toolbox, J x N pages."""
+    in the toolbox, J x N pages.
+
+    dim=k is the toolbox's 'Dim', k: ARRAY_IN any array and every vector
+    along dimension k transformed, each bit for bit the call on it alone;
+    LOWPASS has ARRAY_IN's shape and the pages its sizes (padded with 1s to
+    k of them) then J. k counts from 1, as in the toolbox, not from 0 as
+    NumPy's axis does: dim=k is axis k-1. The same number then means the
+    same vectors in both hosts and the refusals quote it as the toolbox
+    does. A 1-D array is one axis (dim=1 runs along it, giving N x J pages
+    as without dim); trailing axes of length 1 count as in Octave, which
+    drops them."""
     caller = "dycascade1"
     _check_outputs(caller, nargout, ["LOWPASS", "DETAIL", "LOWPASSES"])
     J = _scale_count(caller, J)
+    if dim is not None:
+        k = _dim(caller, dim)
+        a, output_class = _array(caller, "ARRAY_IN", array_in, "signal")
+        dims = _dim_sizes(a, k)
+        columns = _vectors(a, dims, k)
+        L, R = columns.shape
+        count = max(nargout, 1)
+        gathered = [_np.zeros((L, R))] + [_np.zeros((L, R, J)) for _ in range(count - 1)]
+        for r in range(R if L > 0 else 0):
+            if J == 0:
+                gathered[0][:, r] = columns[:, r]
+                continue
+            made = _dywave.call("cascade_dyfwd1", count, _np.asfortranarray(columns[:, r:r + 1]), J)
+            gathered[0][:, r] = made[0].reshape(-1, order="F")
+            for o in range(1, count):
+                gathered[o][:, r, :] = made[o].reshape((L, J), order="F")
+        outputs = [_from_vectors(gathered[0], dims, k).reshape(a.shape)]
+        outputs += [_from_vectors(g, dims, k, J) for g in gathered[1:]]
+        return tuple(_give_back(_np.asfortranarray(o), output_class) for o in outputs)
     a, output_class = _array(caller, "ARRAY_IN", array_in, "signal")
     vector = a.ndim == 1
     dims = [a.shape[0], 1] if vector else _octave_dims(a)
@@ -233,13 +310,20 @@ def dyicascade2(lowpass, hor_detail, ver_detail, method="exact"):
     return _give_back(_np.asfortranarray(out), output_class)
 
 
-def dyicascade1(lowpass, detail, method="exact"):
-    """ARRAY_OUT = dyicascade1(LOWPASS, DETAIL, method='exact')
+def dyicascade1(lowpass, detail, method="exact", *, dim=None):
+    """ARRAY_OUT = dyicascade1(LOWPASS, DETAIL, method='exact', dim=None)
 
     The signal from the scales of dycascade1: LOWPASS a row, a column or a
     1-D array, DETAIL one row per scale for a row, one column per scale for
-    a column or a 1-D array (J the last axis)."""
+    a column or a 1-D array (J the last axis).
+
+    dim=k is the toolbox's 'Dim', k, counted from 1 as there (dycascade1's
+    dim): LOWPASS any array and DETAIL its sizes (padded with 1s to k of
+    them) then J, as dycascade1(X, J, dim=k) gives them; every vector along
+    dimension k undone, each bit for bit the call on it alone."""
     caller = "dyicascade1"
+    if dim is not None:
+        return _icascade1_along(caller, lowpass, detail, method, _dim(caller, dim))
     method = _method(caller, method)
     low, low_class = _array(caller, "LOWPASS", lowpass, "planes")
     det, detail_class = _array(caller, "DETAIL", detail, "planes")
@@ -268,6 +352,39 @@ def dyicascade1(lowpass, detail, method="exact"):
         out = _dywave.call("cascade_dyinv1", 1, x, d, float(method != "published"))[0]
     out = out.reshape(-1) if vector else out.reshape((N, 1) if column else (1, N), order="F")
     return _give_back(out, output_class)
+
+
+def _icascade1_along(caller, lowpass, detail, method, k):
+    """dyicascade1 with 'Dim', k: the checks of its alongDim, then each vector's own call."""
+    low, detail = _np.asarray(lowpass), _np.asarray(detail)
+    dims = _dim_sizes(low, k)
+    pages = _dims_to([detail.shape[0]] if detail.ndim == 1 else _octave_dims(detail), len(dims) + 1)
+    if len(pages) > len(dims) + 1 or pages[:len(dims)] != dims:
+        _refuse(caller + ":badInput", "%s with 'Dim' requires DETAIL of size(LOWPASS)-by-J, not %s for %s"
+                % (caller, _size_text_of(detail), _size_text_of(low)))
+    low, low_class = _array(caller, "LOWPASS", low, "planes")
+    detail, detail_class = _array(caller, "DETAIL", detail, "planes")
+    output_class = "single" if "single" in (low_class, detail_class) else "double"
+    J = pages[-1]
+    columns = _vectors(low, dims, k)
+    L, R = columns.shape
+    # DETAIL's vectors: L x R x J, scale j+1 of vector r at [:, r, j]
+    stacked = _np.moveaxis(_np.reshape(_np.asarray(detail, dtype=_np.float64), dims + [J]), k - 1, 0)
+    scales = _np.reshape(stacked, (L, R, J), order="F")
+    rebuilt = _np.zeros((L, R))
+    if L > 0 and R > 0:
+        method = _method(caller, method)
+    for r in range(R if L > 0 else 0):
+        if J > 31:
+            _refuse(caller + ":badScaleCount", "%s serves at most 31 scales (0 .. 30), not the %d of DETAIL"
+                    % (caller, J))
+        x = _np.asfortranarray(columns[:, r].reshape((1, L)))
+        if J == 0:
+            rebuilt[:, r] = columns[:, r]
+            continue
+        d = _np.asfortranarray(scales[:, r, :].T)
+        rebuilt[:, r] = _dywave.call("cascade_dyinv1", 1, x, d, float(method != "published"))[0].reshape(-1)
+    return _give_back(_np.asfortranarray(_from_vectors(rebuilt, dims, k).reshape(low.shape)), output_class)
 
 
 def dycascade3(array_in, J, nargout=4):

@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: BSD-3-Clause
-"""dydenoise1 and dydenoise2 (the default method, 'exact'), and dythreads:
-the toolbox's M-files' checks and messages around the same compiled chains
-(denoise_dydenoise1, denoise_dydenoise2), one chain per colour channel."""
+"""dydenoise1 and dydenoise2 (the default method, 'exact'), dydenoise3, and
+dythreads: the toolbox's M-files' checks and messages around the same
+compiled chains (denoise_dydenoise1, denoise_dydenoise2 one chain per colour
+channel, denoise_dydenoise3 one per volume)."""
 
 import os as _os
 import re as _re
@@ -147,6 +148,36 @@ def dydenoise1(x, sigma=None, *, scales=None, method="exact", iterations=1, wind
     column = a.ndim == 2 and dims[1] == 1 and dims[0] != 1
     shape = a.shape if a.ndim == 1 else (row.size, 1) if column else (1, row.size)
     return _finish(caller, y.reshape(shape, order="F"), output_class, a.dtype.name), float(SIGMA.reshape(-1)[0])
+
+
+def dydenoise3(X, sigma=None, *, scales=None, method="exact", iterations=1, window=None):
+    """Y, SIGMA = dydenoise3(X, sigma=None, scales=None, method='exact', iterations=1, window=None)
+
+    The denoised volume of an M x N x P array (a matrix is one page) and its
+    noise level SIGMA (a float): bivariate shrinkage of every detail of
+    dycascade3 with its parent over a box of neighbours in 3-D, and the
+    exact inverse. sigma None estimates it; scales None takes the toolbox's
+    default (log2 of the shortest side less 2, 1 to 4); window None 5.
+    Classes as in dydenoise2. method 'lsq' is refused, as in the toolbox
+    (the exact inverse only in 3-D)."""
+    caller = "dydenoise3"
+    a, output_class = _array(caller, "X", X, "image")
+    dims = _octave_dims(a)
+    if len(dims) > 3:
+        _refuse(caller + ":badShape", "%s requires X to be an M-by-N-by-P array, not %s" % (caller, _size_text(dims)))
+    x = _np.asfortranarray(a, dtype=_np.float64)
+    if not _np.all(_np.isfinite(x)):
+        _refuse(caller + ":badInput", "%s requires X to be finite: the noise level and the thresholds need it" % caller)
+    M, N, P = (dims + [1])[:3]
+    lsq = isinstance(method, str) and method.lower() == "lsq"
+    settings = _options(caller, min(M, N, P), 4, sigma, scales, "exact" if lsq else method, iterations, window, 5)
+    if lsq:
+        _refuse(caller + ":badOption", "%s serves 'Method' 'exact' only, not 'lsq'" % caller)
+    if x.size == 0:  # nothing to denoise: X back, SIGMA as given or 0
+        given = 0.0 if isinstance(settings["SIGMA"], _np.ndarray) else settings["SIGMA"]
+        return _finish(caller, x, output_class, a.dtype.name), given
+    y, SIGMA = _dywave.call("denoise_dydenoise3", 2, _np.asfortranarray(x.reshape((M, N, P), order="F")), settings)
+    return _finish(caller, y.reshape(x.shape, order="F"), output_class, a.dtype.name), float(SIGMA.reshape(-1)[0])
 
 
 def _omp_count(name):
