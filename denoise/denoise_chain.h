@@ -5,10 +5,11 @@
 // signal or image in units where its largest magnitude is in (1/2, 1]: the
 // noise level estimated from the finest details, the noise gain of every
 // scale, the forward steps, the bivariate shrinkage (shrink.h) and the exact
-// inverse steps. Every result is that of the toolbox's M-file route to the
-// bit: the same steps (decompose1d, decompose2d, shrinkPlane,
-// reconstructExact1d, reconstructExact2d) on the same arrays, and the
-// statistics in Octave's order (nth_element, median, norm).
+// inverse steps. Every result of the bivariate rule is that of the
+// toolbox's M-file route to the bit: the same steps (decompose1d,
+// decompose2d, shrinkPlane, reconstructExact1d, reconstructExact2d) on the
+// same arrays, and the statistics in Octave's order (nth_element, median,
+// norm). dydenoise2's Gaussian scale mixture (gsm.h) is compiled only.
 //
 // Planes are column-major M x N arrays (element (r, c) at r + c * M). Inputs
 // are only read and finite; no output aliases an input. Between scales each

@@ -19,13 +19,10 @@ constexpr int kMaxLength = 20;  // 3 x 3 of two planes and two parents
 // The model's settings, chosen on the tuning images of bench/denoise: ln z
 // in [-20.5, 1.5] at 12 values; directions of y where the noise's variance
 // is below 1e-6 of its largest are passed through.
-struct GsmSettings {
-  int zCount = 12;
-  double logZLow = -20.5;
-  double logZHigh = 1.5;
-  double rank = 1e-6;
-};
-constexpr int kMaxZ = 12;
+constexpr int kZ = 12;
+constexpr double kLogZLow = -20.5;
+constexpr double kLogZHigh = 1.5;
+constexpr double kRank = 1e-6;
 
 int clampIndex(long long i, int n) { return i < 0 ? 0 : (i >= n ? n - 1 : static_cast<int>(i)); }
 
@@ -71,7 +68,6 @@ void impulseResponses(int J, int L, double* smooth, double* detail) {
 
 void gsmScale(const double* H, const double* V, const double* parentH, const double* parentV, double* outH,
               double* outV, int M, int N, int j, double sigma, const StopCheck& stop) {
-  const GsmSettings settings;
   const std::size_t m = static_cast<std::size_t>(M);
   const std::size_t plane = m * static_cast<std::size_t>(N);
   // Noise this far below the coefficients (in units, at most about 1) leaves
@@ -176,7 +172,7 @@ void gsmScale(const double* H, const double* V, const double* parentH, const dou
   if (!symmetricEigen(Cw, D, mu, E)) return passThrough();
   const double largest = std::max(mu[D - 1], 0.0);
   int first = 0;
-  while (first < D - 1 && !(mu[first] > settings.rank * largest)) ++first;
+  while (first < D - 1 && !(mu[first] > kRank * largest)) ++first;
   const int R = D - first;
   // Whitening: B = diag(1 / sqrt(mu)) E_R' (R x D); W = B C_y B' - I.
   double B[kMaxLength * kMaxLength];  // B[n + a * R]
@@ -231,12 +227,11 @@ void gsmScale(const double* H, const double* V, const double* parentH, const dou
   }
   // The grid of z: per value, 1 / (z lambda + 1), z lambda / (z lambda + 1)
   // and the log of the determinant's factor.
-  const int Z = std::max(1, std::min(settings.zCount, kMaxZ));
+  constexpr int Z = kZ;
   // Stored z fastest, so that the loops over z run side by side.
   std::vector<double> keep(static_cast<std::size_t>(Z) * R), gain(static_cast<std::size_t>(Z) * R), logDet(Z);
   for (int k = 0; k < Z; ++k) {
-    const double logZ = Z == 1 ? settings.logZHigh
-                               : settings.logZLow + (settings.logZHigh - settings.logZLow) * k / (Z - 1);
+    const double logZ = kLogZLow + (kLogZHigh - kLogZLow) * k / (Z - 1);
     const double z = std::exp(logZ);
     double sum = 0;
     for (int n = 0; n < R; ++n) {
@@ -253,7 +248,7 @@ void gsmScale(const double* H, const double* V, const double* parentH, const dou
     for (int a = 0; a < D; ++a) Pc[a * R + n] = P[n + a * R];
   parallelFor(static_cast<std::size_t>(N), grainFor(m * 200), [&](std::size_t begin, std::size_t end) {
     double y[kMaxLength], v[kMaxLength];
-    double quad[kMaxZ], xh[kMaxZ], xv[kMaxZ];
+    double quad[kZ], xh[kZ], xv[kZ];
     for (std::size_t cc = begin; cc < end; ++cc) {
       const int c = static_cast<int>(cc);
       for (int r = 0; r < M; ++r) {

@@ -85,5 +85,6 @@ function cases = thread_cases()
     'dyitile2', {@() dyitile2(Lc, Hc, Vc, tile, [M N], [1 1]), 1}
     'dyrectile2', {@() dyrectile2(Lc, Hc, Vc, tile, [M N], [1 1]), 1}
     'dyedges2 (dyedgemap2)', {@() dyedges2(scene), 1}
+    'dydenoise2 Model gsm', {@() dydenoise2(scene, [], 'Model', 'gsm'), 2}
   };
 end
