@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/parallel.h"
+#include "denoise/gsm.h"
 #include "denoise/shrink.h"
 #include "exact/reconstruct_exact.h"
 #include "forward1d/decompose1d.h"
@@ -251,7 +252,7 @@ double noiseLevel1d(const double* DETAIL, int N, int J, const StopCheck& stop) {
 }
 
 void denoise2d(const double* X, double* Y, int M, int N, int J, const double* noise, int window,
-               const StopCheck& stop) {
+               const StopCheck& stop, DenoiseModel model, double sigma) {
   const std::size_t plane = static_cast<std::size_t>(M) * static_cast<std::size_t>(N);
   PlanePool pool(plane);
   // The LOWPASS entering each scale j >= 1, made once (entering[j]); each is
@@ -281,6 +282,14 @@ void denoise2d(const double* X, double* Y, int M, int N, int J, const double* no
     Plane H = pool.take(), V = pool.take(), shrunkV = pool.take();
     decompose2d(j == 0 ? X : entering[j].get(), shrunkV.get(), H.get(), V.get(), j, M, N);
     pool.give(entering[j]);
+    Plane shrunkH = pool.take();
+    if (model == DenoiseModel::kGsm) {
+      gsmScale(H.get(), V.get(), parentH.get(), parentV.get(), shrunkH.get(), shrunkV.get(), M, N, j, sigma, stop);
+      pool.give(parentH);
+      pool.give(parentV);
+      parentH = std::move(H);
+      parentV = std::move(V);
+    } else {
     const int along = 1 << j;
     const int across = 1 << std::max(j - 1, 0);
     const bool paired = j < J - 1;
@@ -289,7 +298,6 @@ void denoise2d(const double* X, double* Y, int M, int N, int J, const double* no
     // The coarsest scale has no parent: soft thresholding.
     const double constant = paired ? 1.6 : std::sqrt(2.0);
     const double parentNoise = paired ? noise[j + 1] : 1.0;
-    Plane shrunkH = pool.take();
     shrinkPlane(H.get(), parentH.get(), shrunkH.get(), M, N, noise[j], parentNoise, across, along, window, constant,
                 stop);
     pool.give(parentH);
@@ -298,6 +306,7 @@ void denoise2d(const double* X, double* Y, int M, int N, int J, const double* no
                 stop);
     pool.give(parentV);
     parentV = std::move(V);
+    }
     Plane out = j % 2 == 0 ? Plane() : pool.take();
     double* rebuilt = j % 2 == 0 ? Y : out.get();
     reconstructExact2d(rebuilt, Z, shrunkH.get(), shrunkV.get(), j, M, N);
@@ -318,7 +327,7 @@ bool noiseUsable(const std::vector<double>& noise) {
 }  // namespace
 
 double denoiseImage(const double* X, double* Y, int M, int N, int J, double sigma, int window, bool* noiseOk,
-                    const StopCheck& stop) {
+                    const StopCheck& stop, DenoiseModel model) {
   *noiseOk = true;
   const std::size_t plane = static_cast<std::size_t>(M) * static_cast<std::size_t>(N);
   if (sigma < 0) sigma = noiseLevel2d(X, M, N, J, M < 2 ? std::nan("") : patchNoise2d(X, M, N), stop);
@@ -333,7 +342,7 @@ double denoiseImage(const double* X, double* Y, int M, int N, int J, double sigm
     *noiseOk = false;
     return sigma;
   }
-  denoise2d(X, Y, M, N, J, noise.data(), window, stop);
+  denoise2d(X, Y, M, N, J, noise.data(), window, stop, model, sigma);
   return sigma;
 }
 

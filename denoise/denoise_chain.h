@@ -5,10 +5,11 @@
 // signal or image in units where its largest magnitude is in (1/2, 1]: the
 // noise level estimated from the finest details, the noise gain of every
 // scale, the forward steps, the bivariate shrinkage (shrink.h) and the exact
-// inverse steps. Every result is that of the toolbox's M-file route to the
-// bit: the same steps (decompose1d, decompose2d, shrinkPlane,
-// reconstructExact1d, reconstructExact2d) on the same arrays, and the
-// statistics in Octave's order (nth_element, median, norm).
+// inverse steps. Every result of the bivariate rule is that of the
+// toolbox's M-file route to the bit: the same steps (decompose1d,
+// decompose2d, shrinkPlane, reconstructExact1d, reconstructExact2d) on the
+// same arrays, and the statistics in Octave's order (nth_element, median,
+// norm). dydenoise2's Gaussian scale mixture (gsm.h) is compiled only.
 //
 // Planes are column-major M x N arrays (element (r, c) at r + c * M). Inputs
 // are only read and finite; no output aliases an input. Between scales each
@@ -20,6 +21,10 @@
 #include <functional>
 
 #include "core/stop_check.h"
+
+// How the detail coefficients are estimated: the bivariate rule with its
+// window (shrink.h), or the Gaussian scale mixture (gsm.h).
+enum class DenoiseModel { kBivariate, kGsm };
 
 // The standard deviation of the detail of each scale 0 ... J-1 of the
 // forward cascade for white noise of unit variance, away from the borders,
@@ -60,9 +65,12 @@ double noiseLevel1d(const double* DETAIL, int N, int J, const StopCheck& stop);
 // the coarsest), from the coarsest scale down, rebuilt with the exact inverse
 // from the LOWPASS of scale J-1. Holds the LOWPASS entering each scale until
 // its scale is done and, of the details, only the planes of the scale at hand
-// and of its parents: at most J + 4 planes of scratch besides Y.
+// and of its parents: at most J + 4 planes of scratch besides Y. With model
+// kGsm, each scale's two planes are estimated together by gsmScale (gsm.h)
+// for the image's noise level sigma, in place of the bivariate rule (noise
+// and window then unused).
 void denoise2d(const double* X, double* Y, int M, int N, int J, const double* noise, int window,
-               const StopCheck& stop);
+               const StopCheck& stop, DenoiseModel model = DenoiseModel::kBivariate, double sigma = 0);
 
 // The same for a signal of N samples (constant sqrt(3), sqrt(2) at the
 // coarsest). When sigma < 0 the noise level is estimated (noiseLevel1d) and
@@ -75,9 +83,10 @@ double denoise1d(const double* x, double* y, int N, int J, double sigma, int win
 
 // dydenoise2's route for one grey image: sigma < 0 estimates the noise level
 // (noiseLevel2d with patchNoise2d), the noise levels are sigma times
-// noiseGains(J, 2), then denoise2d. Returns and sets as denoise1d does.
+// noiseGains(J, 2), then denoise2d with model. Returns and sets as
+// denoise1d does.
 double denoiseImage(const double* X, double* Y, int M, int N, int J, double sigma, int window, bool* noiseOk,
-                    const StopCheck& stop);
+                    const StopCheck& stop, DenoiseModel model = DenoiseModel::kBivariate);
 
 // The count elements of X denoised by route in units where their largest
 // magnitude is in (1/2, 1]: X times 2^-k (k from the largest magnitude, 0 for

@@ -5,8 +5,10 @@
 // channel, for a nonempty image; the work is done in units where its largest
 // magnitude is in (1/2, 1].
 //   [Y, SIGMA] = denoise_dydenoise2(X, SETTINGS)
-// SETTINGS: struct('Scales', J, 'Window', W, 'SIGMA', S or []); SIGMA is the
-// noise level used, in X's units (0: Y is X).
+// SETTINGS: struct('Scales', J, 'Window', W, 'SIGMA', S or []) and
+// optionally 'Model', 0 (the bivariate rule, as without it) or 1 (the
+// Gaussian scale mixture of denoise/gsm.h; Window is then unused); SIGMA is
+// the noise level used, in X's units (0: Y is X).
 
 #include "denoise/denoise_chain.h"
 #include "denoise/denoise_settings.h"
@@ -26,7 +28,7 @@ void denoiseDydenoise2Gateway(HostCall& call) {
     call.fail("dydenoise2:badInput", "denoise_dydenoise2 requires a nonempty finite real full double matrix [X]");
   const DenoiseSettings settings =
       readDenoiseSettings(call, IN_SETTINGS, "dydenoise2:badInput",
-                          "denoise_dydenoise2 requires the settings Scales, Window and SIGMA [SETTINGS]");
+                          "denoise_dydenoise2 requires the settings Scales, Window and SIGMA [SETTINGS]", true);
 
   // Do the job.
   const int M = static_cast<int>(call.rows(IN_X));
@@ -41,7 +43,8 @@ void denoiseDydenoise2Gateway(HostCall& call) {
       [&] {
         *sigma = denoiseInUnits(X, Y, static_cast<std::size_t>(M) * static_cast<std::size_t>(N), settings.sigma,
                                 [&](const double* U, double level) {
-                                  return denoiseImage(U, Y, M, N, settings.J, level, settings.window, &noiseOk, stop);
+                                  return denoiseImage(U, Y, M, N, settings.J, level, settings.window, &noiseOk, stop,
+                                                      settings.gsm ? DenoiseModel::kGsm : DenoiseModel::kBivariate);
                                 });
       },
       "dydenoise2:outOfMemory", "dydenoise2 could not obtain working memory.");

@@ -3,7 +3,8 @@
 
 // The settings by name that dydenoise1 and dydenoise2 pass their compiled
 // routes (denoise_dydenoise1, denoise_dydenoise2) after checking them: a
-// 1-by-1 struct of Scales, Window and SIGMA ([] to estimate it). A chain is reached only from its M-file, so a refusal here names
+// 1-by-1 struct of Scales, Window and SIGMA ([] to estimate it), for
+// dydenoise2 also Model. A chain is reached only from its M-file, so a refusal here names
 // the caller's mistake in the chain's words.
 
 #include <cmath>
@@ -17,14 +18,21 @@ struct DenoiseSettings {
   int J = 1;
   int window = 1;
   double sigma = -1;  // < 0: estimate it
+  bool gsm = false;   // the Gaussian scale mixture in place of the bivariate rule
 };
 
-inline DenoiseSettings readDenoiseSettings(HostCall& call, int a, const char* identifier, const char* refusal) {
+// withModel: the struct may also hold Model, 0 (the bivariate rule, as when
+// it is absent) or 1 (the Gaussian scale mixture).
+inline DenoiseSettings readDenoiseSettings(HostCall& call, int a, const char* identifier, const char* refusal,
+                                           bool withModel = false) {
   if (!call.isStruct(a) || call.elementCount(a) != 1) call.fail(identifier, refusal);
+  bool hasModel = false;
   for (std::size_t f = 0; f < call.fieldCount(a); ++f) {
     const char* name = call.fieldName(a, f);
+    const bool model = withModel && std::strcmp(name, "Model") == 0;
+    hasModel = hasModel || model;
     const bool known = std::strcmp(name, "Scales") == 0 || std::strcmp(name, "Window") == 0 ||
-                       std::strcmp(name, "SIGMA") == 0;
+                       std::strcmp(name, "SIGMA") == 0 || model;
     if (!known) call.fail(identifier, refusal);
   }
   std::size_t n = 0;
@@ -41,6 +49,11 @@ inline DenoiseSettings readDenoiseSettings(HostCall& call, int a, const char* id
   const double* sigma = call.doubleField(a, "SIGMA", &n);
   if (!sigma || n > 1 || (n == 1 && !(std::isfinite(sigma[0]) && sigma[0] >= 0))) call.fail(identifier, refusal);
   if (n == 1) s.sigma = sigma[0];
+  if (hasModel) {
+    const double* model = call.doubleField(a, "Model", &n);
+    if (!model || n != 1 || !(model[0] == 0 || model[0] == 1)) call.fail(identifier, refusal);
+    s.gsm = model[0] == 1;
+  }
   return s;
 }
 

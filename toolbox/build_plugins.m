@@ -58,13 +58,15 @@ function [built, varargout] = build_plugins(varargin)
 %
 %   See also MKOCTFILE, MEX, MEXEXT.
 
-  % Sources of the core that take options of their own with GCC and Clang on
-  % x86 (as core/CMakeLists.txt gives them). AVX2 comes without FMA, and
+  % Sources that take options of their own with GCC and Clang on x86 (as
+  % core/CMakeLists.txt and denoise/CMakeLists.txt give them; the loops of
+  % gsm.cpp are vectorised at -O3). AVX2 comes without FMA, and
   % -ffp-contract=off keeps AVX-512's out: every product and every sum stays
   % rounded on its own.
   x86SourceFlags = {
     'core/simd_kernels_avx2.cpp', {'-mavx2', '-mno-fma'}
     'core/simd_kernels_avx512.cpp', {'-mavx512f'}
+    'denoise/gsm.cpp', {'-O3'}
   };
 
   dy_check_output_count('build_plugins', nargout, {'BUILT'});

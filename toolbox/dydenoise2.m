@@ -53,6 +53,18 @@ function [Y, SIGMA, varargout] = dydenoise2(X, varargin)
 %                   (default 1; more gain little; 0 gives the exact inverse).
 %     'Window'      the side of the window of the local signal level, odd
 %                   (default 15).
+%     'Model'       how the coefficients are estimated: 'bivariate'
+%                   (default) the rule above; 'gsm' a Gaussian scale mixture
+%                   (Portilla et al. 2003): each coefficient estimated in the
+%                   least-squares sense from the 3-by-3 neighbours of both
+%                   detail planes of its scale and their two parents, with
+%                   the covariance the filters give the noise computed
+%                   exactly, the signal's per scale from the image, and a
+%                   hidden local multiplier of the signal's level averaged
+%                   out. It keeps fine texture better and takes several
+%                   times longer (docs/performance.md); it has no window,
+%                   and is rebuilt with the exact inverse ('Method'
+%                   'exact').
 %
 %   The noise level of each scale is SIGMA times the gain of the filters
 %   that produce that scale, computed from their taps. The borders need no
@@ -92,7 +104,10 @@ function [Y, SIGMA, varargout] = dydenoise2(X, varargin)
   if ~all(isfinite(X(:)))
     error('dydenoise2:badInput', 'dydenoise2 requires X to be finite: the noise level and the thresholds need it');
   end
-  options = dy_denoise_options('dydenoise2', min(size(X, 1), size(X, 2)), varargin, 5);
+  options = dy_denoise_options('dydenoise2', min(size(X, 1), size(X, 2)), varargin, 5, {'bivariate', 'gsm'});
+  if strcmp(options.Model, 'gsm') && strcmp(options.Method, 'lsq') && options.Iterations > 0
+    error('dydenoise2:badOption', 'dydenoise2 requires ''Method'' to be ''exact'' with ''Model'' ''gsm''');
+  end
   window = options.Window;
   if isempty(window)
     window = 15;
@@ -118,7 +133,8 @@ function [Y, SIGMA] = denoise(X, options, window)
     [Y, SIGMA] = dy_denoise_unit(@dy_denoise_reference2, X, options, window);
     return;
   end
-  settings = struct('Scales', double(options.Scales), 'Window', double(window), 'SIGMA', options.SIGMA);
+  settings = struct('Scales', double(options.Scales), 'Window', double(window), 'SIGMA', options.SIGMA, ...
+                    'Model', double(strcmp(options.Model, 'gsm')));
   try
     [Y, SIGMA] = denoise_dydenoise2(X, settings);
   catch err
@@ -152,7 +168,16 @@ end
 %! Y = dydenoise2(U, 20);
 %! assert(isa(Y, 'uint8') && isequal(Y, uint8(dydenoise2(double(U), 20))));
 %! assert(isa(dydenoise2(rand(32) > 0.5), 'double'));
+%!test
+%! ## 'Model' 'gsm': pure noise mostly removed, a constant image kept.
+%! randn('state', 4);
+%! [Y, sigma] = dydenoise2(0.3 * randn(96), [], 'Model', 'gsm');
+%! assert(abs(sigma - 0.3) < 0.03 && std(Y(:)) < 0.3 / 4);
+%! Y = dydenoise2(5 * ones(32), 1, 'Model', 'GSM');
+%! assert(max(abs(Y(:) - 5)) < 1e-12);
 %!error id=dydenoise2:badOption Y = dydenoise2(ones(32), [], 'Window', 4);
+%!error <'Model' to be 'bivariate' or 'gsm'> Y = dydenoise2(ones(32), [], 'Model', 'wiener');
+%!error <'exact' with 'Model' 'gsm'> Y = dydenoise2(ones(32), [], 'Model', 'gsm', 'Method', 'lsq');
 %!error id=dydenoise2:badInput Y = dydenoise2([1 NaN; 1 1]);
 %!demo
 %! ## Blocks with noise, and the blocks denoised.

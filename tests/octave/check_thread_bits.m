@@ -87,5 +87,6 @@ function cases = thread_cases()
     'dyrectile2', {@() dyrectile2(Lc, Hc, Vc, tile, [M N], [1 1]), 1}
     'dyedges2 (dyedgemap2)', {@() dyedges2(scene), 1}
     'dydenoise3 (denoise_dydenoise3)', {@() dydenoise3(volume), 2}
+    'dydenoise2 Model gsm', {@() dydenoise2(scene, [], 'Model', 'gsm'), 2}
   };
 end

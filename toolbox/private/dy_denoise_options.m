@@ -1,13 +1,14 @@
 % Copyright (c) 2026-2027 the dywave authors
 % SPDX-License-Identifier: BSD-3-Clause
 
-function options = dy_denoise_options(caller, shortest, args, largest)
+function options = dy_denoise_options(caller, shortest, args, largest, models)
 %DY_DENOISE_OPTIONS  SIGMA and the name-value options of DYDENOISE1 and
 %   DYDENOISE2, parsed for CALLER from the cell ARGS, for an input whose
 %   shortest side (a signal: its length) is SHORTEST: Scales (default
 %   min(LARGEST, floor(log2(SHORTEST)) - 2), at least 1), Method ('exact'
 %   or 'lsq'), Iterations (whole, >= 0, finite: CALLER:badIterations) and
-%   Window (odd, >= 1; [] leaves the default to the caller). A first
+%   Window (odd, >= 1; [] leaves the default to the caller); with MODELS (a
+%   cell of names, the first the default) also Model, one of them. A first
 %   argument that is text is the first option's name: SIGMA is then not
 %   given. Every refusal names the argument.
   sigma = [];
@@ -24,6 +25,9 @@ function options = dy_denoise_options(caller, shortest, args, largest)
   parser.addParameter('Method', 'exact', @(m) true);
   parser.addParameter('Iterations', 1, @(n) true);
   parser.addParameter('Window', [], @(n) true);
+  if nargin >= 5
+    parser.addParameter('Model', models{1}, @(m) true);
+  end
   try
     parser.parse(args{:});
   catch err
@@ -51,6 +55,13 @@ function options = dy_denoise_options(caller, shortest, args, largest)
     error([caller ':badOption'], '%s requires ''Method'' to be ''exact'' or ''lsq''', caller);
   end
   options.Method = lower(method);
+  if nargin >= 5
+    model = options.Model;
+    if ~(ischar(model) && isrow(model) && any(strcmpi(model, models)))
+      error([caller ':badOption'], '%s requires ''Model'' to be ''%s''', caller, strjoin(models, ''' or '''));
+    end
+    options.Model = lower(model);
+  end
   options.Iterations = dy_check_option(caller, 'Iterations', options.Iterations, 1, @(n) n >= 0 && n == fix(n), ...
                                        'a finite whole number >= 0', 'badIterations');
   window = options.Window;

@@ -1,0 +1,300 @@
+// SPDX-License-Identifier: BSD-3-Clause
+#include "denoise/gsm.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+#include "core/parallel.h"
+#include "forward1d/decompose1d.h"
+
+extern "C" void dsyev_(const char* jobz, const char* uplo, const int* n, double* a, const int* lda, double* w,
+                       double* work, const int* lwork, int* info, std::size_t jobzLength, std::size_t uploLength);
+
+namespace {
+
+constexpr int kMaxLength = 20;  // 3 x 3 of two planes and two parents
+
+// The model's settings, chosen on the tuning images of bench/denoise: ln z
+// in [-20.5, 1.5] at 12 values; directions of y where the noise's variance
+// is below 1e-6 of its largest are passed through.
+constexpr int kZ = 12;
+constexpr double kLogZLow = -20.5;
+constexpr double kLogZHigh = 1.5;
+constexpr double kRank = 1e-6;
+
+int clampIndex(long long i, int n) { return i < 0 ? 0 : (i >= n ? n - 1 : static_cast<int>(i)); }
+
+// Eigenvalues (ascending) and eigenvectors (columns of `vectors`, n x n
+// column-major) of the symmetric n x n matrix a.
+bool symmetricEigen(const double* a, int n, double* values, double* vectors) {
+  std::copy(a, a + n * n, vectors);
+  int info = 0, lwork = -1;
+  double query = 0;
+  dsyev_("V", "U", &n, vectors, &n, values, &query, &lwork, &info, 1, 1);
+  lwork = std::max(static_cast<int>(query), 3 * n);
+  std::vector<double> work(static_cast<std::size_t>(lwork));
+  dsyev_("V", "U", &n, vectors, &n, values, work.data(), &lwork, &info, 1, 1);
+  return info == 0;
+}
+
+// sum over t of a[t] b[t + k], both L long
+double crossCorrelation(const double* a, const double* b, int L, int k) {
+  double sum = 0;
+  for (int t = std::max(0, -k); t < std::min(L, L - k); ++t) sum += a[t] * b[t + k];
+  return sum;
+}
+
+// One element of the neighbourhood vector: a plane (0 H, 1 V, 2 parent H,
+// 3 parent V) read at (r + rowOffset, c + columnOffset); its response
+// factors along the rows and along the columns.
+struct Element {
+  int plane;
+  int rowOffset, columnOffset;
+  const double* rowFactor;
+  const double* columnFactor;
+};
+
+}  // namespace
+
+void impulseResponses(int J, int L, double* smooth, double* detail) {
+  const std::size_t length = static_cast<std::size_t>(L);
+  std::fill(smooth, smooth + length, 0.0);
+  smooth[(L - 1) / 2] = 1;
+  for (int j = 0; j <= J; ++j)
+    decompose1d(smooth + j * length, smooth + (j + 1) * length, detail + j * length, j, L);
+}
+
+void gsmScale(const double* H, const double* V, const double* parentH, const double* parentV, double* outH,
+              double* outV, int M, int N, int j, double sigma, const StopCheck& stop) {
+  const std::size_t m = static_cast<std::size_t>(M);
+  const std::size_t plane = m * static_cast<std::size_t>(N);
+  // Noise this far below the coefficients (in units, at most about 1) leaves
+  // them as they are, to the last place.
+  if (!(sigma >= 1e-150)) {
+    std::copy(H, H + plane, outH);
+    std::copy(V, V + plane, outV);
+    return;
+  }
+  const double inverse = 1.0 / sigma;
+  const bool paired = parentH != nullptr && parentV != nullptr;
+  const int D = paired ? 20 : 18;
+  const int spacing = 1 << j;
+  const int along = 1 << j;
+  const int across = 1 << std::max(j - 1, 0);
+  // The 1D responses, long enough for the scales and offsets at hand (but
+  // no longer than some times the image: beyond it the planes fold too).
+  const int top = paired ? j + 1 : j;
+  long long wanted = 12LL * (1LL << top) + 8LL * spacing + 65;
+  wanted = std::min<long long>(wanted, 16LL * std::max(M, N) + 65);
+  const int L = static_cast<int>(wanted | 1);
+  const std::size_t length = static_cast<std::size_t>(L);
+  std::vector<double> smooth(length * static_cast<std::size_t>(top + 2)),
+      detail(length * static_cast<std::size_t>(top + 1));
+  impulseResponses(top, L, smooth.data(), detail.data());
+  const double* sj = smooth.data() + j * length;
+  const double* dj = detail.data() + j * length;
+  const double* sp = smooth.data() + top * length;
+  const double* dp = detail.data() + top * length;
+  std::vector<Element> elements;
+  for (int which = 0; which < 2; ++which)
+    for (int dc = -1; dc <= 1; ++dc)
+      for (int dr = -1; dr <= 1; ++dr)
+        elements.push_back({which, dr * spacing, dc * spacing, which == 0 ? sj : dj, which == 0 ? dj : sj});
+  if (paired) {
+    elements.push_back({2, -across, -along, sp, dp});
+    elements.push_back({3, -along, -across, dp, sp});
+  }
+  const int centreH = 4, centreV = 13;
+  // The noise covariance in units of the noise, exact.
+  double Cw[kMaxLength * kMaxLength];
+  for (int a = 0; a < D; ++a)
+    for (int b = 0; b < D; ++b) {
+      const Element& e = elements[a];
+      const Element& f = elements[b];
+      Cw[a + b * D] = crossCorrelation(e.rowFactor, f.rowFactor, L, f.rowOffset - e.rowOffset) *
+                      crossCorrelation(e.columnFactor, f.columnFactor, L, f.columnOffset - e.columnOffset);
+    }
+  const double* planes[4] = {H, V, parentH, parentV};
+  // y in units of the noise.
+  auto gather = [&](int r, int c, double* y) {
+    for (int e = 0; e < D; ++e) {
+      const Element& el = elements[e];
+      y[e] = planes[el.plane][clampIndex(static_cast<long long>(r) + el.rowOffset, M) +
+                              clampIndex(static_cast<long long>(c) + el.columnOffset, N) * m] *
+             inverse;
+    }
+  };
+  // The signal's covariance: y y' summed down each column, then over the
+  // columns in order.
+  const int pairs = D * (D + 1) / 2;
+  std::vector<double> columnSums(static_cast<std::size_t>(N) * pairs, 0.0);
+  parallelFor(static_cast<std::size_t>(N), grainFor(m * 50), [&](std::size_t begin, std::size_t end) {
+    double y[kMaxLength];
+    for (std::size_t c = begin; c < end; ++c) {
+      double* sums = columnSums.data() + c * pairs;
+      for (int r = 0; r < M; ++r) {
+        gather(r, static_cast<int>(c), y);
+        int p = 0;
+        for (int b = 0; b < D; ++b)
+          for (int a = 0; a <= b; ++a) sums[p++] += y[a] * y[b];
+      }
+    }
+  });
+  stopIfRequested(stop);
+  double Cy[kMaxLength * kMaxLength];
+  {
+    std::vector<double> total(pairs, 0.0);
+    for (int c = 0; c < N; ++c)
+      for (int p = 0; p < pairs; ++p) total[p] += columnSums[static_cast<std::size_t>(c) * pairs + p];
+    const double count = static_cast<double>(M) * static_cast<double>(N);
+    int p = 0;
+    for (int b = 0; b < D; ++b)
+      for (int a = 0; a <= b; ++a) {
+        Cy[a + b * D] = Cy[b + a * D] = total[p] / count;
+        ++p;
+      }
+  }
+  columnSums.clear();
+  columnSums.shrink_to_fit();
+  // C_w = E diag(mu) E'. The frame is redundant: white noise leaves some
+  // directions of y (nearly) empty, and the signal obeys the same
+  // constraints there, so the estimate works in the R directions where mu is
+  // above `rank` times the largest, and passes y's part in the others
+  // through.
+  double mu[kMaxLength], E[kMaxLength * kMaxLength];
+  double lambda[kMaxLength], Q[kMaxLength * kMaxLength];
+  const auto passThrough = [&] {
+    std::copy(H, H + plane, outH);
+    std::copy(V, V + plane, outV);
+  };
+  if (!symmetricEigen(Cw, D, mu, E)) return passThrough();
+  const double largest = std::max(mu[D - 1], 0.0);
+  int first = 0;
+  while (first < D - 1 && !(mu[first] > kRank * largest)) ++first;
+  const int R = D - first;
+  // Whitening: B = diag(1 / sqrt(mu)) E_R' (R x D); W = B C_y B' - I.
+  double B[kMaxLength * kMaxLength];  // B[n + a * R]
+  for (int n = 0; n < R; ++n)
+    for (int a = 0; a < D; ++a) B[n + a * R] = E[a + (first + n) * D] / std::sqrt(mu[first + n]);
+  double W[kMaxLength * kMaxLength], T[kMaxLength * kMaxLength];
+  for (int n = 0; n < R; ++n)
+    for (int b = 0; b < D; ++b) {
+      double s = 0;
+      for (int a = 0; a < D; ++a) s += B[n + a * R] * Cy[a + b * D];
+      T[n + b * R] = s;
+    }
+  for (int n = 0; n < R; ++n)
+    for (int k = 0; k < R; ++k) {
+      double s = 0;
+      for (int b = 0; b < D; ++b) s += T[n + b * R] * B[k + b * R];
+      W[n + k * R] = s - (n == k ? 1.0 : 0.0);
+    }
+  for (int n = 0; n < R; ++n)
+    for (int k = 0; k < n; ++k) W[n + k * R] = W[k + n * R] = (W[n + k * R] + W[k + n * R]) / 2;
+  if (!symmetricEigen(W, R, lambda, Q)) return passThrough();
+  for (int n = 0; n < R; ++n) lambda[n] = std::max(lambda[n], 0.0);
+  // v = Q' B y; the centres' estimates are rows of E_R diag(sqrt(mu)) Q;
+  // the part of y outside the R directions, E_0 E_0' y, passes through.
+  double P[kMaxLength * kMaxLength];  // P[n + a * R] = (Q' B)(n, a)
+  for (int n = 0; n < R; ++n)
+    for (int a = 0; a < D; ++a) {
+      double s = 0;
+      for (int k = 0; k < R; ++k) s += Q[k + n * R] * B[k + a * R];
+      P[n + a * R] = s;
+    }
+  double rowH[kMaxLength], rowV[kMaxLength], passH[kMaxLength], passV[kMaxLength];
+  for (int n = 0; n < R; ++n) {
+    double h = 0, v = 0;
+    for (int k = 0; k < R; ++k) {
+      const double root = std::sqrt(mu[first + k]);
+      h += E[centreH + (first + k) * D] * root * Q[k + n * R];
+      v += E[centreV + (first + k) * D] * root * Q[k + n * R];
+    }
+    rowH[n] = h;
+    rowV[n] = v;
+  }
+  const bool passing = first > 0;
+  for (int a = 0; a < D; ++a) {
+    double h = 0, v = 0;
+    for (int k = 0; k < first; ++k) {
+      h += E[centreH + k * D] * E[a + k * D];
+      v += E[centreV + k * D] * E[a + k * D];
+    }
+    passH[a] = h;
+    passV[a] = v;
+  }
+  // The grid of z: per value, 1 / (z lambda + 1), z lambda / (z lambda + 1)
+  // and the log of the determinant's factor.
+  constexpr int Z = kZ;
+  // Stored z fastest, so that the loops over z run side by side.
+  std::vector<double> keep(static_cast<std::size_t>(Z) * R), gain(static_cast<std::size_t>(Z) * R), logDet(Z);
+  for (int k = 0; k < Z; ++k) {
+    const double logZ = kLogZLow + (kLogZHigh - kLogZLow) * k / (Z - 1);
+    const double z = std::exp(logZ);
+    double sum = 0;
+    for (int n = 0; n < R; ++n) {
+      const double zl = z * lambda[n];
+      keep[n * Z + k] = 1.0 / (zl + 1.0);
+      gain[n * Z + k] = zl / (zl + 1.0);
+      sum += std::log1p(zl);
+    }
+    logDet[k] = -0.5 * sum;
+  }
+  // P by columns: Pc[a * R + n] = P(n, a).
+  double Pc[kMaxLength * kMaxLength];
+  for (int n = 0; n < R; ++n)
+    for (int a = 0; a < D; ++a) Pc[a * R + n] = P[n + a * R];
+  parallelFor(static_cast<std::size_t>(N), grainFor(m * 200), [&](std::size_t begin, std::size_t end) {
+    double y[kMaxLength], v[kMaxLength];
+    double quad[kZ], xh[kZ], xv[kZ];
+    for (std::size_t cc = begin; cc < end; ++cc) {
+      const int c = static_cast<int>(cc);
+      for (int r = 0; r < M; ++r) {
+        gather(r, c, y);
+        for (int n = 0; n < R; ++n) v[n] = 0;
+        for (int a = 0; a < D; ++a) {
+          const double ya = y[a];
+          const double* column = Pc + a * R;
+          for (int n = 0; n < R; ++n) v[n] += column[n] * ya;
+        }
+        for (int k = 0; k < Z; ++k) quad[k] = xh[k] = xv[k] = 0;
+        for (int n = 0; n < R; ++n) {
+          const double qn = v[n] * v[n], hn = rowH[n] * v[n], vn = rowV[n] * v[n];
+          const double* kk = keep.data() + n * Z;
+          const double* gg = gain.data() + n * Z;
+          for (int k = 0; k < Z; ++k) {
+            quad[k] += qn * kk[k];
+            xh[k] += hn * gg[k];
+            xv[k] += vn * gg[k];
+          }
+        }
+        double best = -HUGE_VAL;
+        for (int k = 0; k < Z; ++k) {
+          quad[k] = logDet[k] - 0.5 * quad[k];
+          best = std::max(best, quad[k]);
+        }
+        double weights = 0, sumH = 0, sumV = 0;
+        // Values of z whose weight is below 2^-52 of the largest add nothing.
+        for (int k = 0; k < Z; ++k) {
+          if (quad[k] - best < -36.0) continue;
+          const double p = std::exp(quad[k] - best);
+          weights += p;
+          sumH += p * xh[k];
+          sumV += p * xv[k];
+        }
+        double baseH = 0, baseV = 0;
+        if (passing)
+          for (int a = 0; a < D; ++a) {
+            baseH += passH[a] * y[a];
+            baseV += passV[a] * y[a];
+          }
+        const std::size_t at = static_cast<std::size_t>(r) + cc * m;
+        outH[at] = (sumH / weights + baseH) * sigma;
+        outV[at] = (sumV / weights + baseV) * sigma;
+      }
+    }
+  });
+  stopIfRequested(stop);
+}
