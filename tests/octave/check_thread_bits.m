@@ -64,6 +64,8 @@ function cases = thread_cases()
   tile = [40 650 30 590];
   scene = X;
   scene(~isfinite(scene)) = 0;
+  signal = x;
+  signal(~isfinite(signal)) = 0;
   cases = {
     'dyfwd1 j=0', {@() dyfwd1(x, 0), 2}
     'dyfwd1 j=12', {@() dyfwd1(x, 12), 2}
@@ -85,5 +87,18 @@ function cases = thread_cases()
     'dyitile2', {@() dyitile2(Lc, Hc, Vc, tile, [M N], [1 1]), 1}
     'dyrectile2', {@() dyrectile2(Lc, Hc, Vc, tile, [M N], [1 1]), 1}
     'dyedges2 (dyedgemap2)', {@() dyedges2(scene), 1}
+    'dymaxima2 (maxima_dymaxima2)', {@() maxima_values(dymaxima2(scene, 4, 'Threshold', 0.05)), 1}
+    'dymaxima1 (maxima_dymaxima1)', {@() maxima_values(dymaxima1(signal, 5)), 1}
+    'dylipschitz1 (lipschitz_dylipschitz1)', {@() dylipschitz1(signal), 2}
   };
+end
+
+% Every value of a maxima representation in one column.
+function v = maxima_values(R)
+  v = R.lowpass(:);
+  for name = {'index', 'position', 'hor', 'ver', 'detail'}
+    if isfield(R, name{1})
+      v = [v; double(vertcat(R.(name{1}){:}))]; %#ok<AGROW>
+    end
+  end
 end
