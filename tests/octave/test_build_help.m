@@ -5,8 +5,8 @@ function test_build_help()
 % build_plugins(FOLDER) builds each plug-in as a MEX file and a native entry
 % point and puts its help file beside them, so that the call goes to the
 % native entry point and `help NAME` in that folder prints the whole help
-% text; the compiled chains of the cascades and the denoisers go to
-% FOLDER/private.
+% text; the compiled chains of the cascades, the denoisers and the maxima
+% go to FOLDER/private.
   out = tempname();
   cleanup = onCleanup(@() remove_folder(out));
   evalc('built = build_plugins(out);');
@@ -15,8 +15,9 @@ function test_build_help()
   restorePath = onCleanup(@() rmpath(out));
   [folders, names, extensions] = cellfun(@fileparts, built, 'UniformOutput', false);
   chains = strcmp(folders, fullfile(out, 'private'));
-  assert(nnz(chains) == 16 && all(strncmp(names(chains), 'cascade_', 8) | strncmp(names(chains), 'denoise_', 8)), ...
-         'build_plugins built [%s] in private/, want 8 chains twice', strjoin(names(chains), ' '));
+  chainOf = @(prefix) strncmp(names(chains), prefix, numel(prefix));
+  assert(nnz(chains) == 22 && all(chainOf('cascade_') | chainOf('denoise_') | chainOf('maxima_') | chainOf('lipschitz_')), ...
+         'build_plugins built [%s] in private/, want 11 chains twice', strjoin(names(chains), ' '));
   built = built(~chains);
   assert(nnz(strcmp(extensions(~chains), '.oct')) == numel(built) / 2 && ...
          nnz(strcmp(extensions(~chains), '.mex')) == numel(built) / 2, ...
