@@ -115,6 +115,7 @@ function test_maxima_chain()
     'uint8', uint8(100 * mixed), {}
     'huge', 1e300 * noisy, {'NoiseLevel', 2e298}
     'tiny', 1e-300 * noisy, {}
+    'median between a zero and not', halfStill(), {'Threshold', 1e4}
   };
   for i = 1:rows(lipschitz)
     [name, x, args] = lipschitz{i, :};
@@ -162,6 +163,28 @@ function test_maxima_chain()
     end
     assert(strcmp(id, refusals{i, 1}), 'refusal %d: %s, not %s', i, id, refusals{i, 1});
   end
+end
+
+% A ramp then a random walk, the ramp just long enough that half the
+% magnitudes of the finest second difference that the noise level takes its
+% median of are 0: the two middle ones are 0 and not, so the median is
+% their mean, and its lower one alone (0) would give no noise at all (with
+% a Threshold that high, fewer lines stand clear of the noise than of none).
+function x = halfStill()
+  randn('state', 5);
+  N = 512;
+  pad = min(2 ^ 6, N);   % the mirror of the default scales 1:5
+  walk = cumsum(randn(1, N)) / 8;
+  for a = 100:400
+    x = [linspace(0, 1, a), 1 + walk(1:N - a)];
+    [~, D] = dycascade1([x(pad:-1:1), x], 6);
+    [~, second] = dyfwd1(D(1, :), 0);
+    m = abs(second(pad + 1:end - 2));
+    if nnz(m == 0) == numel(m) / 2
+      return;
+    end
+  end
+  error('test_maxima_chain: no ramp gives half the magnitudes 0');
 end
 
 function R = reference2(X, J, args)
