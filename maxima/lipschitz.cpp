@@ -143,7 +143,7 @@ void lipschitz1d(const double* xIn, int N, const int* scales, int K, double thre
   // v(k + pad - s), the half sample the mean of two neighbours
   const std::size_t k0 = static_cast<std::size_t>(K);
   std::vector<double> W(k0 * n);
-  parallelFor(k0, 1, [&](std::size_t begin, std::size_t end) {
+  parallelFor(k0, grainFor(8 * padded), [&](std::size_t begin, std::size_t end) {
     for (std::size_t k = begin; k < end; ++k) {
       const int j = scales[k];
       const std::vector<double> second = secondOf(D.data() + static_cast<std::size_t>(j) * padded, j,
