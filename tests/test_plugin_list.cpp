@@ -160,6 +160,14 @@ std::vector<ListCall> listCalls() {
       {"dyshrink with a parent", "dyshrink", 1, {tileImage, tileImage, row({0.5, 0.25}), testhost::scalar(3), row({1.5, 1, 0})},
        true},
       {"dyshrink even window", "dyshrink", 1, {tileImage, kNone, one, testhost::scalar(2), row({1.5, 0, 0})}, false},
+      {"maxima_dymaxima2 image", "maxima_dymaxima2", 5, {tileImage, J2, testhost::scalar(0.1)}, true},
+      {"maxima_dymaxima2 scales too many", "maxima_dymaxima2", 5, {tileImage, testhost::scalar(4), zero}, false},
+      {"maxima_dymaxima1 row", "maxima_dymaxima1", 4, {finiteSignal, J2, zero}, true},
+      {"maxima_dymaxima1 column", "maxima_dymaxima1", 4, {column, J2, zero}, false},
+      {"lipschitz_dylipschitz1 row", "lipschitz_dylipschitz1", 5,
+       {finiteSignal, row({1, 2}), testhost::scalar(0.5), zero, kNone}, true},
+      {"lipschitz_dylipschitz1 scales apart", "lipschitz_dylipschitz1", 5,
+       {finiteSignal, row({1, 3}), testhost::scalar(0.5), zero, kNone}, false},
   };
 }
 

@@ -133,10 +133,11 @@ function [built, varargout] = build_plugins(varargin)
       objects = [objects, compileResource(host, fullfile(stringTableDir, [row.name '.rc']), objDir)]; %#ok<AGROW>
     end
     name = row.name;
-    % The denoisers' chains take a product and symmetric eigenvalues from
-    % the BLAS and LAPACK of the host, the libraries its own use.
+    % The denoisers' chains take a product and symmetric eigenvalues, and
+    % the maxima's chains the QR factorisation, product and solve of their
+    % fits, from the BLAS and LAPACK of the host, the libraries its own use.
     libraries = {};
-    if strcmp(row.library, 'dy_denoise_chain')
+    if any(strcmp(row.library, {'dy_denoise_chain', 'dy_maxima'}))
       libraries = {'-lmwlapack', '-lmwblas'};
       if host.isOctave
         libraries = strsplit(strtrim([__octave_config_info__('LAPACK_LIBS') ' ' __octave_config_info__('BLAS_LIBS')]));

@@ -58,34 +58,21 @@ function [R, varargout] = dymaxima1(x, J, varargin)
   if ~all(isfinite(x))
     error('dymaxima1:notFinite', 'dymaxima1: x must be finite');
   end
-  % The work in units where x's largest magnitude is in (1/2, 1]: no
-  % overflow, and c*x gives the same maxima with c times the values for any
-  % power of two c.
-  [x, k] = dy_unit_scale(x);
-  R = struct('kind', 'dymaxima1', 'size', [1 N], 'J', J, 'lowpass', [], ...
-             'position', {cell(1, J)}, 'detail', {cell(1, J)});
-  L = x;
-  for j = 1:J
-    [next, G] = dyfwd1(L, j - 1);
-    m = abs(G);
-    if N >= 3
-      before = [-inf, m(1:end-1)];
-      after = [m(2:end), -inf];
-      inner = m > before & m >= after;
-      % and the other sample of a peak two samples wide, within 1 % of it
-      % (the two lobes of a spike on a slope)
-      twin = (m >= 0.99 * after & [inner(2:end), false] & m >= before) | ...
-             (m >= 0.99 * before & [false, inner(1:end-1)] & m >= after);
-      inner = inner | twin;
-    else
-      inner = m == max(m);
-    end
-    pos = find(inner & m > threshold * max(m));
-    R.position{j} = pos(:) + 2 ^ (j - 1) - 1/2;
-    R.detail{j} = cast(dy_times_pow2(G(pos)', k), form.outputClass);
-    L = next;
+  % The cascade and the maxima of every scale are compiled
+  % (private/maxima_dymaxima1), in units where x's largest magnitude is in
+  % (1/2, 1]: no overflow, and c*x gives the same maxima with c times the
+  % values for any power of two c.
+  try
+    [L, position, detail, counts] = maxima_dymaxima1(x, J, threshold);
+  catch err
+    dy_not_built('dymaxima1', err, 'maxima_dymaxima1');
   end
-  R.lowpass = dy_give_back(dy_times_pow2(L, k), form);
+  R = struct('kind', 'dymaxima1', 'size', [1 N], 'J', J, 'lowpass', dy_give_back(L, form), ...
+             'position', {cell(1, J)}, 'detail', {cell(1, J)});
+  if J > 0
+    R.position = mat2cell(position, counts, 1).';
+    R.detail = mat2cell(cast(detail, form.outputClass), counts, 1).';
+  end
   if form.column
     R.size = [N 1];
   end

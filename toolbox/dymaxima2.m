@@ -70,22 +70,22 @@ function [R, varargout] = dymaxima2(X, J, varargin)
 end
 
 function R = maximaOfPlane(X, J, threshold, outputClass)
-  % The work in units where X's largest magnitude is in (1/2, 1]: no
-  % overflow, and c*X gives the same maxima with c times the values for any
-  % power of two c.
-  [X, k] = dy_unit_scale(X);
+  % The cascade, the planes moved onto the pixels, the modulus and its
+  % maxima are compiled (private/maxima_dymaxima2), in units where X's
+  % largest magnitude is in (1/2, 1]: no overflow, and c*X gives the same
+  % maxima with c times the values for any power of two c.
   [M, N] = size(X);
-  [L, H, V] = dycascade2(X, J);
-  R = struct('kind', 'dymaxima2', 'size', [M N], 'J', J, 'lowpass', cast(dy_times_pow2(L, k), outputClass), ...
+  try
+    [L, index, hor, ver, counts] = maxima_dymaxima2(X, J, threshold);
+  catch err
+    dy_not_built('dymaxima2', err, 'maxima_dymaxima2');
+  end
+  R = struct('kind', 'dymaxima2', 'size', [M N], 'J', J, 'lowpass', cast(L, outputClass), ...
              'index', {cell(1, J)}, 'hor', {cell(1, J)}, 'ver', {cell(1, J)});
-  for j = 0:J - 1
-    [GX, GY] = dy_edges_align2(H(:, :, j + 1), V(:, :, j + 1), j);
-    MOD = sqrt(GX .^ 2 + GY .^ 2);
-    % the borders keep their maxima: a neighbour outside counts as lower
-    idx = find(dy_edges_nms2(MOD, GX, GY, threshold * max(MOD(:)), true));
-    R.index{j + 1} = uint32(idx);
-    R.hor{j + 1} = cast(dy_times_pow2(GX(idx), k), outputClass);
-    R.ver{j + 1} = cast(dy_times_pow2(GY(idx), k), outputClass);
+  if J > 0
+    R.index = mat2cell(uint32(index), counts, 1).';
+    R.hor = mat2cell(cast(hor, outputClass), counts, 1).';
+    R.ver = mat2cell(cast(ver, outputClass), counts, 1).';
   end
 end
 

@@ -17,7 +17,7 @@ HERE = pathlib.Path(__file__).resolve().parent
 ROOT = HERE.parent.parent
 
 CLASSES = {"float64": "double", "float32": "single", "uint8": "uint8", "uint16": "uint16", "int16": "int16",
-           "int32": "int32", "bool": "logical"}
+           "int32": "int32", "uint32": "uint32", "bool": "logical"}
 
 
 def octave_dims(a):
@@ -73,7 +73,9 @@ class Octave:
                 identifier, _, message = err.read_text().partition("\n")
                 results.append(("error", identifier, message))
             else:
-                results.append(("ok", [read_value(scratch / ("c%d_%d" % (i, k + 1))) for k in range(nargout)]))
+                counted = scratch / ("c%d.count" % i)  # the values of struct and cell outputs one by one
+                count = int(counted.read_text()) if counted.exists() else nargout
+                results.append(("ok", [read_value(scratch / ("c%d_%d" % (i, k + 1))) for k in range(count)]))
         return results
 
 

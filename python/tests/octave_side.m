@@ -8,7 +8,10 @@ function octave_side(folder)
 %   the class and the sizes of the value and whose .bin its values as
 %   doubles in column-major order (for char, the text itself). It makes each
 %   call and writes ID_K.bin and ID_K.txt (class, sizes) for its K-th output,
-%   or ID.err (identifier, a line, then the message) for its error.
+%   or ID.err (identifier, a line, then the message) for its error. A struct
+%   output stands as the values of its fields, element after element and
+%   field after field in their order, a cell as its elements (each in turn
+%   so), and ID.count holds how many values the call wrote.
   fid = fopen(fullfile(folder, 'cases.txt'), 'r');
   line = fgetl(fid);
   while ischar(line)
@@ -20,9 +23,14 @@ function octave_side(folder)
     outputs = cell(1, count);
     try
       [outputs{:}] = feval(name, args{:});
-      for k = 1:count
+      % a struct or cell output stands as its values one after the other
+      outputs = flatten(outputs);
+      for k = 1:numel(outputs)
         writeValue(fullfile(folder, sprintf('%s_%d', id, k)), outputs{k});
       end
+      out = fopen(fullfile(folder, [id '.count']), 'w');
+      fprintf(out, '%d', numel(outputs));
+      fclose(out);
     catch err
       out = fopen(fullfile(folder, [id '.err']), 'w');
       fprintf(out, '%s\n%s', err.identifier, err.message);
@@ -58,4 +66,23 @@ function writeValue(stem, value)
   fid = fopen([stem '.bin'], 'w');
   fwrite(fid, double(value), 'double');
   fclose(fid);
+end
+
+function pieces = flatten(values)
+  pieces = {};
+  for k = 1:numel(values)
+    value = values{k};
+    if isstruct(value)
+      names = fieldnames(value);
+      for e = 1:numel(value)
+        for f = 1:numel(names)
+          pieces = [pieces, flatten({value(e).(names{f})})]; %#ok<AGROW>
+        end
+      end
+    elseif iscell(value)
+      pieces = [pieces, flatten(value(:).')]; %#ok<AGROW>
+    else
+      pieces{end + 1} = value; %#ok<AGROW>
+    end
+  end
 end

@@ -45,6 +45,9 @@ TONE16 = (rng.random(70) * 65535).astype(np.uint16)
 TONE_INT16 = (rng.standard_normal((45, 1)) * 30000).astype(np.int16)
 STEP8 = np.clip(np.where(np.arange(24)[None, :] < 12, 1.0, 254.0) + rng.standard_normal((20, 24)) * 4, 0, 255
                 ).astype(np.uint8)  # its denoised values pass both ends of uint8
+_T = np.arange(1.0, 513.0)
+KINKS = ((_T > 150.5) + 2 * np.sqrt(np.abs(_T - 300.3)) / 32 + np.abs(_T - 420.2) / 200
+         + 0.01 * rng.standard_normal(512))[None, :]
 HALVES = np.array([[0.5, -0.5, 1.5, -2.5, 0.49999999999999994, -0.49999999999999994, 2.5000000000000004,
                     32766.5, 32767.5, -32768.5, -40000.0, 1e300, -1e300, 7.0]])
 
@@ -133,6 +136,43 @@ CALLS = [
      lambda: with_sigma_row(dywave.dydenoise1(TONE16[None, :], 5000))),
     ("dydenoise1 int16 column", ("dydenoise1", 2, [TONE_INT16, "Scales", 3]),
      lambda: with_sigma_row(dywave.dydenoise1(TONE_INT16, scales=3))),
+    ("dymaxima2", ("dymaxima2", 1, [NOISY, 3]), lambda: (dywave.dymaxima2(NOISY, 3),)),
+    ("dymaxima2 threshold, Fortran order", ("dymaxima2", 1, [FINITE, 2, "Threshold", 0.2]),
+     lambda: (dywave.dymaxima2(np.asfortranarray(FINITE), 2, threshold=0.2),)),
+    ("dymaxima2 colour single", ("dymaxima2", 1, [COLOUR, 2]), lambda: (dywave.dymaxima2(COLOUR, 2),)),
+    ("dymaxima2 uint8 J=0", ("dymaxima2", 1, [GREY8, 0]), lambda: (dywave.dymaxima2(GREY8, 0),)),
+    ("dymaxima1 row", ("dymaxima1", 1, [TONE, 4]), lambda: (dywave.dymaxima1(TONE, 4),)),
+    ("dymaxima1 1-D as a row, threshold 1", ("dymaxima1", 1, [TONE, 3, "Threshold", 1]),
+     lambda: (dywave.dymaxima1(TONE.reshape(-1), 3, threshold=1),)),
+    ("dymaxima1 int16 column", ("dymaxima1", 1, [TONE_INT16, 3]), lambda: (dywave.dymaxima1(TONE_INT16, 3),)),
+    ("dylipschitz1", ("dylipschitz1", 3, [KINKS]), lambda: dywave.dylipschitz1(KINKS)),
+    ("dylipschitz1 options", ("dylipschitz1", 3, [KINKS, "Scales", np.array([[2.0, 3.0, 4.0]]), "Threshold", 2,
+                                                  "NoiseLevel", 0.01, "MinStrength", 0]),
+     lambda: dywave.dylipschitz1(KINKS, scales=[2, 3, 4], threshold=2, noise_level=0.01, min_strength=0)),
+    ("dylipschitz1 single column", ("dylipschitz1", 3, [KINKS.T.astype(np.float32)]),
+     lambda: dywave.dylipschitz1(KINKS.T.astype(np.float32))),
+    ("dylipschitz1 15 samples", ("dylipschitz1", 3, [KINKS[:, :15]]), lambda: dywave.dylipschitz1(KINKS[:, :15])),
+    # Refusals.
+    ("dymaxima2 not finite", ("dymaxima2", 1, [IMAGE, 1]), lambda: dywave.dymaxima2(IMAGE, 1)),
+    ("dymaxima2 J too large", ("dymaxima2", 1, [FINITE, 6]), lambda: dywave.dymaxima2(FINITE, 6)),
+    ("dymaxima2 threshold -1", ("dymaxima2", 1, [FINITE, 1, "Threshold", -1]),
+     lambda: dywave.dymaxima2(FINITE, 1, threshold=-1)),
+    ("dymaxima2 four channels", ("dymaxima2", 1, [np.zeros((5, 6, 4)), 1]), lambda: dywave.dymaxima2(np.zeros((5, 6, 4)), 1)),
+    ("dymaxima1 not finite", ("dymaxima1", 1, [SIGNAL[None, :], 2]), lambda: dywave.dymaxima1(SIGNAL, 2)),
+    ("dymaxima1 J too large", ("dymaxima1", 1, [TONE, 7]), lambda: dywave.dymaxima1(TONE, 7)),
+    ("dymaxima1 a matrix", ("dymaxima1", 1, [FINITE, 1]), lambda: dywave.dymaxima1(FINITE, 1)),
+    ("dylipschitz1 not finite", ("dylipschitz1", 2, [SIGNAL[None, :]]), lambda: dywave.dylipschitz1(SIGNAL)),
+    ("dylipschitz1 Scales apart", ("dylipschitz1", 2, [KINKS, "Scales", np.array([[1.0, 3.0]])]),
+     lambda: dywave.dylipschitz1(KINKS, scales=[1, 3])),
+    ("dylipschitz1 Scales one", ("dylipschitz1", 2, [KINKS, "Scales", 3]), lambda: dywave.dylipschitz1(KINKS, scales=3)),
+    ("dylipschitz1 Scales 2.5", ("dylipschitz1", 2, [KINKS, "Scales", np.array([[2.5, 3.5]])]),
+     lambda: dywave.dylipschitz1(KINKS, scales=[2.5, 3.5])),
+    ("dylipschitz1 Scales too large", ("dylipschitz1", 2, [KINKS, "Scales", np.array([[7.0, 8.0]])]),
+     lambda: dywave.dylipschitz1(KINKS, scales=[7, 8])),
+    ("dylipschitz1 NoiseLevel -1", ("dylipschitz1", 2, [KINKS, "NoiseLevel", -1]),
+     lambda: dywave.dylipschitz1(KINKS, noise_level=-1)),
+    ("dylipschitz1 Threshold text", ("dylipschitz1", 2, [KINKS, "Threshold", "high"]),
+     lambda: dywave.dylipschitz1(KINKS, threshold="high")),
     # Refusals.
     ("dyfwd3 single", ("dyfwd3", 4, [VOLUME32, 0]), lambda: dywave.dyfwd3(VOLUME32, 0)),
     ("dyrec3 sizes differ", ("dyrec3", 1, VOLUMES[:3] + [VOLUME[:, :, :4], 1]),
@@ -246,6 +286,22 @@ def octave_results(octave, tmp_path_factory):
     return octave.run([c[1] for c in CALLS], tmp_path_factory.mktemp("octave"))
 
 
+def flatten(outputs):
+    """The outputs as octave_side.m writes them: a dict (a struct) as its values in order, a list (a cell or a
+    struct array) as its elements, each in turn so; a Python number as Octave's 1 x 1 double."""
+    flat = []
+    for out in outputs:
+        if isinstance(out, dict):
+            flat += flatten(list(out.values()))
+        elif isinstance(out, list):
+            flat += flatten(out)
+        elif isinstance(out, (int, float)):
+            flat.append(np.array([[float(out)]]))
+        else:
+            flat.append(out)
+    return flat
+
+
 def bits(values):
     return np.ascontiguousarray(values, dtype=np.float64).view(np.uint64)
 
@@ -261,12 +317,16 @@ def test_the_same_bits_or_refusal_as_octave(octave_results, index):
         assert str(refusal.value) == message
         assert refusal.value.identifier == identifier
         return
-    outputs = python_call()
+    outputs = flatten(python_call())
     assert len(outputs) == len(expected[1])
     for out, (octave_class, dims, values) in zip(outputs, expected[1]):
+        if isinstance(out, str):  # a struct's text field
+            assert octave_class == "char" and dims == [1, len(out)]
+            assert [ord(ch) for ch in out] == values.tolist()
+            continue
         assert CLASSES[out.dtype.name] == octave_class
         if out.ndim == 1:  # a 1-D result stands for Octave's row or column
-            assert sorted(dims) == [1, out.size]
+            assert sorted(dims) == sorted([1, out.size])
         else:
             assert list(out.shape) == dims
         assert np.array_equal(bits(out.reshape(-1, order="F")), bits(values))

@@ -65,6 +65,8 @@ function cases = thread_cases()
   scene = X;
   scene(~isfinite(scene)) = 0;
   volume = reshape(scene(1:600, 1:612), 60, 68, 90);
+  signal = x;
+  signal(~isfinite(signal)) = 0;
   cases = {
     'dyfwd1 j=0', {@() dyfwd1(x, 0), 2}
     'dyfwd1 j=12', {@() dyfwd1(x, 12), 2}
@@ -88,5 +90,18 @@ function cases = thread_cases()
     'dyedges2 (dyedgemap2)', {@() dyedges2(scene), 1}
     'dydenoise3 (denoise_dydenoise3)', {@() dydenoise3(volume), 2}
     'dydenoise2 Model gsm', {@() dydenoise2(scene, [], 'Model', 'gsm'), 2}
+    'dymaxima2 (maxima_dymaxima2)', {@() maxima_values(dymaxima2(scene, 4, 'Threshold', 0.05)), 1}
+    'dymaxima1 (maxima_dymaxima1)', {@() maxima_values(dymaxima1(signal, 5)), 1}
+    'dylipschitz1 (lipschitz_dylipschitz1)', {@() dylipschitz1(signal), 2}
   };
+end
+
+% Every value of a maxima representation in one column.
+function v = maxima_values(R)
+  v = R.lowpass(:);
+  for name = {'index', 'position', 'hor', 'ver', 'detail'}
+    if isfield(R, name{1})
+      v = [v; double(vertcat(R.(name{1}){:}))]; %#ok<AGROW>
+    end
+  end
 end

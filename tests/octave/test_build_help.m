@@ -5,8 +5,8 @@ function test_build_help()
 % build_plugins(FOLDER) builds each plug-in as a MEX file and a native entry
 % point and puts its help file beside them, so that the call goes to the
 % native entry point and `help NAME` in that folder prints the whole help
-% text; the compiled chains of the cascades and the denoisers go to
-% FOLDER/private.
+% text; the compiled chains of the cascades, the denoisers and the maxima
+% go to FOLDER/private.
   out = tempname();
   cleanup = onCleanup(@() remove_folder(out));
   evalc('built = build_plugins(out);');

@@ -23,6 +23,9 @@ function test_not_built()
     'dydenoise1', @() dydenoise1(rand(1, 64))
     'dydenoise2', @() dydenoise2(rand(64))
     'dydenoise3', @() dydenoise3(rand(16, 16, 16))
+    'dymaxima1', @() dymaxima1(rand(1, 64), 2)
+    'dymaxima2', @() dymaxima2(rand(16), 2)
+    'dylipschitz1', @() dylipschitz1(rand(1, 64))
     'dyicascade3', @() dyicascade3(zeros(8, 8, 8), zeros(8, 8, 8, 2), zeros(8, 8, 8, 2), zeros(8, 8, 8, 2))
   };
   chainCallers = unique(helps(strcmp(kinds, 'chain')));
