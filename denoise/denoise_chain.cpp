@@ -112,12 +112,30 @@ extern "C" void dsyrk_(const char* uplo, const char* trans, const int* n, const 
 extern "C" void dsyev_(const char* jobz, const char* uplo, const int* n, double* a, const int* lda, double* w,
                        double* work, const int* lwork, int* info, std::size_t jobzLength, std::size_t uploLength);
 
+namespace {
+
+// Scales 0 ... 20 have their responses made whole (three times 2^j taps at
+// most); those beyond have their gains from the autocorrelation's lags.
+constexpr int kDirectGainScales = 21;
+
+// The gain of one scale from the squared norms of its smooth response (at
+// lag 0) and of its detail response: detail and smooth are norms, as
+// norm2 gives them, or square roots of the squared norms.
+double gainOf(double detail, double smooth, int dims) {
+  if (dims == 2) return detail * smooth;
+  if (dims == 3) return detail * std::pow(smooth, 2.0);
+  return detail;
+}
+
+}  // namespace
+
 void noiseGains(int J, int dims, double* gains) {
   // The taps of H (its first four) and of G (its two nonzero ones).
   const double h[4] = {0.125, 0.375, 0.375, 0.125};
   const double g[2] = {2, -2};
   std::vector<double> smooth(1, 1.0);
-  for (int j = 0; j < J; ++j) {
+  const int direct = std::min(J, kDirectGainScales);
+  for (int j = 0; j < direct; ++j) {
     const std::size_t d = std::size_t{1} << j;
     // conv(smooth, [g0, 0 ... 0, g1]) of d + 1 taps
     std::vector<double> detail(smooth.size() + d, 0.0);
@@ -125,15 +143,42 @@ void noiseGains(int J, int dims, double* gains) {
       detail[n] += g[0] * smooth[n];
       detail[n + d] += g[1] * smooth[n];
     }
-    gains[j] = norm2(detail);
-    if (dims == 2) gains[j] = gains[j] * norm2(smooth);
-    if (dims == 3) gains[j] = gains[j] * std::pow(norm2(smooth), 2.0);
+    gains[j] = gainOf(norm2(detail), norm2(smooth), dims);
     if (j == J - 1) break;
     // conv(smooth, H dilated to spacing d)
     std::vector<double> next(smooth.size() + 3 * d, 0.0);
     for (std::size_t n = 0; n < smooth.size(); ++n)
       for (std::size_t k = 0; k < 4; ++k) next[n + k * d] += h[k] * smooth[n];
     smooth.swap(next);
+  }
+  if (J <= kDirectGainScales) return;
+  // Beyond, the responses would outgrow any memory (three times 2^j taps),
+  // so the gains come from the smooth response's autocorrelation at the
+  // lags k 2^j (k = 0, 1, 2; none further is nonzero): that of scale j + 1
+  // at k 2^(j+1) is the sum over m of H's autocorrelation at m times that
+  // of scale j at (2k + m) 2^j.
+  const std::size_t d = std::size_t{1} << kDirectGainScales;
+  double lag[3];
+  for (std::size_t k = 0; k < 3; ++k) {
+    double total = 0;
+    for (std::size_t n = 0; n + k * d < smooth.size(); ++n) total += smooth[n] * smooth[n + k * d];
+    lag[k] = total;
+  }
+  const double autoH[4] = {20.0 / 64, 15.0 / 64, 6.0 / 64, 1.0 / 64};  // at lags 0 to 3
+  for (int j = kDirectGainScales; j < J; ++j) {
+    // |G's response|^2 = (g0^2 + g1^2) lag 0 + 2 g0 g1 lag 1
+    const double detail2 = (g[0] * g[0] + g[1] * g[1]) * lag[0] + 2 * g[0] * g[1] * lag[1];
+    gains[j] = gainOf(std::sqrt(std::max(detail2, 0.0)), std::sqrt(lag[0]), dims);
+    double next[3];
+    for (int k = 0; k < 3; ++k) {
+      double total = 0;
+      for (int m = -3; m <= 3; ++m) {
+        const int at = std::abs(2 * k + m);
+        if (at <= 2) total += autoH[std::abs(m)] * lag[at];
+      }
+      next[k] = total;
+    }
+    std::copy(next, next + 3, lag);
   }
 }
 

@@ -34,7 +34,10 @@ enum class DenoiseModel { kBivariate, kGsm };
 // of each scale (in 2D times that of the smoothing along the other axis),
 // accumulated as Octave's norm does, over the response that Octave's conv
 // gives (its values are exact: sums of products of the taps, multiples of
-// 2^-3j far above the last place).
+// 2^-3j far above the last place). From scale 21 on, whose responses
+// would take gigabytes, the squared norms come from the smooth response's
+// autocorrelation at lags 0, 2^j and 2^(j+1), carried from scale to scale
+// (they agree with the whole responses' norms to about 1e-12).
 void noiseGains(int J, int dims, double* gains);
 
 // The noise level of the M x N image X estimated from its finest details:

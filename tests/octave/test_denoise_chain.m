@@ -63,6 +63,20 @@ function test_denoise_chain()
   U = uint8(200 * abs(textured));
   assert(isequal(dydenoise2(U), uint8(reference('dydenoise2', @dy_denoise_reference2, double(U), {}, 5, 15))));
 
+  % Scale counts far beyond the image: the noise gains of the scales whose
+  % responses would take gigabytes come from their autocorrelation, the same
+  % in both routes (these calls once ran out of memory).
+  for J = [22 30]
+    X = textured(1:16, 1:16);
+    [Y, S] = dydenoise2(X, [], 'Scales', J);
+    [want, wantS] = reference('dydenoise2', @dy_denoise_reference2, X, {[], 'Scales', J}, 5, 15);
+    assert(same(Y, want) && same(S, wantS), 'dydenoise2: Scales %d: not the bits of the M-file route', J);
+    x = textured(1:64);
+    [y, s] = dydenoise1(x, [], 'Scales', J);
+    [want, wantS] = reference('dydenoise1', @dy_denoise_reference1, x, {[], 'Scales', J}, 6, 31);
+    assert(same(y, want) && same(s, wantS), 'dydenoise1: Scales %d: not the bits of the M-file route', J);
+  end
+
   % Signals: steps, a chirp and noise; one sample, two, odd lengths, and
   % windows and scale counts beyond the length.
   t = linspace(0, 1, 1025);

@@ -54,6 +54,12 @@ function test_denoise_volume()
     [want, wantS] = reference(X, {[], 'Scales', 2});
     assert(same(Y, want) && same(S, wantS), 'dydenoise3: class %s: not the bits of the M-file route', class(X));
   end
+  % A scale count far beyond the volume: the gains of the scales whose
+  % responses would take gigabytes come from their autocorrelation.
+  X = ball(1:6, 1:6, 1:6);
+  [Y, S] = dydenoise3(X, [], 'Scales', 28);
+  [want, wantS] = reference(X, {[], 'Scales', 28});
+  assert(same(Y, want) && same(S, wantS), 'dydenoise3: Scales 28: not the bits of the M-file route');
   % An empty volume comes back as it was.
   [Y, S] = dydenoise3(zeros(3, 0, 2), 0.5);
   assert(isequal(size(Y), [3 0 2]) && S == 0.5);
