@@ -160,7 +160,8 @@ function [E, S] = edgesOfPlane(X, opt, scales, outputScale, wantS)
   % every step in one compiled call (dyedgemap2), the planes of S with it
   settings = struct('Threshold', opt.Threshold, 'FollowThreshold', opt.FollowThreshold, ...
                     'MinStrength', opt.MinStrength, 'NoiseLevel', opt.NoiseLevel, 'Radius', opt.Radius, ...
-                    'AngleTolerance', opt.AngleTolerance, 'MinLength', opt.MinLength, 'OutputScale', outputScale);
+                    'AngleTolerance', opt.AngleTolerance, 'MinLength', opt.MinLength, 'OutputScale', outputScale, ...
+                    'CoarserRatio', opt.CoarserRatio);
   if anyMissing, mask = double(missing); else, mask = []; end
   gains = dy_edges_noise_gain(scales(end) + 1);
   if ~wantS
