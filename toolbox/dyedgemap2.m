@@ -25,7 +25,7 @@ function varargout = dyedgemap2(varargin)
 %                  OutputScale      one of SCALES
 %                and one that may be left out (0 when it is):
 %                  CoarserRatio     >= 0, 0 for no test against the scale
-%                                   one coarser (DYEDGES2 gives 1.2)
+%                                   one coarser (DYEDGES2 gives 1.6)
 %                each a finite real full double.
 %
 %   Outputs

@@ -79,7 +79,7 @@ function [E, S, varargout] = dyedges2(X, varargin)
 %                       between a finer maximum and the coarser one. Default pi/4.
 %     'CoarserRatio'    largest ratio of a chain's modulus one scale coarser
 %                       than the detection scale to its own (step 4); 0
-%                       turns that test off. Default 1.2.
+%                       turns that test off. Default 1.6.
 %
 %   Outputs
 %     E   M-by-N logical edge map (M-by-N-by-3 for a colour X), found by

@@ -15,7 +15,7 @@ function [opt, scales, outputScale] = dy_edges_options(args, M, N)
   p.FunctionName = 'dyedges2';
   defaults = {'Scales', [], 'OutputScale', [], 'Threshold', [3 6], 'MinStrength', 0.1, 'NoiseLevel', [], ...
               'FollowThreshold', 4.5, 'MinLength', 5, 'Radius', 2, 'AngleTolerance', pi / 4, ...
-              'CoarserRatio', 1.2};
+              'CoarserRatio', 1.6};
   for i = 1:2:numel(defaults)
     p.addParameter(defaults{i}, defaults{i + 1}, @(v) true);
   end
