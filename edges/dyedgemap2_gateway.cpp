@@ -74,6 +74,11 @@ constexpr SettingRule kSettings[SETTING_COUNT] = {
     {"OutputScale", "dyedgemap2 requires one of SCALES [SETTINGS.OutputScale]."},
 };
 
+// The optional setting, 0 (no test against the coarser scale) when it is
+// not given.
+constexpr SettingRule kCoarserRatio = {"CoarserRatio",
+                                       "dyedgemap2 requires a finite real number >= 0 [SETTINGS.CoarserRatio]."};
+
 // Whether the n values v hold what setting `which` requires; scales (K of
 // them) for the output scale.
 bool settingValid(int which, const double* v, std::size_t n, const double* scales, std::size_t K) {
@@ -101,15 +106,16 @@ EdgeSettings readSettings(HostCall& call, int a, const double* scales, std::size
   if (!call.isStruct(a) || call.elementCount(a) != 1)
     call.fail("dyedgemap2:badInput",
               "dyedgemap2 requires a 1-by-1 struct of the settings Threshold, FollowThreshold, MinStrength, "
-              "NoiseLevel, Radius, AngleTolerance, MinLength and OutputScale [SETTINGS].");
+              "NoiseLevel, Radius, AngleTolerance, MinLength and OutputScale (CoarserRatio optional) [SETTINGS].");
   for (std::size_t f = 0; f < call.fieldCount(a); ++f) {
     const char* name = call.fieldName(a, f);
     bool known = false;
     for (const SettingRule& rule : kSettings) known = known || std::strcmp(rule.name, name) == 0;
+    known = known || std::strcmp(kCoarserRatio.name, name) == 0;
     if (!known)
       call.fail("dyedgemap2:badInput",
                 "dyedgemap2 takes no settings but Threshold, FollowThreshold, MinStrength, NoiseLevel, Radius, "
-                "AngleTolerance, MinLength and OutputScale [SETTINGS].");
+                "AngleTolerance, MinLength, OutputScale and CoarserRatio [SETTINGS].");
   }
   const double* value[SETTING_COUNT];
   std::size_t count[SETTING_COUNT];
@@ -128,6 +134,15 @@ EdgeSettings readSettings(HostCall& call, int a, const double* scales, std::size
   settings.angleTolerance = value[SET_ANGLE_TOLERANCE][0];
   settings.minLength = value[SET_MIN_LENGTH][0];
   settings.outputIndex = static_cast<int>(std::find(scales, scales + K, value[SET_OUTPUT_SCALE][0]) - scales);
+  bool given = false;
+  for (std::size_t f = 0; f < call.fieldCount(a); ++f)
+    given = given || std::strcmp(kCoarserRatio.name, call.fieldName(a, f)) == 0;
+  if (given) {
+    std::size_t n = 0;
+    const double* v = call.doubleField(a, kCoarserRatio.name, &n);
+    if (!v || n != 1 || !allFinite(v, n) || !(v[0] >= 0.0)) call.fail("dyedgemap2:badInput", kCoarserRatio.refusal);
+    settings.coarserRatio = v[0];
+  }
   return settings;
 }
 

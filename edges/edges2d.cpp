@@ -153,14 +153,19 @@ constexpr double kChainFraction = 0.9;
 constexpr double kChainRadius = 1.0;
 double largestWithin(const double* P, int r, int c, double radius, int M, int N);
 
+// With coarser (nullable), a chain is dropped too where the sum of the
+// largest coarser modulus within coarserRadius of each pixel exceeds
+// coarserRatio times the sum of the modulus: shading doubles its modulus
+// from one scale to the next coarser, an edge keeps it (or loses some where
+// another edge is near), and the coarser scale has half the noise.
 template <class Label>
-void dropIrregularChainsOf(std::uint8_t* candidate, const double* modulus, const double* finer, Label* label, int M,
-                           int N) {
+void dropIrregularChainsOf(std::uint8_t* candidate, const double* modulus, const double* finer, const double* coarser,
+                           double coarserRatio, double coarserRadius, Label* label, int M, int N) {
   labelComponents(candidate, label, M, N);
   // each chain numbered at its root (its first pixel), the number kept in
   // the root's label; the number of each candidate in turn
   std::vector<Index> number;
-  std::vector<double> finerSum, sum;
+  std::vector<double> finerSum, sum, coarserSum;
   for (int c = 0; c < N; ++c) {
     for (int r = 0; r < M; ++r) {
       const Index p = r + static_cast<Index>(c) * M;
@@ -171,12 +176,14 @@ void dropIrregularChainsOf(std::uint8_t* candidate, const double* modulus, const
         label[p] = static_cast<Label>(id);
         finerSum.push_back(0.0);
         sum.push_back(0.0);
+        coarserSum.push_back(0.0);
       } else {
         id = static_cast<Index>(label[label[p]]);
       }
       number.push_back(id);
       finerSum[static_cast<std::size_t>(id)] += largestWithin(finer, r, c, kChainRadius, M, N);
       sum[static_cast<std::size_t>(id)] += modulus[p];
+      if (coarser) coarserSum[static_cast<std::size_t>(id)] += largestWithin(coarser, r, c, coarserRadius, M, N);
     }
   }
   const Index count = static_cast<Index>(M) * N;
@@ -185,6 +192,7 @@ void dropIrregularChainsOf(std::uint8_t* candidate, const double* modulus, const
     if (!candidate[p]) continue;
     const std::size_t id = static_cast<std::size_t>(number[i++]);
     if (!(finerSum[id] >= kChainFraction * sum[id])) candidate[p] = 0;
+    if (coarser && !(coarserSum[id] <= coarserRatio * sum[id])) candidate[p] = 0;
   }
 }
 
@@ -435,8 +443,12 @@ struct PaddedPlanes {
   int M = 0, N = 0, pad = 0, Mp = 0, Np = 0;
   std::unique_ptr<double[]> lowpass, next, hor, ver;
 
+  // The mirror ahead for the scales up to coarsest.
+  static int padFor(int rows, int columns, int coarsest) {
+    return std::min(static_cast<int>(std::ldexp(1.0, coarsest)) + 1, std::min(rows, columns));
+  }
   PaddedPlanes(int rows, int columns, int coarsest) : M(rows), N(columns) {
-    pad = std::min(static_cast<int>(std::ldexp(1.0, coarsest)) + 1, std::min(M, N));
+    pad = padFor(M, N, coarsest);
     Mp = M + pad;
     Np = N + pad;
     const Index paddedCount = static_cast<Index>(Mp) * Np;
@@ -510,11 +522,13 @@ struct ChainScratch {
     seed = scratch<std::uint8_t>(count);
   }
   // The chains of candidate whose finer modulus falls short, dropped.
-  void dropIrregularChains(const double* modulus, const double* finer, int M, int N) {
+  // With coarser (nullable), those whose coarser modulus grows too.
+  void dropIrregularChains(const double* modulus, const double* finer, const double* coarser, double coarserRatio,
+                           double coarserRadius, int M, int N) {
     if (label32)
-      dropIrregularChainsOf(candidate.get(), modulus, finer, label32.get(), M, N);
+      dropIrregularChainsOf(candidate.get(), modulus, finer, coarser, coarserRatio, coarserRadius, label32.get(), M, N);
     else
-      dropIrregularChainsOf(candidate.get(), modulus, finer, label64.get(), M, N);
+      dropIrregularChainsOf(candidate.get(), modulus, finer, coarser, coarserRatio, coarserRadius, label64.get(), M, N);
   }
   // kept = the components of candidate that hold a seed.
   void keepSeeded(std::uint8_t* kept, int M, int N) {
@@ -584,8 +598,8 @@ constexpr double kFollowFraction = 0.7;
 // of it within radius pixels, kept where their component holds one above
 // the high threshold.
 void hysteresis(const double* modulus, const double* GX, const double* GY, const double* thresholds,
-                const double* finerModulus, double radius, ChainScratch& chains, std::uint8_t* kept, double* maxima,
-                int M, int N) {
+                const double* finerModulus, const double* coarserModulus, double coarserRatio, double radius,
+                ChainScratch& chains, std::uint8_t* kept, double* maxima, int M, int N) {
   const Index count = static_cast<Index>(M) * N;
   maximaAbove(modulus, GX, GY, thresholds[0], chains.candidate.get(), maxima, M, N);
   if (finerModulus) {
@@ -595,7 +609,7 @@ void hysteresis(const double* modulus, const double* GX, const double* GY, const
         if (chains.candidate[p] && !(largestWithin(finerModulus, r, c, radius, M, N) >= kDetectionFraction * modulus[p]))
           chains.candidate[p] = 0;
       }
-    chains.dropIrregularChains(modulus, finerModulus, M, N);
+    chains.dropIrregularChains(modulus, finerModulus, coarserModulus, coarserRatio, 2.0 * radius, M, N);
   }
   for (Index p = 0; p < count; ++p) chains.seed[p] = chains.candidate[p] && modulus[p] > thresholds[1];
   chains.keepSeeded(kept, M, N);
@@ -747,6 +761,28 @@ void detectEdges2d(const double* X, const std::uint8_t* missing, std::uint8_t* E
   thresholds[0] = thresholds[1] = 0.0;
   *noise = 0.0;
   if (K < 1 || count == 0) return;
+  // The modulus one scale coarser than the detection scale, for the test
+  // of shading against it (where it is asked for and the size allows that
+  // scale): found first, on planes of its own with the mirror that scale
+  // needs (the noise estimate with it), and held in the room that the
+  // modulus of the scale above takes later, which the coarsest scale fills
+  // only at its end.
+  std::unique_ptr<double[]> coarseModulus;
+  const int coarserScale = scales[K - 1] + 1;
+  const bool coarserTest =
+      K >= 2 && settings.coarserRatio > 0.0 && 2.0 * std::ldexp(1.0, coarserScale) <= std::min(M, N);
+  if (coarserTest) {
+    PaddedPlanes wider(M, N, coarserScale);
+    alignedPlanes(X, coarserScale, settings.noiseLevel < 0.0 ? noise : nullptr, wider);
+    const int pad = PaddedPlanes::padFor(M, N, scales[K - 1]);
+    coarseModulus = scratch<double>(static_cast<Index>(M + pad) * (N + pad));
+    const double* GX = wider.lowpass.get();
+    const double* GY = wider.next.get();
+    forColumns(M, N, [&](int c0, int c1) {
+      for (Index p = firstPixel(c0, M); p < firstPixel(c1, M); ++p)
+        coarseModulus[p] = std::sqrt(GX[p] * GX[p] + GY[p] * GY[p]);
+    });
+  }
   PaddedPlanes planes(M, N, scales[K - 1]);
 
   // From the coarsest scale down. Held from one scale to the next: the
@@ -754,7 +790,6 @@ void detectEdges2d(const double* X, const std::uint8_t* missing, std::uint8_t* E
   // becomes the strength compared), the mask of its kept maxima and the list
   // of them with their angles; kept[k] as a mask only while the scale below
   // needs it, and for the output scale.
-  std::unique_ptr<double[]> coarseModulus;
   std::unique_ptr<ChainScratch> chains;
   std::vector<std::unique_ptr<std::uint8_t[]>> kept(K);
   std::vector<KeptPixels> keptList(K);
@@ -770,11 +805,11 @@ void detectEdges2d(const double* X, const std::uint8_t* missing, std::uint8_t* E
   }
   for (int k = K - 1; k >= 0; --k) {
     const bool coarsest = k == K - 1;
-    alignedPlanes(X, scales[k], coarsest && settings.noiseLevel < 0.0 ? noise : nullptr, planes);
+    alignedPlanes(X, scales[k], coarsest && settings.noiseLevel < 0.0 && !coarserTest ? noise : nullptr, planes);
     if (coarsest) {
       if (settings.noiseLevel >= 0.0) *noise = settings.noiseLevel;
       // after the estimate, which needed room of its own
-      coarseModulus = scratch<double>(planes.paddedCount());
+      if (!coarseModulus) coarseModulus = scratch<double>(planes.paddedCount());
       chains.reset(new ChainScratch(count));
     }
     const double* GX = planes.lowpass.get();
@@ -792,8 +827,8 @@ void detectEdges2d(const double* X, const std::uint8_t* missing, std::uint8_t* E
                      structure->angle + static_cast<Index>(k) * count, M, N);
     if (coarsest) {
       detectionThresholds(modulus, planes.ver.get(), count, noiseK, settings, thresholds);
-      hysteresis(modulus, GX, GY, thresholds, finerModulus.get(), settings.radius, *chains, kept[k].get(), maximaPage,
-                 M, N);
+      hysteresis(modulus, GX, GY, thresholds, finerModulus.get(), coarserTest ? coarseModulus.get() : nullptr,
+                 settings.coarserRatio, settings.radius, *chains, kept[k].get(), maximaPage, M, N);
       finerModulus.reset();
     } else {
       const double coarseNoise = *noise * gains[scales[k + 1]];

@@ -26,6 +26,11 @@ struct EdgeSettings {
   double angleTolerance;   // largest angle difference of a continuation, radians
   double minLength;        // components of the edge map with fewer pixels are dropped
   int outputIndex;         // index into scales of the scale whose positions E holds
+  // With a ratio > 0, two scales or more, and where the size allows the
+  // scale one coarser than the detection scale: a chain of the detection
+  // scale is dropped where the largest coarser modulus within 2 radius of
+  // each of its pixels sums to more than this ratio of its own modulus.
+  double coarserRatio = 0.0;
 };
 
 // The structure of the edges beside the map, each plane column-major:

@@ -14,7 +14,7 @@ function varargout = dyedgemap2(varargin)
 %     SCALES     increasing whole scales j, 0 .. 30; M, N >= 2*2^j for the last.
 %     GAINS      noise gain of the aligned planes of scale j at GAINS(j+1).
 %     SETTINGS   1-by-1 struct of the options of DYEDGES2 by name, every field
-%                present and no other:
+%                of these present and no other:
 %                  Threshold        [LOW HIGH], 0 <= LOW <= HIGH
 %                  FollowThreshold  >= 0
 %                  MinStrength      >= 0
@@ -23,6 +23,9 @@ function varargout = dyedgemap2(varargin)
 %                  AngleTolerance   > 0 (radians)
 %                  MinLength        >= 0
 %                  OutputScale      one of SCALES
+%                and one that may be left out (0 when it is):
+%                  CoarserRatio     >= 0, 0 for no test against the scale
+%                                   one coarser (DYEDGES2 gives 1.6)
 %                each a finite real full double.
 %
 %   Outputs

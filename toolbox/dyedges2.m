@@ -26,7 +26,13 @@ function [E, S, varargout] = dyedges2(X, varargin)
 %        each chain of such maxima the sum of the finer modulus (the
 %        largest within a pixel) at least 0.9 of the sum of the modulus
 %        (along a chain, the noise that lifts the finer modulus at single
-%        pixels of shading averages out);
+%        pixels of shading averages out); and, where the size allows the
+%        scale one coarser (2*2^j rows and columns), along each chain the
+%        sum of that coarser modulus (the largest within 2*Radius pixels)
+%        at most 'CoarserRatio' of the sum of the modulus (shading doubles
+%        its modulus one scale coarser, an edge keeps it, and the coarser
+%        scale has half the noise: this test holds where noise lifts the
+%        finer modulus of shading over the first two);
 %     5. at each finer scale, a maximum is kept where it lies within
 %        'Radius' pixels of one kept at the scale above with an angle within
 %        'AngleTolerance', where it stands clear of that scale's noise, and
@@ -71,6 +77,9 @@ function [E, S, varargout] = dyedges2(X, varargin)
 %                       continues a coarser one. Default 2.
 %     'AngleTolerance'  largest difference of the gradient angles, radians,
 %                       between a finer maximum and the coarser one. Default pi/4.
+%     'CoarserRatio'    largest ratio of a chain's modulus one scale coarser
+%                       than the detection scale to its own (step 4); 0
+%                       turns that test off. Default 1.6.
 %
 %   Outputs
 %     E   M-by-N logical edge map (M-by-N-by-3 for a colour X), found by
@@ -160,7 +169,8 @@ function [E, S] = edgesOfPlane(X, opt, scales, outputScale, wantS)
   % every step in one compiled call (dyedgemap2), the planes of S with it
   settings = struct('Threshold', opt.Threshold, 'FollowThreshold', opt.FollowThreshold, ...
                     'MinStrength', opt.MinStrength, 'NoiseLevel', opt.NoiseLevel, 'Radius', opt.Radius, ...
-                    'AngleTolerance', opt.AngleTolerance, 'MinLength', opt.MinLength, 'OutputScale', outputScale);
+                    'AngleTolerance', opt.AngleTolerance, 'MinLength', opt.MinLength, 'OutputScale', outputScale, ...
+                    'CoarserRatio', opt.CoarserRatio);
   if anyMissing, mask = double(missing); else, mask = []; end
   gains = dy_edges_noise_gain(scales(end) + 1);
   if ~wantS

@@ -118,6 +118,20 @@ function [E, S] = edgesOfPlane(X, opt, scales, outputScale, wantS)
           finerSum = accumarray(label(idx), top(idx));
           chainSum = accumarray(label(idx), MOD(idx));
           regular = finerSum >= CHAIN_FRACTION * chainSum;
+          if opt.CoarserRatio > 0 && 2 * 2 ^ J <= min(M, N)
+            % shading doubles its modulus one scale coarser, an edge keeps
+            % it: the coarser modulus within 2 Radius of the chain's pixels
+            % sums to at most CoarserRatio of the chain's
+            padC = min(2 ^ J + 1, min(M, N));
+            XpC = [X(padC:-1:1, padC:-1:1), X(padC:-1:1, :); X(:, padC:-1:1), X];
+            [~, HC, VC] = dycascade2(XpC, J + 1);
+            [CX, CY] = dy_edges_align2(HC(:, :, J + 1), VC(:, :, J + 1), J);
+            CX = CX(padC + 1:end, padC + 1:end);
+            CY = CY(padC + 1:end, padC + 1:end);
+            coarser = maxDisc(sqrt(CX .^ 2 + CY .^ 2), 2 * opt.Radius);
+            coarserSum = accumarray(label(idx), coarser(idx));
+            regular = regular & coarserSum <= opt.CoarserRatio * chainSum;
+          end
           strong(idx) = regular(label(idx));
         end
       end

@@ -47,6 +47,8 @@ function test_edgemap()
     {'Threshold', [1 2], 'MinStrength', 0}, 'low thresholds';
     {'NoiseLevel', 0.05, 'Radius', 3.5, 'AngleTolerance', 0.3}, 'noise level, radius, tolerance';
     {'MinLength', 0, 'FollowThreshold', 0}, 'no length, no follow threshold';
+    {'CoarserRatio', 0}, 'no coarser test';
+    {'CoarserRatio', 1.05, 'Scales', 1:3}, 'a strict coarser test, Scales 1:3';
   };
   compared = 0;
   for i = 1:rows(images)
@@ -130,7 +132,9 @@ function test_edgemap()
              'MinStrength', -1; 'MinStrength', NaN; 'NoiseLevel', Inf; 'NoiseLevel', -1; 'NoiseLevel', [1 2]
              'Radius', 0.5; 'Radius', 65; 'Radius', []; 'Radius', single(2); 'Radius', {2}; 'Radius', complex(2, 1)
              'Radius', sparse(2); 'Radius', '2'; 'AngleTolerance', 0; 'MinLength', -1; 'OutputScale', 4
-             'OutputScale', -1; 'OutputScale', 0.5; 'OutputScale', NaN; 'OutputScale', []; 'OutputScale', [0 1]};
+             'OutputScale', -1; 'OutputScale', 0.5; 'OutputScale', NaN; 'OutputScale', []; 'OutputScale', [0 1]
+             'CoarserRatio', -1; 'CoarserRatio', NaN; 'CoarserRatio', []; 'CoarserRatio', [1 2]
+             'CoarserRatio', single(1.2)};
   named = {};  % arguments, the setting named
   for k = 1:rows(changes)
     v = settings;

@@ -44,5 +44,47 @@ function test_edges_shading()
              what, noise, stray, found);
     end
   end
+
+  % At 20 dB PSNR (noise 0.1) on bumps and dents, the noise of the finer
+  % scale lifts the shading's finer modulus over the test of regularity;
+  % the modulus one scale coarser, which shading doubles and an edge keeps,
+  % drops those chains: with 'CoarserRatio' 1.2, over six noise draws, the
+  % pixels off the disc fall from over 1400 (CoarserRatio 0, the test off)
+  % to under 300, and the whole boundary is found either way.
+  X0 = backgrounds{1, 1} + 0.3 * cover;
+  stray = [0 0];
+  for seed = 1:6
+    randn('state', seed);
+    X = X0 + 0.1 * randn(n);
+    for k = 1:2
+      E = dyedges2(X, 'CoarserRatio', 1.2 * (k - 1));
+      stray(k) = stray(k) + nnz(E & d > 2);
+      assert(mean(near(E)(boundary)) > 0.97, 'bumps at 20 dB, draw %d: the boundary is not found', seed);
+    end
+  end
+  assert(stray(2) < 500 && stray(1) > 1000, ...
+         'bumps at 20 dB: %d edge pixels off the disc (%d without the coarser test)', stray(2), stray(1));
+  % The default, 1.6, keeps both steps of a staircase 11 to 16 px apart
+  % (each step keeps its modulus, the coarser scale sees both: a ratio of
+  % about 1.5), which 1.2 drops; clean and at noise 0.02.
+  for gap = [11 16]
+    for noise = [0 0.02]
+      X = zeros(96);
+      X(:, 40:end) = 0.5;
+      X(:, 40 + gap:end) = 1;
+      X = X + noise * randn(96);
+      E = dyedges2(X);
+      rowsFound = @(col) mean(any(E(20:76, col - 2:col + 1), 2));
+      assert(rowsFound(40) == 1 && rowsFound(40 + gap) == 1 && isequal(E, dyedges2(X, 'CoarserRatio', 1.6)), ...
+             'staircase %d px apart, noise %g: the steps are found on %.2f and %.2f of the rows', gap, noise, ...
+             rowsFound(40), rowsFound(40 + gap));
+    end
+  end
+  % images too small for the coarser scale, and a single scale, skip the
+  % test: the edges of CoarserRatio 0
+  X = X0(1:40, 1:60) + 0.1 * randn(40, 60);
+  assert(isequal(dyedges2(X, 'Scales', 0:4), dyedges2(X, 'Scales', 0:4, 'CoarserRatio', 0)) && ...
+         isequal(dyedges2(X, 'Scales', 3), dyedges2(X, 'Scales', 3, 'CoarserRatio', 0)), ...
+         'CoarserRatio: a test where no coarser scale is to be had');
   disp('test_edges_shading: passed');
 end

@@ -136,6 +136,8 @@ function test_numeric_safety()
     @() dyedges2(X, 'NoiseLevel', 1i), 'NoiseLevel';
     @() dyedges2(X, 'NoiseLevel', Inf), 'NoiseLevel';
     @() dyedges2(X, 'FollowThreshold', 'high'), 'FollowThreshold';
+    @() dyedges2(X, 'CoarserRatio', -1), 'CoarserRatio';
+    @() dyedges2(X, 'CoarserRatio', [1 2]), 'CoarserRatio';
     @() dyedges2(X, 'MinStrength', {0.1}), 'MinStrength';
     @() dyedges2(X, 'OutputScale', 'a'), 'OutputScale';
     @() dyedges2(X, 'Scales', [0 NaN]), 'Scales';

@@ -14,7 +14,8 @@ function [opt, scales, outputScale] = dy_edges_options(args, M, N)
   p = inputParser();
   p.FunctionName = 'dyedges2';
   defaults = {'Scales', [], 'OutputScale', [], 'Threshold', [3 6], 'MinStrength', 0.1, 'NoiseLevel', [], ...
-              'FollowThreshold', 4.5, 'MinLength', 5, 'Radius', 2, 'AngleTolerance', pi / 4};
+              'FollowThreshold', 4.5, 'MinLength', 5, 'Radius', 2, 'AngleTolerance', pi / 4, ...
+              'CoarserRatio', 1.6};
   for i = 1:2:numel(defaults)
     p.addParameter(defaults{i}, defaults{i + 1}, @(v) true);
   end
@@ -43,6 +44,7 @@ function [opt, scales, outputScale] = dy_edges_options(args, M, N)
   opt.MinLength = check('MinLength', 1, @(v) v >= 0, 'a finite real number >= 0');
   opt.Radius = check('Radius', 1, @(v) v >= 1 && v <= 64, 'a finite real number from 1 to 64');
   opt.AngleTolerance = check('AngleTolerance', 1, @(v) v > 0, 'a finite real number > 0 (radians)');
+  opt.CoarserRatio = check('CoarserRatio', 1, @(v) v >= 0, 'a finite real number >= 0 (0: no test)');
   opt.Scales = double(opt.Scales(:)');
   opt.OutputScale = double(opt.OutputScale);
   opt.NoiseLevel = double(opt.NoiseLevel);
