@@ -43,7 +43,8 @@ def _option(caller, name, v, test, what, reason="badOption"):
     return x
 
 
-def _options(caller, shortest, largest, sigma, scales, method, iterations, window, default_window):
+def _options(caller, shortest, largest, sigma, scales, method, iterations, window, default_window, model=None,
+             models=None):
     if sigma is not None:
         a = None if isinstance(sigma, (str, bool)) else _np.asarray(sigma)
         if a is not None and a.size == 0:
@@ -63,16 +64,23 @@ def _options(caller, shortest, largest, sigma, scales, method, iterations, windo
                          "a whole number from 1 to %d" % LARGEST_SCALE)
     if not (isinstance(method, str) and method.lower() in ("lsq", "exact")):
         _refuse(caller + ":badOption", "%s requires 'Method' to be 'exact' or 'lsq'" % caller)
+    if models is not None and not (isinstance(model, str) and model.lower() in models):
+        _refuse(caller + ":badOption", "%s requires 'Model' to be '%s'" % (caller, "' or '".join(models)))
     iterations = _option(caller, "Iterations", iterations, lambda n: n >= 0 and n == int(n),
                          "a finite whole number >= 0", "badIterations")
     if window is None:
         window = default_window
     else:
         window = _option(caller, "Window", window, lambda n: n >= 1 and n % 2 == 1, "an odd whole number >= 1")
+    if models is not None and model.lower() == "gsm" and method.lower() == "lsq" and iterations > 0:
+        _refuse(caller + ":badOption", "%s requires 'Method' to be 'exact' with 'Model' 'gsm'" % caller)
     if method.lower() == "lsq" and iterations > 0:
         raise NotImplementedError("%s: Method 'lsq' runs in the toolbox's M-files; dywave serves 'exact'" % caller)
-    return {"Scales": float(scales), "Window": float(window),
-            "SIGMA": _np.zeros((0, 0)) if sigma is None else sigma}
+    settings = {"Scales": float(scales), "Window": float(window),
+                "SIGMA": _np.zeros((0, 0)) if sigma is None else sigma}
+    if models is not None:
+        settings["Model"] = float(model.lower() == "gsm")
+    return settings
 
 
 def _cast_back(y, input_class):
@@ -90,16 +98,19 @@ def _finish(caller, y, output_class, input_class):
     return _give_back(y, output_class)
 
 
-def dydenoise2(X, sigma=None, *, scales=None, method="exact", iterations=1, window=None):
-    """Y, SIGMA = dydenoise2(X, sigma=None, scales=None, method='exact', iterations=1, window=None)
+def dydenoise2(X, sigma=None, *, scales=None, method="exact", iterations=1, window=None, model="bivariate"):
+    """Y, SIGMA = dydenoise2(X, sigma=None, scales=None, method='exact', iterations=1, window=None, model='bivariate')
 
     The denoised image of an M x N image or an M x N x 3 colour image (each
     channel alone) and the noise level SIGMA of each channel (a 1-D array).
     sigma None estimates it; scales None takes the toolbox's default
     (log2 of the shorter side less 2, 1 to 5); window None 15. Y is float64,
     float32 for float32 input, and uint8, uint16 or int16 input gives its
-    class back (rounded to the nearest, saturated). method 'lsq' with
-    iterations > 0 raises NotImplementedError."""
+    class back (rounded to the nearest, saturated). model 'bivariate' (the
+    default) shrinks each coefficient with its parent over the window;
+    'gsm' is the Gaussian scale mixture over 3x3 neighbourhoods of both
+    planes and their parents (keeps fine texture, several times slower).
+    method 'lsq' with iterations > 0 raises NotImplementedError."""
     caller = "dydenoise2"
     a, output_class = _array(caller, "X", X, "image")
     dims = _octave_dims(a)
@@ -113,7 +124,7 @@ def dydenoise2(X, sigma=None, *, scales=None, method="exact", iterations=1, wind
         _refuse(caller + ":badInput", "%s requires X to be finite: the noise level and the thresholds need it" % caller)
     M, N = (dims + [1])[:2]
     C = dims[2] if len(dims) == 3 else 1
-    settings = _options(caller, min(M, N), 5, sigma, scales, method, iterations, window, 15)
+    settings = _options(caller, min(M, N), 5, sigma, scales, method, iterations, window, 15, model, ("bivariate", "gsm"))
     planes = x.reshape((M, N, C), order="F")
     if planes.size == 0:  # nothing to denoise: X back, SIGMA as given or 0
         given = 0.0 if isinstance(settings["SIGMA"], _np.ndarray) else settings["SIGMA"]
