@@ -132,6 +132,10 @@ Cascade1Operator::Cascade1Operator(int N, int J, const StopCheck& stop) : N_(N),
 }
 
 void Cascade1Operator::forward(const double* x, double* c) const {
+  if (J_ == 0) {  // no scale: the LOWPASS is the signal
+    std::copy(x, x + N_, c);
+    return;
+  }
   cascade1d(x, c, c + N_, nullptr, J_, N_, ScaleLayout{1, static_cast<std::size_t>(J_)}, stop_);
 }
 
@@ -165,6 +169,10 @@ Cascade2Operator::Cascade2Operator(int M, int N, int J, const StopCheck& stop) :
 
 void Cascade2Operator::forward(const double* x, double* c) const {
   const std::size_t P = plane();
+  if (J_ == 0) {  // no scale: the LOWPASS is the image
+    std::copy(x, x + P, c);
+    return;
+  }
   cascade2d(x, c, c + P, c + P + P * J_, nullptr, J_, M_, N_, P, stop_);
 }
 
@@ -290,6 +298,10 @@ void maximaStart(MaximaStart how, const double* lowpass, int M, int N, int J,
       for (std::size_t r = 0; r < rows; ++r)
         x[r + c * rows] = shifted([&](std::size_t rr) { return across[rr + c * rows]; },
                                   static_cast<std::int64_t>(r), s, M);
+    return;
+  }
+  if (J == 0) {  // no scale: the LOWPASS is the image
+    std::copy(lowpass, lowpass + P, x);
     return;
   }
   const bool withMaxima = how == MaximaStart::kMaxima;

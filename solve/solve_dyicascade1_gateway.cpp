@@ -33,7 +33,7 @@ void solveDyicascade1Gateway(HostCall& call) {
     call.fail("dyicascade1:badInput", usage);
   const std::size_t N = call.elementCount(IN_LOWPASS);
   const std::size_t J = call.rows(IN_DETAIL);
-  if (N == 0 || call.elementCount(IN_X0) != N || call.columns(IN_DETAIL) != N || J < 1 ||
+  if (call.elementCount(IN_X0) != N || call.columns(IN_DETAIL) != N || J < 1 ||
       J > static_cast<std::size_t>(kMaxScaleCount))
     call.fail("dyicascade1:badInput",
               "solve_dyicascade1 requires X0 and LOWPASS of N samples and DETAIL of 1 to 31 rows of N [X0 LOWPASS "
@@ -54,6 +54,10 @@ void solveDyicascade1Gateway(HostCall& call) {
         std::copy(lowpass, lowpass + N, c.begin());
         std::copy(detail, detail + N * J, c.begin() + static_cast<std::ptrdiff_t>(N));
         std::copy(x0, x0 + N, x);
+        if (N == 0) {  // nothing to fit: no iteration, nothing left over
+          writeInfo(info, CglsInfo{});
+          return;
+        }
         writeInfo(info, cgls(W, c.data(), x, settings.tolerance, settings.iterations, settings.wantInfo, stop));
       },
       "dyicascade1:outOfMemory", "dyicascade1 could not obtain working memory.");

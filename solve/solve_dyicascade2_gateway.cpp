@@ -42,8 +42,8 @@ void solveDyicascade2Gateway(HostCall& call) {
     call.fail("dyicascade2:badInput", usage);
   const std::size_t M = call.rows(IN_LOWPASS), N = call.columns(IN_LOWPASS);
   const std::size_t P = M * N;
-  const std::size_t J = P == 0 ? 0 : call.elementCount(IN_HOR_DETAIL) / P;
-  if (P == 0 || call.dimensionCount(IN_LOWPASS) != 2 || !sizesFitInt(call, IN_LOWPASS) ||
+  const std::size_t J = P == 0 ? call.size(IN_HOR_DETAIL, 2) : call.elementCount(IN_HOR_DETAIL) / P;
+  if (call.dimensionCount(IN_LOWPASS) != 2 || !sizesFitInt(call, IN_LOWPASS) ||
       call.rows(IN_X0) != M || call.columns(IN_X0) != N || call.dimensionCount(IN_X0) != 2 || J < 1 ||
       J > static_cast<std::size_t>(kMaxScaleCount) || call.elementCount(IN_HOR_DETAIL) != P * J ||
       call.elementCount(IN_VER_DETAIL) != P * J || call.rows(IN_HOR_DETAIL) != M || call.rows(IN_VER_DETAIL) != M)
@@ -68,6 +68,10 @@ void solveDyicascade2Gateway(HostCall& call) {
         std::copy(hor, hor + P * J, c.begin() + static_cast<std::ptrdiff_t>(P));
         std::copy(ver, ver + P * J, c.begin() + static_cast<std::ptrdiff_t>(P * (J + 1)));
         std::copy(x0, x0 + P, x);
+        if (P == 0) {  // nothing to fit: no iteration, nothing left over
+          writeInfo(info, CglsInfo{});
+          return;
+        }
         writeInfo(info, cgls(W, c.data(), x, settings.tolerance, settings.iterations, settings.wantInfo, stop));
       },
       "dyicascade2:outOfMemory", "dyicascade2 could not obtain working memory.");

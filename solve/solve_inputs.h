@@ -42,12 +42,12 @@ inline bool readSolveSettings(HostCall& call, int first, SolveSettings* s) {
          s->iterations == std::floor(s->iterations);
 }
 
-// The counts of each scale's maxima: 1 ... kMaxScale + 1 whole numbers >= 0;
+// The counts of each scale's maxima: 0 ... kMaxScale + 1 whole numbers >= 0;
 // their sum in *total.
 inline bool readCounts(HostCall& call, int input, std::vector<std::size_t>* counts, std::size_t* total) {
   if (!isRealDoubleArray(call, input)) return false;
   const std::size_t J = call.elementCount(input);
-  if (J < 1 || J > static_cast<std::size_t>(kMaxScale) + 1) return false;
+  if (J > static_cast<std::size_t>(kMaxScale) + 1) return false;
   const double* v = call.realData(input);
   *total = 0;
   counts->clear();
