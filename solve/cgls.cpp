@@ -8,18 +8,21 @@
 #include "core/parallel.h"
 
 namespace {
-constexpr std::size_t kBlocksPerRange = 16;
+// Vector sums are bound by memory: a thread takes a range of at least a
+// million elements, so that starting it pays.
+constexpr std::size_t kBlocksPerRange = 256;
+constexpr std::size_t kElementsPerRange = std::size_t{1} << 20;
 
 // y[i] = y[i] + alpha * p[i]
 void addScaled(double* y, double alpha, const double* p, std::size_t n) {
-  parallelFor(n, grainFor(1) * 4, [&](std::size_t begin, std::size_t end) {
+  parallelFor(n, kElementsPerRange, [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) y[i] = y[i] + alpha * p[i];
   });
 }
 
 // p[i] = g[i] + beta * p[i]
 void nextDirection(double* p, const double* g, double beta, std::size_t n) {
-  parallelFor(n, grainFor(1) * 4, [&](std::size_t begin, std::size_t end) {
+  parallelFor(n, kElementsPerRange, [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) p[i] = g[i] + beta * p[i];
   });
 }
@@ -52,7 +55,7 @@ CglsInfo cgls(const LinearOperator& W, const double* c, double* x, double tolera
   std::vector<double> residual(m), image(m), gradient(n), direction(n);
   // residual = c - W x
   W.forward(x, image.data());
-  parallelFor(m, grainFor(1) * 4, [&](std::size_t begin, std::size_t end) {
+  parallelFor(m, kElementsPerRange, [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) residual[i] = c[i] - image[i];
   });
   double reference = 1.0;

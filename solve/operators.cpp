@@ -21,7 +21,9 @@ std::int64_t mirrored(std::int64_t p, std::int64_t n) {
   return q < n ? q : period - 1 - q;
 }
 
-std::size_t clampIndex(std::int64_t k, std::int64_t n) { return static_cast<std::size_t>(std::clamp<std::int64_t>(k, 0, n - 1)); }
+std::size_t clampIndex(std::int64_t k, std::int64_t n) {
+  return static_cast<std::size_t>(std::clamp<std::int64_t>(k, 0, n - 1));
+}
 
 // How dy_edges_align2 and dy_maxima_start move a plane along one axis by s
 // (a multiple of 1/2): the whole samples, and whether half a sample more.
@@ -45,11 +47,16 @@ double shifted(Read at, std::int64_t k, Shift s, std::int64_t n) {
 
 // The aligned value of plane P (M x N) at pixel (r, c): moved by sr rows
 // and then by sc columns (dy_edges_align2).
-double alignedAt(const double* P, std::int64_t r, std::int64_t c, Shift sr, Shift sc, std::int64_t M, std::int64_t N) {
-  auto column = [&](std::size_t cc) {
-    return shifted([&](std::size_t rr) { return P[rr + cc * static_cast<std::size_t>(M)]; }, r, sr, M);
-  };
-  return shifted(column, c, sc, N);
+inline double alignedAt(const double* P, std::int64_t r, std::int64_t c, Shift sr, Shift sc, std::int64_t M,
+                        std::int64_t N) {
+  const std::size_t ra = clampIndex(r - sr.whole, M), rb = clampIndex(r - sr.whole - 1, M);
+  const std::size_t ca = clampIndex(c - sc.whole, N), cb = clampIndex(c - sc.whole - 1, N);
+  const std::size_t rows = static_cast<std::size_t>(M);
+  const double* a = P + ca * rows;
+  const double first = sr.half ? 0.5 * (a[ra] + a[rb]) : a[ra];
+  if (!sc.half) return first;
+  const double* b = P + cb * rows;
+  return 0.5 * (first + (sr.half ? 0.5 * (b[ra] + b[rb]) : b[ra]));
 }
 
 // Its transpose: v spread onto the samples that alignedAt reads.
@@ -59,11 +66,16 @@ void spreadAligned(double* P, std::int64_t r, std::int64_t c, Shift sr, Shift sc
   const std::size_t rows[2] = {clampIndex(r - sr.whole, M), clampIndex(r - sr.whole - 1, M)};
   const std::size_t cols[2] = {clampIndex(c - sc.whole, N), clampIndex(c - sc.whole - 1, N)};
   for (int b = 0; b < (sc.half ? 2 : 1); ++b)
-    for (int a = 0; a < (sr.half ? 2 : 1); ++a)
-      P[rows[a] + cols[b] * static_cast<std::size_t>(M)] += wr * (wc * v);
+    for (int a = 0; a < (sr.half ? 2 : 1); ++a) P[rows[a] + cols[b] * static_cast<std::size_t>(M)] += wr * (wc * v);
 }
 
 double spacing(int j) { return std::ldexp(1.0, j); }
+
+// A range's share of a transpose: each thread started here is given at least
+// a quarter of a million products (this call starts its threads afresh).
+std::size_t transposeGrain(std::size_t perIndex) {
+  return std::max<std::size_t>(1, (std::size_t{1} << 18) / std::max<std::size_t>(1, perIndex));
+}
 }  // namespace
 
 AxisTranspose::AxisTranspose(const double* taps5, int j, int n) : n_(n), first_(static_cast<std::size_t>(n) + 1, 0) {
@@ -80,6 +92,17 @@ AxisTranspose::AxisTranspose(const double* taps5, int j, int n) : n_(n), first_(
         ++first_[static_cast<std::size_t>(m) + 1];
       }
   for (std::size_t m = 0; m < static_cast<std::size_t>(n); ++m) first_[m + 1] += first_[m];
+  // Output m gets input m - (2 - i) * d from tap i; none is mirrored while
+  // 2d <= m < N - 2d (with d below N).
+  for (int i = 0; i < kSlots5; ++i)
+    if (taps5[i] != 0) {
+      taps_.push_back(taps5[i]);
+      offsets_.push_back(-(2 - i) * d);
+    }
+  if (4 * d < N) {
+    interior_[0] = 2 * d;
+    interior_[1] = N - 2 * d;
+  }
   input_.resize(target.size());
   tap_.resize(target.size());
   std::vector<std::size_t> fill(first_.begin(), first_.end() - 1);
@@ -93,31 +116,54 @@ AxisTranspose::AxisTranspose(const double* taps5, int j, int n) : n_(n), first_(
       }
 }
 
+double AxisTranspose::gathered(const double* y, std::size_t stride, std::size_t m) const {
+  double s = 0.0;
+  for (std::size_t l = first_[m]; l < first_[m + 1]; ++l)
+    s += tap_[l] * y[static_cast<std::size_t>(input_[l]) * stride];
+  return s;
+}
+
 void AxisTranspose::line(const double* y, double* x, std::size_t stride, bool accumulate) const {
-  for (std::size_t m = 0; m < static_cast<std::size_t>(n_); ++m) {
-    double s = 0.0;
-    for (std::size_t l = first_[m]; l < first_[m + 1]; ++l) s += tap_[l] * y[static_cast<std::size_t>(input_[l]) * stride];
-    x[m * stride] = accumulate ? x[m * stride] + s : s;
+  const std::size_t lo = static_cast<std::size_t>(interior_[0]), hi = static_cast<std::size_t>(interior_[1]);
+  auto put = [&](std::size_t m, double s) { x[m * stride] = accumulate ? x[m * stride] + s : s; };
+  for (std::size_t m = 0; m < lo; ++m) put(m, gathered(y, stride, m));
+  if (stride == 1 && hi > lo) {
+    // the interior tap by tap, each sum in the same order as gathered's
+    double sums[256];
+    for (std::size_t begin = lo; begin < hi; begin += 256) {
+      const std::size_t count = std::min<std::size_t>(256, hi - begin);
+      std::fill(sums, sums + count, 0.0);
+      for (std::size_t t = 0; t < taps_.size(); ++t) {
+        const double tap = taps_[t];
+        const double* in = y + static_cast<std::int64_t>(begin) + offsets_[t];
+        for (std::size_t i = 0; i < count; ++i) sums[i] += tap * in[i];
+      }
+      for (std::size_t i = 0; i < count; ++i) put(begin + i, sums[i]);
+    }
+  } else {
+    for (std::size_t m = lo; m < hi; ++m) put(m, gathered(y, stride, m));
   }
+  for (std::size_t m = std::max(lo, hi); m < static_cast<std::size_t>(n_); ++m) put(m, gathered(y, stride, m));
 }
 
 void AxisTranspose::alongRows(const double* y, double* x, std::size_t rows, bool accumulate) const {
-  parallelFor(static_cast<std::size_t>(n_), grainFor(rows * 3), [&](std::size_t begin, std::size_t end) {
-    for (std::size_t m = begin; m < end; ++m) {
-      double* out = x + m * rows;
-      if (!accumulate) std::fill(out, out + rows, 0.0);
-      for (std::size_t l = first_[m]; l < first_[m + 1]; ++l) {
-        const double tap = tap_[l];
-        const double* in = y + static_cast<std::size_t>(input_[l]) * rows;
-        for (std::size_t r = 0; r < rows; ++r) out[r] = out[r] + tap * in[r];
-      }
-    }
-  });
+  parallelFor(static_cast<std::size_t>(n_), transposeGrain(rows * taps_.size()),
+              [&](std::size_t begin, std::size_t end) {
+                for (std::size_t m = begin; m < end; ++m) {
+                  double* out = x + m * rows;
+                  if (!accumulate) std::fill(out, out + rows, 0.0);
+                  for (std::size_t l = first_[m]; l < first_[m + 1]; ++l) {
+                    const double tap = tap_[l];
+                    const double* in = y + static_cast<std::size_t>(input_[l]) * rows;
+                    for (std::size_t r = 0; r < rows; ++r) out[r] = out[r] + tap * in[r];
+                  }
+                }
+              });
 }
 
 void AxisTranspose::alongColumns(const double* y, double* x, std::size_t columns, bool accumulate) const {
   const std::size_t n = static_cast<std::size_t>(n_);
-  parallelFor(columns, grainFor(n * 3), [&](std::size_t begin, std::size_t end) {
+  parallelFor(columns, transposeGrain(n * taps_.size()), [&](std::size_t begin, std::size_t end) {
     for (std::size_t c = begin; c < end; ++c) line(y + c * n, x + c * n, 1, accumulate);
   });
 }
@@ -143,16 +189,16 @@ void Cascade1Operator::adjoint(const double* c, double* x) const { adjointOf(c, 
 
 void Cascade1Operator::adjointOf(const double* lowpass, const double* detail, double* x) const {
   const std::size_t n = static_cast<std::size_t>(N_);
-  std::vector<double> next(n);
+  const std::size_t J = static_cast<std::size_t>(J_);
+  next_.resize(n);
+  row_.resize(n);
   std::copy(lowpass, lowpass + n, x);
   for (int j = J_ - 1; j >= 0; --j) {
-    h_[j].line(x, next.data(), 1, false);
+    h_[j].line(x, next_.data(), 1, false);
     // row j of the J x N matrix, whose samples lie J apart
-    const std::size_t J = static_cast<std::size_t>(J_);
-    std::vector<double> row(n);
-    for (std::size_t k = 0; k < n; ++k) row[k] = detail[static_cast<std::size_t>(j) + k * J];
-    g_[j].line(row.data(), next.data(), 1, true);
-    std::copy(next.begin(), next.end(), x);
+    for (std::size_t k = 0; k < n; ++k) row_[k] = detail[static_cast<std::size_t>(j) + k * J];
+    g_[j].line(row_.data(), next_.data(), 1, true);
+    std::copy(next_.begin(), next_.end(), x);
   }
 }
 
@@ -186,11 +232,11 @@ void Cascade2Operator::adjointOf(const double* lowpass, const double* hor, const
   // the filtering along the rows (the second index) and c down the columns.
   const std::size_t P = plane();
   const std::size_t rows = static_cast<std::size_t>(M_), columns = static_cast<std::size_t>(N_);
-  std::vector<double> down(P);
+  down_.resize(P);
   std::copy(lowpass, lowpass + P, x);
   for (int j = J_ - 1; j >= 0; --j) {
-    hColumns_[j].alongColumns(x, down.data(), columns, false);
-    hRows_[j].alongRows(down.data(), x, rows, false);
+    hColumns_[j].alongColumns(x, down_.data(), columns, false);
+    hRows_[j].alongRows(down_.data(), x, rows, false);
     gColumns_[j].alongColumns(ver + P * j, x, columns, true);
     gRows_[j].alongRows(hor + P * j, x, rows, true);
   }
@@ -205,21 +251,21 @@ Maxima1Operator::Maxima1Operator(int N, int J, std::vector<std::vector<std::size
 
 void Maxima1Operator::forward(const double* x, double* c) const {
   const std::size_t J = static_cast<std::size_t>(J_);
-  std::vector<double> both(static_cast<std::size_t>(N_) * (J + 1));
-  cascade_.forward(x, both.data());
+  all_.resize(cascade_.measurements());
+  cascade_.forward(x, all_.data());
   std::size_t t = 0;
   for (std::size_t j = 0; j < J; ++j)
-    for (const std::size_t k : index_[j]) c[t++] = both[static_cast<std::size_t>(N_) + j + k * J];
-  std::copy(both.begin(), both.begin() + N_, c + measured_);
+    for (const std::size_t k : index_[j]) c[t++] = all_[static_cast<std::size_t>(N_) + j + k * J];
+  std::copy(all_.begin(), all_.begin() + N_, c + measured_);
 }
 
 void Maxima1Operator::adjoint(const double* c, double* x) const {
   const std::size_t J = static_cast<std::size_t>(J_);
-  std::vector<double> detail(J * static_cast<std::size_t>(N_), 0.0);
+  detail_.assign(J * static_cast<std::size_t>(N_), 0.0);
   std::size_t t = 0;
   for (std::size_t j = 0; j < J; ++j)
-    for (const std::size_t k : index_[j]) detail[j + k * J] = c[t++];
-  cascade_.adjointOf(c + measured_, detail.data(), x);
+    for (const std::size_t k : index_[j]) detail_[j + k * J] = c[t++];
+  cascade_.adjointOf(c + measured_, detail_.data(), x);
 }
 
 // ---- the maxima of an image
@@ -232,8 +278,9 @@ Maxima2Operator::Maxima2Operator(int M, int N, int J, std::vector<std::vector<st
 
 void Maxima2Operator::forward(const double* x, double* c) const {
   const std::size_t P = plane();
-  std::vector<double> all(cascade_.measurements());
-  cascade_.forward(x, all.data());
+  all_.resize(cascade_.measurements());
+  const std::vector<double>& all = all_;
+  cascade_.forward(x, all_.data());
   std::size_t offset = 0;
   for (int j = 0; j < J_; ++j) {
     const double d = spacing(j);
@@ -242,7 +289,7 @@ void Maxima2Operator::forward(const double* x, double* c) const {
     const double* V = all.data() + P + P * (J_ + j);
     const std::vector<std::size_t>& at = index_[j];
     const std::size_t n = at.size();
-    parallelFor(n, grainFor(16), [&](std::size_t begin, std::size_t end) {
+    parallelFor(n, transposeGrain(16), [&](std::size_t begin, std::size_t end) {
       for (std::size_t t = begin; t < end; ++t) {
         const std::int64_t r = static_cast<std::int64_t>(at[t] % static_cast<std::size_t>(M_));
         const std::int64_t col = static_cast<std::int64_t>(at[t] / static_cast<std::size_t>(M_));
@@ -257,7 +304,10 @@ void Maxima2Operator::forward(const double* x, double* c) const {
 
 void Maxima2Operator::adjoint(const double* c, double* x) const {
   const std::size_t P = plane();
-  std::vector<double> hor(P * J_, 0.0), ver(P * J_, 0.0);
+  hor_.assign(P * J_, 0.0);
+  ver_.assign(P * J_, 0.0);
+  std::vector<double>& hor = hor_;
+  std::vector<double>& ver = ver_;
   std::size_t offset = 0;
   for (int j = 0; j < J_; ++j) {
     const double d = spacing(j);
@@ -288,16 +338,16 @@ void maximaStart(MaximaStart how, const double* lowpass, int M, int N, int J,
     std::vector<double> across(P);
     for (std::size_t c = 0; c < static_cast<std::size_t>(N); ++c)
       for (std::size_t r = 0; r < rows; ++r)
-        across[r + c * rows] = shifted([&](std::size_t cc) { return lowpass[r + cc * rows]; },
-                                       static_cast<std::int64_t>(c), s, N);
+        across[r + c * rows] =
+            shifted([&](std::size_t cc) { return lowpass[r + cc * rows]; }, static_cast<std::int64_t>(c), s, N);
     if (M == 1) {
       std::copy(across.begin(), across.end(), x);
       return;
     }
     for (std::size_t c = 0; c < static_cast<std::size_t>(N); ++c)
       for (std::size_t r = 0; r < rows; ++r)
-        x[r + c * rows] = shifted([&](std::size_t rr) { return across[rr + c * rows]; },
-                                  static_cast<std::int64_t>(r), s, M);
+        x[r + c * rows] =
+            shifted([&](std::size_t rr) { return across[rr + c * rows]; }, static_cast<std::int64_t>(r), s, M);
     return;
   }
   if (J == 0) {  // no scale: the LOWPASS is the image

@@ -8,6 +8,7 @@
 // r + c * M).
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "core/stop_check.h"
@@ -30,7 +31,15 @@ class AxisTranspose {
   void alongColumns(const double* y, double* x, std::size_t columns, bool accumulate) const;
 
  private:
+  // The sum of output m over its inputs, in the lists' order.
+  double gathered(const double* y, std::size_t stride, std::size_t m) const;
   int n_;
+  // Outputs interior_[0] ... interior_[1] - 1 are reached by no mirrored
+  // input: there output m is the sum over the taps, in order, of tap *
+  // y[m + offset], the lists' order too.
+  std::int64_t interior_[2] = {0, 0};
+  std::vector<double> taps_;
+  std::vector<std::int64_t> offsets_;
   std::vector<std::size_t> first_;  // n + 1 offsets into the two lists
   std::vector<int> input_;
   std::vector<double> tap_;
@@ -53,6 +62,7 @@ class Cascade1Operator : public LinearOperator {
   int N_, J_;
   StopCheck stop_;
   std::vector<AxisTranspose> h_, g_;
+  mutable std::vector<double> next_, row_;  // scratch of adjointOf, held from call to call
 };
 
 // The forward cascade of an M x N image at the scales 0 ... J-1:
@@ -74,6 +84,7 @@ class Cascade2Operator : public LinearOperator {
   int M_, N_, J_;
   StopCheck stop_;
   std::vector<AxisTranspose> hRows_, gRows_, hColumns_, gColumns_;
+  mutable std::vector<double> down_;  // scratch of adjointOf, held from call to call
 };
 
 // What the maxima of a signal record: for scale j the DETAIL of scale j at
@@ -92,6 +103,7 @@ class Maxima1Operator : public LinearOperator {
   std::vector<std::vector<std::size_t>> index_;
   std::size_t measured_;
   Cascade1Operator cascade_;
+  mutable std::vector<double> all_, detail_;  // scratch, held from call to call
 };
 
 // What the maxima of an image record: for scale j the detail planes moved
@@ -112,6 +124,7 @@ class Maxima2Operator : public LinearOperator {
   std::vector<std::vector<std::size_t>> index_;
   std::size_t measured_;
   Cascade2Operator cascade_;
+  mutable std::vector<double> all_, hor_, ver_;  // scratch, held from call to call
 };
 
 // Where dyfrommaxima1/2 start (dy_maxima_start), from the LOWPASS of scale

@@ -42,8 +42,8 @@ void solveDyfrommaxima2Gateway(HostCall& call) {
   SolveSettings settings{};
   std::vector<std::size_t> counts;
   std::size_t total = 0;
-  if (!isRealDoubleArray(call, IN_LOWPASS) || !isRealDoubleArray(call, IN_INDEX) ||
-      !isRealDoubleArray(call, IN_HOR) || !isRealDoubleArray(call, IN_VER) || !isRealScalar(call, IN_START) ||
+  if (!isRealDoubleArray(call, IN_LOWPASS) || !isRealDoubleArray(call, IN_INDEX) || !isRealDoubleArray(call, IN_HOR) ||
+      !isRealDoubleArray(call, IN_VER) || !isRealScalar(call, IN_START) ||
       !readSolveSettings(call, IN_TOLERANCE, &settings) || !readCounts(call, IN_COUNTS, &counts, &total))
     call.fail("dyfrommaxima2:badMaxima", usage);
   const double start = call.scalar(IN_START);
@@ -61,7 +61,8 @@ void solveDyfrommaxima2Gateway(HostCall& call) {
     for (std::size_t i = 0; i < counts[j]; ++i, ++t) {
       const double k = where[t];
       if (!(k >= 1 && k <= static_cast<double>(P) && k == std::floor(k)))
-        call.fail("dyfrommaxima2:badMaxima", "solve_dyfrommaxima2 requires every index on a pixel of the image [INDEX]");
+        call.fail("dyfrommaxima2:badMaxima",
+                  "solve_dyfrommaxima2 requires every index on a pixel of the image [INDEX]");
       index[j].push_back(static_cast<std::size_t>(k) - 1);
     }
 
@@ -87,8 +88,7 @@ void solveDyfrommaxima2Gateway(HostCall& call) {
           first += n;
         }
         c.insert(c.end(), lowpass, lowpass + P);
-        const Maxima2Operator W(static_cast<int>(M), static_cast<int>(N), static_cast<int>(counts.size()), index,
-                                stop);
+        const Maxima2Operator W(static_cast<int>(M), static_cast<int>(N), static_cast<int>(counts.size()), index, stop);
         writeInfo(info, rebuildFromMaxima(W, c, sizes, index, static_cast<MaximaStart>(static_cast<int>(start)),
                                           static_cast<int>(M), static_cast<int>(N), settings.tolerance,
                                           settings.iterations, settings.wantInfo, Y, stop));

@@ -27,9 +27,8 @@ void solveDyicascade1Gateway(HostCall& call) {
       "WANTINFO]";
   if (call.outputCount() > OUTPUT_COUNT || call.inputCount() != INPUT_COUNT) call.fail("dyicascade1:badInput", usage);
   SolveSettings settings{};
-  if (!isRealDoubleArray(call, IN_X0) || !isRealDoubleArray(call, IN_LOWPASS) ||
-      !isRealDoubleArray(call, IN_DETAIL) || call.dimensionCount(IN_DETAIL) != 2 ||
-      !readSolveSettings(call, IN_TOLERANCE, &settings))
+  if (!isRealDoubleArray(call, IN_X0) || !isRealDoubleArray(call, IN_LOWPASS) || !isRealDoubleArray(call, IN_DETAIL) ||
+      call.dimensionCount(IN_DETAIL) != 2 || !readSolveSettings(call, IN_TOLERANCE, &settings))
     call.fail("dyicascade1:badInput", usage);
   const std::size_t N = call.elementCount(IN_LOWPASS);
   const std::size_t J = call.rows(IN_DETAIL);

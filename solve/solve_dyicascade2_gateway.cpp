@@ -43,8 +43,8 @@ void solveDyicascade2Gateway(HostCall& call) {
   const std::size_t M = call.rows(IN_LOWPASS), N = call.columns(IN_LOWPASS);
   const std::size_t P = M * N;
   const std::size_t J = P == 0 ? call.size(IN_HOR_DETAIL, 2) : call.elementCount(IN_HOR_DETAIL) / P;
-  if (call.dimensionCount(IN_LOWPASS) != 2 || !sizesFitInt(call, IN_LOWPASS) ||
-      call.rows(IN_X0) != M || call.columns(IN_X0) != N || call.dimensionCount(IN_X0) != 2 || J < 1 ||
+  if (call.dimensionCount(IN_LOWPASS) != 2 || !sizesFitInt(call, IN_LOWPASS) || call.rows(IN_X0) != M ||
+      call.columns(IN_X0) != N || call.dimensionCount(IN_X0) != 2 || J < 1 ||
       J > static_cast<std::size_t>(kMaxScaleCount) || call.elementCount(IN_HOR_DETAIL) != P * J ||
       call.elementCount(IN_VER_DETAIL) != P * J || call.rows(IN_HOR_DETAIL) != M || call.rows(IN_VER_DETAIL) != M)
     call.fail("dyicascade2:badInput",
