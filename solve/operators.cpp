@@ -72,9 +72,9 @@ void spreadAligned(double* P, std::int64_t r, std::int64_t c, Shift sr, Shift sc
 double spacing(int j) { return std::ldexp(1.0, j); }
 
 // A range's share of a transpose: each thread started here is given at least
-// a quarter of a million products (this call starts its threads afresh).
+// a million products (each call starts its threads afresh).
 std::size_t transposeGrain(std::size_t perIndex) {
-  return std::max<std::size_t>(1, (std::size_t{1} << 18) / std::max<std::size_t>(1, perIndex));
+  return std::max<std::size_t>(1, (std::size_t{1} << 20) / std::max<std::size_t>(1, perIndex));
 }
 }  // namespace
 
