@@ -46,20 +46,22 @@ function [y, info, varargout] = dyfrommaxima1(R, varargin)
   end
   opt = dy_maxima_options('dyfrommaxima1', R, varargin, 50);
   dy_maxima_check(R, 'dymaxima1', 'dyfrommaxima1');
-  N = prod(R.size);
-  % a signal is a 1-by-N matrix: its positions are linear indices as well
-  where = cell(1, R.J);
-  for j = 1:R.J
-    where{j} = double(R.position{j}(:)) - 2 ^ (j - 1) + 1/2;
+  % In one compiled call (private/solve_dyfrommaxima1): in units where the
+  % largest value is in (1/2, 1] (c*R gives c*y exactly), the start, the
+  % conjugate gradients; private/dy_frommaxima_reference1 is the same route
+  % in M-file code.
+  column = @(c) cellfun(@(v) double(v(:)), c, 'UniformOutput', false);
+  [position, detail] = deal(column(R.position), column(R.detail));
+  start = find(strcmp(opt.Start, {'shift', 'inverse', 'maxima'})) - 1;
+  try
+    [y, raw] = solve_dyfrommaxima1(double(R.lowpass(:)), vertcat(position{:}, zeros(0, 1)), ...
+                                   cellfun(@numel, R.position), vertcat(detail{:}, zeros(0, 1)), start, ...
+                                   opt.Tolerance, opt.Iterations, 1);
+  catch err
+    dy_not_built('dyfrommaxima1', err, 'solve_dyfrommaxima1');
   end
-  lowpass = reshape(double(R.lowpass), 1, N);
-  data = [cellfun(@(d) double(d(:)), R.detail, 'UniformOutput', false), {lowpass}];
-  % in units where the largest value is in (1/2, 1]: c*R gives c*y exactly
-  [data, k] = dy_maxima_unit(data);
-  start = dy_maxima_start(data{end}, R.J, opt.Start, where, data);
-  [y, info] = dy_cgls(@(z) dy_maxima_forward(z, R.J, where), @(varargin) dy_maxima_adjoint(where, varargin{:}), ...
-                      data, start, opt.Tolerance, opt.Iterations);
-  y = cast(reshape(dy_times_pow2(y, k), R.size), class(R.lowpass));
+  info = struct('Iterations', raw(1), 'RelativeResidual', raw(2), 'RelativeDistance', raw(3));
+  y = cast(reshape(y, R.size), class(R.lowpass));
 end
 
 %!test

@@ -84,15 +84,22 @@ function [Y, info, varargout] = dyfrommaxima2(R, varargin)
   Y = cast(cat(3, planes{:}), class(R(1).lowpass));
 end
 
+% One channel in one compiled call (private/solve_dyfrommaxima2): in units
+% where the largest value is in (1/2, 1] (c*R gives c*Y exactly), the start,
+% the conjugate gradients; private/dy_frommaxima_reference2 is the same route
+% in M-file code.
 function [Y, info] = rebuildPlane(R, opt)
-  where = cellfun(@double, R.index, 'UniformOutput', false);
-  data = [cellfun(@(h, v) double([h(:); v(:)]), R.hor, R.ver, 'UniformOutput', false), {double(R.lowpass)}];
-  % in units where the largest value is in (1/2, 1]: c*R gives c*Y exactly
-  [data, k] = dy_maxima_unit(data);
-  start = dy_maxima_start(data{end}, R.J, opt.Start, where, data);
-  [Y, info] = dy_cgls(@(Z) dy_maxima_forward(Z, R.J, where), @(varargin) dy_maxima_adjoint(where, varargin{:}), ...
-                      data, start, opt.Tolerance, opt.Iterations);
-  Y = dy_times_pow2(Y, k);
+  column = @(c) cellfun(@(v) double(v(:)), c, 'UniformOutput', false);
+  [index, hor, ver] = deal(column(R.index), column(R.hor), column(R.ver));
+  start = find(strcmp(opt.Start, {'shift', 'inverse', 'maxima'})) - 1;
+  try
+    [Y, raw] = solve_dyfrommaxima2(double(R.lowpass), vertcat(index{:}, zeros(0, 1)), cellfun(@numel, R.index), ...
+                                   vertcat(hor{:}, zeros(0, 1)), vertcat(ver{:}, zeros(0, 1)), start, opt.Tolerance, ...
+                                   opt.Iterations, 1);
+  catch err
+    dy_not_built('dyfrommaxima2', err, 'solve_dyfrommaxima2');
+  end
+  info = struct('Iterations', raw(1), 'RelativeResidual', raw(2), 'RelativeDistance', raw(3));
 end
 
 %!test

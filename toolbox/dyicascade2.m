@@ -176,10 +176,14 @@ function [X, INFO] = invert(LOWPASS, HOR_DETAIL, VER_DETAIL, J, options)
     dy_not_built('dyicascade2', err, 'cascade_dyinv2');
   end
   if strcmp(options.Method, 'lsq')
-    [X, INFO] = dy_cgls(@(Z) dy_forward_cascade2(Z, J), @dy_cascade_adjoint2, {LOWPASS, HOR_DETAIL, VER_DETAIL}, ...
-                        X, options.Tolerance, options.MaxIterations);
-    INFO.Method = options.Method;
-    INFO = orderfields(INFO, {'Method', 'Iterations', 'RelativeResidual', 'RelativeDistance'});
+    % The conjugate gradients in one compiled call (private/solve_dyicascade2).
+    try
+      [X, raw] = solve_dyicascade2(X, LOWPASS, HOR_DETAIL, VER_DETAIL, options.Tolerance, options.MaxIterations, 1);
+    catch err
+      dy_not_built('dyicascade2', err, 'solve_dyicascade2');
+    end
+    INFO = struct('Method', options.Method, 'Iterations', raw(1), 'RelativeResidual', raw(2), ...
+                  'RelativeDistance', raw(3));
   end
 end
 

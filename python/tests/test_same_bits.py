@@ -60,6 +60,13 @@ SIGNALS = more.standard_normal((6, 40, 3))
 SIGNALS_PAGES = more.standard_normal((6, 40, 3, 4))
 
 
+def with_info(result):
+    """A call's (Y, INFO) with INFO as info_of.m gives it: a row per channel [Iterations RelativeResidual
+    RelativeDistance]."""
+    infos = result[1] if isinstance(result[1], list) else [result[1]]
+    return result[0], np.array([[i["Iterations"], i["RelativeResidual"], i["RelativeDistance"]] for i in infos])
+
+
 def with_sigma_row(result):
     """dydenoise1's (y, SIGMA) with SIGMA as the 1 x 1 array Octave gives."""
     return result[0], np.array([[result[1]]])
@@ -176,7 +183,28 @@ CALLS = [
      lambda: dywave.dylipschitz1(KINKS, noise_level=-1)),
     ("dylipschitz1 Threshold text", ("dylipschitz1", 2, [KINKS, "Threshold", "high"]),
      lambda: dywave.dylipschitz1(KINKS, threshold="high")),
+    ("dyicascade2 lsq", ("dyicascade2", 1, [PLANES[0]] + PAGES + ["Method", "lsq"]),
+     lambda: (dywave.dyicascade2(PLANES[0], *PAGES, method="lsq"),)),
+    ("dyicascade2 lsq INFO, capped", ("info_of", 2, ["dyicascade2", PLANES[0]] + PAGES + ["Method", "lsq",
+                                                                                        "MaxIterations", 7]),
+     lambda: with_info(dywave.dyicascade2(PLANES[0], *PAGES, method="lsq", max_iterations=7, nargout=2))),
+    ("dyicascade2 lsq colour INFO", ("info_of", 2, ["dyicascade2", COLOUR_PAGES[0][:, :, :, 0]] + COLOUR_PAGES
+                                     + ["Method", "lsq", "Tolerance", 1e-6]),
+     lambda: with_info(dywave.dyicascade2(COLOUR_PAGES[0][:, :, :, 0], *COLOUR_PAGES, method="lsq", tolerance=1e-6,
+                                          nargout=2))),
+    ("dyicascade2 exact INFO", ("info_of", 2, ["dyicascade2", PLANES[0]] + PAGES),
+     lambda: with_info(dywave.dyicascade2(PLANES[0], *PAGES, nargout=2))),
+    ("dyicascade1 lsq INFO", ("info_of", 2, ["dyicascade1", ROWS[0], DETAIL, "Method", "LSQ", "Tolerance", 1e-8]),
+     lambda: with_info(dywave.dyicascade1(ROWS[0], DETAIL, method="LSQ", tolerance=1e-8, nargout=2))),
+    ("dyicascade1 lsq column", ("dyicascade1", 1, [ROWS[0].T, DETAIL.T, "Method", "lsq", "MaxIterations", 3]),
+     lambda: (dywave.dyicascade1(ROWS[0].reshape(-1), DETAIL.T, method="lsq", max_iterations=3)[:, None],)),
     # Refusals.
+    ("dyicascade2 lsq Tolerance 0", ("dyicascade2", 1, [PLANES[0]] + PAGES + ["Method", "lsq", "Tolerance", 0]),
+     lambda: (dywave.dyicascade2(PLANES[0], *PAGES, method="lsq", tolerance=0),)),
+    ("dyicascade1 lsq MaxIterations 2.5", ("dyicascade1", 1, [ROWS[0], DETAIL, "Method", "lsq", "MaxIterations", 2.5]),
+     lambda: (dywave.dyicascade1(ROWS[0], DETAIL, method="lsq", max_iterations=2.5),)),
+    ("dyicascade1 three outputs", ("dyicascade1", 3, [ROWS[0], DETAIL]), lambda: dywave.dyicascade1(ROWS[0], DETAIL,
+                                                                                                    nargout=3)),
     ("dyfwd3 single", ("dyfwd3", 4, [VOLUME32, 0]), lambda: dywave.dyfwd3(VOLUME32, 0)),
     ("dyrec3 sizes differ", ("dyrec3", 1, VOLUMES[:3] + [VOLUME[:, :, :4], 1]),
      lambda: (dywave.dyrec3(*VOLUMES[:3], VOLUME[:, :, :4], 1),)),
@@ -274,6 +302,9 @@ CALLS = [
      lambda: (dywave.dyicascade1(SIGNALS, SIGNALS_PAGES.astype(np.float32), dim=3),)),
     ("dyicascade1 of dycascade1 dim=2", ("dyicascade1", 1, list(dywave.dycascade1(SIGNALS, 3, dim=2)) + ["Dim", 2]),
      lambda: (dywave.dyicascade1(*dywave.dycascade1(SIGNALS, 3, dim=2), dim=2),)),
+    ("dyicascade1 dim=2 lsq, INFO per vector", ("info_of", 2, ["dyicascade1", SIGNALS, SIGNALS_PAGES, "Dim", 2,
+                                                              "Method", "lsq", "MaxIterations", 6]),
+     lambda: with_info(dywave.dyicascade1(SIGNALS, SIGNALS_PAGES, "lsq", max_iterations=6, nargout=2, dim=2))),
     ("dycascade1 dim=0", ("dycascade1", 2, [SIGNALS, 2, "Dim", 0]), lambda: dywave.dycascade1(SIGNALS, 2, dim=0)),
     ("dycascade1 dim=2.5", ("dycascade1", 2, [SIGNALS, 2, "Dim", 2.5]), lambda: dywave.dycascade1(SIGNALS, 2, dim=2.5)),
     ("dycascade1 dim text", ("dycascade1", 2, [SIGNALS, 2, "Dim", "two"]),
@@ -378,3 +409,109 @@ def test_dydenoise_lsq_is_left_to_the_toolbox():
         dywave.dydenoise2(NOISY, method="lsq")
     with pytest.raises(NotImplementedError):
         dywave.dydenoise1(TONE, method="lsq", iterations=2)
+
+
+# dyfrommaxima1/2 on maxima that Octave made (maxima_side.m): the same bits
+# of y and INFO from R rebuilt as dywave takes it, and the same refusals.
+EDGES = np.zeros((48, 40)) + (np.arange(40) > 17) + 0.05 * rng.standard_normal((48, 40))
+STEPS = (np.arange(200) > 60) - 0.5 * (np.arange(200) > 140) + 0.02 * rng.standard_normal(200)
+MAXIMA = [  # (label, kind, X, J, Octave's options, dywave's options)
+    ("image", 2, EDGES, 3, [], {}),
+    ("image, maxima start, 7 steps", 2, EDGES, 3, ["Start", "maxima", "Iterations", 7],
+     {"start": "maxima", "iterations": 7}),
+    ("image, tolerance", 2, EDGES, 2, ["Tolerance", 1e-2, "Iterations", 400], {"tolerance": 1e-2, "iterations": 400}),
+    ("colour single", 2, (rng.random((24, 20, 3)) * 255).astype(np.float32), 2, ["Iterations", 4], {"iterations": 4}),
+    ("signal", 1, STEPS[None, :], 4, [], {}),
+    ("signal column, inverse start", 1, STEPS[:, None], 3, ["Start", "inverse", "Iterations", 9],
+     {"start": "inverse", "iterations": 9}),
+    ("signal single, 0 steps", 1, STEPS[None, :].astype(np.float32), 4, ["Iterations", 0], {"iterations": 0}),
+]
+MAXIMA_REFUSALS = [  # (label, index into MAXIMA of the maxima, Octave's options, dywave's options)
+    ("Iterations -1", 0, ["Iterations", -1], {"iterations": -1}),
+    ("Start", 4, ["Start", "middle"], {"start": "middle"}),
+    ("Tolerance NaN", 0, ["Tolerance", np.nan], {"tolerance": np.nan}),
+]
+
+
+def maxima_dicts(kind, X, outputs):
+    """R as dywave takes it, from maxima_side's outputs."""
+    lowpass, counts, where, first, second = [np.asarray(v) for v in outputs[2:]]
+    counts = counts.reshape(-1, counts.shape[-1]).astype(int)
+    dtype = np.float32 if X.dtype == np.float32 else np.float64
+    channels, at = [], 0
+    for c in range(counts.shape[0]):
+        parts = {"where": [], "first": [], "second": []}
+        for n in counts[c]:
+            parts["where"].append(where.reshape(-1)[at:at + n])
+            parts["first"].append(first.reshape(-1)[at:at + n].astype(dtype))
+            if kind == 2:
+                parts["second"].append(second.reshape(-1)[at:at + n].astype(dtype))
+            at += n
+        low = lowpass.reshape(lowpass.shape[0], lowpass.shape[1], -1)[:, :, c].astype(dtype)
+        size = list(X.shape[:2])
+        R = {"kind": "dymaxima%d" % kind, "size": size, "J": counts.shape[1], "lowpass": low.reshape(size, order="F")}
+        if kind == 2:
+            R.update(index=parts["where"], hor=parts["first"], ver=parts["second"])
+        else:
+            R.update(position=parts["where"], detail=parts["first"])
+        channels.append(R)
+    return channels[0] if len(channels) == 1 else channels
+
+
+def octave_values(result):
+    return [np.asarray(values).reshape(dims, order="F") if dims else values for _, dims, values in result]
+
+
+@pytest.fixture(scope="module")
+def maxima_results(octave, tmp_path_factory):
+    calls = [("maxima_side", 7, [float(kind), X, J] + options) for _, kind, X, J, options, _ in MAXIMA]
+    calls += [("maxima_side", 7, [float(MAXIMA[m][1]), MAXIMA[m][2], MAXIMA[m][3]] + options)
+              for _, m, options, _ in MAXIMA_REFUSALS]
+    return octave.run(calls, tmp_path_factory.mktemp("maxima"))
+
+
+@pytest.mark.parametrize("index", range(len(MAXIMA)), ids=[m[0] for m in MAXIMA])
+def test_dyfrommaxima_the_same_bits_as_octave(maxima_results, index):
+    _, kind, X, _, _, options = MAXIMA[index]
+    status, outputs = maxima_results[index]
+    assert status == "ok", outputs
+    values = octave_values(outputs)
+    R = maxima_dicts(kind, X, values)
+    rebuild = dywave.dyfrommaxima2 if kind == 2 else dywave.dyfrommaxima1
+    Y, info = with_info(rebuild(R, nargout=2, **options))
+    octave_class, dims, y_bits = outputs[0]
+    assert CLASSES[Y.dtype.name] == octave_class and list(Y.shape) == dims
+    assert np.array_equal(bits(Y.reshape(-1, order="F")), bits(y_bits))
+    assert np.array_equal(bits(info.reshape(-1, order="F")), bits(outputs[1][2]))
+
+
+@pytest.mark.parametrize("index", range(len(MAXIMA_REFUSALS)), ids=[m[0] for m in MAXIMA_REFUSALS])
+def test_dyfrommaxima_refuses_as_octave(maxima_results, index):
+    _, m, _, options = MAXIMA_REFUSALS[index]
+    expected = maxima_results[len(MAXIMA) + index]
+    assert expected[0] == "error"
+    _, kind, X, _, _, _ = MAXIMA[m]
+    R = maxima_dicts(kind, X, octave_values(maxima_results[m][1]))
+    rebuild = dywave.dyfrommaxima2 if kind == 2 else dywave.dyfrommaxima1
+    with pytest.raises(dywave.RefusalError) as refusal:
+        rebuild(R, **options)
+    assert (refusal.value.identifier, str(refusal.value)) == expected[1:]
+
+
+def test_dyfrommaxima_refuses_damaged_maxima():
+    """dy_maxima_check's refusals, naming the field (its texts as the M-file writes them)."""
+    R = {"kind": "dymaxima2", "size": [8, 8], "J": 1, "lowpass": np.zeros((8, 8)), "index": [np.array([3.0])],
+         "hor": [np.array([1.0])], "ver": [np.array([1.0])]}
+    cases = [
+        (dict(R, kind="dymaxima1"), "dyfrommaxima2: field 'kind' of R is not 'dymaxima2'"),
+        ({k: v for k, v in R.items() if k != "hor"}, "dyfrommaxima2: field 'hor' of R is missing"),
+        (dict(R, index=[np.array([65.0])]),
+         "dyfrommaxima2: field 'index' of R holds at scale 0 what is not a set of positions inside the size"),
+        (dict(R, ver=[np.array([np.inf])]),
+         "dyfrommaxima2: field 'ver' of R at scale 0 does not give one finite value per position"),
+        ([R, R], "dyfrommaxima2: R must be the struct that dymaxima2 returns, or its 1-by-3 array for a colour image"),
+    ]
+    for damaged, message in cases:
+        with pytest.raises(dywave.RefusalError) as refusal:
+            dywave.dyfrommaxima2(damaged)
+        assert (refusal.value.identifier, str(refusal.value)) == ("dyfrommaxima2:badMaxima", message)

@@ -107,6 +107,12 @@ CHAINS = [
      "Y = dydenoise2(X, 0.1, 'Scales', 12);", "b = dydenoise2(X(1:64, 1:64), 0.1);"),
     ("dydenoise1", "x = rand(1, 2^21);",
      "y = dydenoise1(x, 0.1, 'Scales', 20);", "b = dydenoise1(x(1:4096), 0.1);"),
+    # the conjugate gradients (solve_*), asked to stop between iterations
+    ("dyicascade2 lsq", "X = rand(1024); [L0, H0, V0] = dycascade2(X, 4); H0(:, :, 1) = 0;",
+     "Y = dyicascade2(L0, H0, V0, 'Method', 'lsq', 'MaxIterations', 150);",
+     "b = dyicascade2(L0(1:64, 1:64), H0(1:64, 1:64, :), V0(1:64, 1:64, :), 'Method', 'lsq', 'MaxIterations', 5);"),
+    ("dyfrommaxima2", "X = rand(512); R0 = dymaxima2(X, 4);",
+     "Y = dyfrommaxima2(R0, 'Iterations', 250);", "b = dyfrommaxima2(dymaxima2(X(1:64, 1:64), 3), 'Iterations', 5);"),
 ]
 
 

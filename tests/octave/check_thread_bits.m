@@ -67,6 +67,16 @@ function cases = thread_cases()
   volume = reshape(scene(1:600, 1:612), 60, 68, 90);
   signal = x;
   signal(~isfinite(signal)) = 0;
+  % the conjugate gradients (solve_*) on finite data, where a NaN would not
+  % spread over everything
+  [Ls, Hs, Vs] = dycascade2(scene, 4);
+  Hs(:, :, 1) = 0;
+  xs = x;
+  xs(~isfinite(xs)) = 0;
+  [ls, ds] = dycascade1(xs, 5);
+  ds(1, :) = 0;
+  R2 = dymaxima2(scene(1:300, 1:280), 3);
+  R1 = dymaxima1(xs(1:40000), 4);
   cases = {
     'dyfwd1 j=0', {@() dyfwd1(x, 0), 2}
     'dyfwd1 j=12', {@() dyfwd1(x, 12), 2}
@@ -93,6 +103,10 @@ function cases = thread_cases()
     'dymaxima2 (maxima_dymaxima2)', {@() maxima_values(dymaxima2(scene, 4, 'Threshold', 0.05)), 1}
     'dymaxima1 (maxima_dymaxima1)', {@() maxima_values(dymaxima1(signal, 5)), 1}
     'dylipschitz1 (lipschitz_dylipschitz1)', {@() dylipschitz1(signal), 2}
+    'dyicascade2 lsq (solve_dyicascade2)', {@() dyicascade2(Ls, Hs, Vs, 'Method', 'lsq', 'MaxIterations', 3), 2}
+    'dyicascade1 lsq (solve_dyicascade1)', {@() dyicascade1(ls, ds, 'Method', 'lsq', 'MaxIterations', 3), 2}
+    'dyfrommaxima2 (solve_dyfrommaxima2)', {@() dyfrommaxima2(R2, 'Iterations', 3), 2}
+    'dyfrommaxima1 (solve_dyfrommaxima1)', {@() dyfrommaxima1(R1, 'Iterations', 3, 'Start', 'maxima'), 2}
   };
 end
 

@@ -30,7 +30,7 @@ function plugins_cascades(ctx)
   fromMex = withFolder(mexToolbox, cascades, @() answers(cases));
   % The loops, on the plug-ins the suite loads.
   loops = fullfile(ctx.scratch, 'cascade_loops');
-  copyToolbox(ctx.toolbox, loops, '');
+  copyToolbox(ctx.toolbox, loops, 'solve_*');  % the 'lsq' fit is compiled in both
   for k = 1:numel(cascades)
     copyfile(fullfile(here, 'cascade_loops', [cascades{k} '.m']), loops, 'f');
   end

@@ -14,7 +14,11 @@ function test_not_built()
 
   % A call of each cascade whose arguments pass its checks, so that it
   % reaches its chain.
+  maxima1 = dymaxima1(rand(1, 64), 2);
+  maxima2 = dymaxima2(rand(16), 2);
   cascades = {
+    'dyfrommaxima1', @() dyfrommaxima1(maxima1)
+    'dyfrommaxima2', @() dyfrommaxima2(maxima2)
     'dycascade1', @() dycascade1(rand(1, 64), 3)
     'dycascade2', @() dycascade2(rand(64), 3)
     'dyicascade1', @() dyicascade1(zeros(1, 64), zeros(3, 64))

@@ -249,21 +249,50 @@ def _method(caller, method):
     if not isinstance(method, str) or method.lower() not in methods:
         given = "'%s'" % method if isinstance(method, str) else _describe(method)
         _refuse(caller + ":badOption", "%s: 'Method' must be 'exact', 'published' or 'lsq', not %s" % (caller, given))
-    method = method.lower()
-    if method == "lsq":
-        raise NotImplementedError("%s: Method 'lsq' (the least-squares refinement) runs in the toolbox's M-files; "
-                                  "dywave serves 'exact' and 'published'" % caller)
-    return method
+    return method.lower()
 
 
-def dyicascade2(lowpass, hor_detail, ver_detail, method="exact"):
-    """ARRAY_OUT = dyicascade2(LOWPASS, HOR_DETAIL, VER_DETAIL, method='exact')
+def _fit_options(caller, tolerance, max_iterations):
+    """'Tolerance' (a real number > 0) and 'MaxIterations' (a finite whole number >= 0), as dy_inverse_options
+    checks them."""
+    def real_scalar(v):
+        a = None if isinstance(v, (str, bool)) or v is None else _np.asarray(v)
+        return a if a is not None and a.dtype.kind in "fiu" and a.size == 1 else None
+    t = real_scalar(tolerance)
+    if t is None or not float(t.reshape(-1)[0]) > 0:
+        _refuse(caller + ":badOption", "%s: 'Tolerance' must be a real number > 0, not %s" % (caller, _describe(tolerance)))
+    n = real_scalar(max_iterations)
+    x = float(n.reshape(-1)[0]) if n is not None else _np.nan
+    if not (_np.isfinite(x) and x >= 0 and x == int(x)):
+        _refuse(caller + ":badIterations", "%s: 'MaxIterations' must be a finite whole number >= 0, not %s"
+                % (caller, _describe(max_iterations)))
+    return float(t.reshape(-1)[0]), x
+
+
+def _fit_info(method, raw=None):
+    if raw is None:
+        return {"Method": method, "Iterations": 0.0, "RelativeResidual": _np.nan, "RelativeDistance": _np.nan}
+    raw = raw.reshape(-1)
+    return {"Method": method, "Iterations": float(raw[0]), "RelativeResidual": float(raw[1]),
+            "RelativeDistance": float(raw[2])}
+
+
+def dyicascade2(lowpass, hor_detail, ver_detail, method="exact", tolerance=1e-10, max_iterations=1000, nargout=1):
+    """ARRAY_OUT = dyicascade2(LOWPASS, HOR_DETAIL, VER_DETAIL, method='exact'); (ARRAY_OUT, INFO) with nargout=2
 
     The image from the scales of dycascade2: LOWPASS M x N (or M x N x 3),
-    the pages M x N x J (M x N x 3 x J). method 'exact' (the exact inverse)
-    or 'published' (the published one)."""
+    the pages M x N x J (M x N x 3 x J). method 'exact' (the exact inverse),
+    'published' (the published one) or 'lsq' (the matrix whose forward
+    cascade is nearest to the coefficients in the sum of squares, by
+    conjugate gradients from the exact inverse, until the gradient of the
+    normal equations falls to tolerance times its value at 0 or after
+    max_iterations steps). INFO: a dict (a list, one per channel, for
+    colour) of Method, Iterations, RelativeResidual and RelativeDistance
+    (NaN but for 'lsq')."""
     caller = "dyicascade2"
+    _check_outputs(caller, nargout, ["ARRAY_OUT", "INFO"])
     method = _method(caller, method)
+    tolerance, max_iterations = _fit_options(caller, tolerance, max_iterations)
     arrays, classes = [], []
     for name, value in (("LOWPASS", lowpass), ("HOR_DETAIL", hor_detail), ("VER_DETAIL", ver_detail)):
         a, c = _array(caller, name, value, "planes")
@@ -299,32 +328,46 @@ def dyicascade2(lowpass, hor_detail, ver_detail, method="exact"):
     low = _fortran(low.reshape(dims, order="A") if low.ndim < 2 else low).reshape((M, N, C), order="F")
     hor = _fortran(hor).reshape((M, N, C, J), order="F")
     ver = _fortran(ver).reshape((M, N, C, J), order="F")
-    rebuilt = []
+    rebuilt, infos = [], []
     for c in range(C):
         if J == 0:
             rebuilt.append(low[:, :, c])
+            infos.append(_fit_info(method))
+            continue
+        planes = (_fortran(low[:, :, c]), _fortran(hor[:, :, c, :]), _fortran(ver[:, :, c, :]))
+        x = _dywave.call("cascade_dyinv2", 1, *planes, J, float(method != "published"))[0]
+        if method == "lsq":
+            x, raw = _dywave.call("solve_dyicascade2", 2, x, *planes, tolerance, max_iterations, 1.0)
+            infos.append(_fit_info(method, raw))
         else:
-            rebuilt.append(_dywave.call("cascade_dyinv2", 1, _fortran(low[:, :, c]), _fortran(hor[:, :, c, :]),
-                                        _fortran(ver[:, :, c, :]), J, float(method != "published"))[0])
-    out = rebuilt[0] if C == 1 else _np.stack(rebuilt, axis=2)
-    return _give_back(_np.asfortranarray(out), output_class)
+            infos.append(_fit_info(method))
+        rebuilt.append(x)
+    out = _give_back(_np.asfortranarray(rebuilt[0] if C == 1 else _np.stack(rebuilt, axis=2)), output_class)
+    return out if nargout < 2 else (out, infos[0] if C == 1 else infos)
 
 
-def dyicascade1(lowpass, detail, method="exact", *, dim=None):
-    """ARRAY_OUT = dyicascade1(LOWPASS, DETAIL, method='exact', dim=None)
+def dyicascade1(lowpass, detail, method="exact", tolerance=1e-10, max_iterations=1000, nargout=1, *, dim=None):
+    """ARRAY_OUT = dyicascade1(LOWPASS, DETAIL, method='exact', dim=None); (ARRAY_OUT, INFO) with nargout=2
 
     The signal from the scales of dycascade1: LOWPASS a row, a column or a
     1-D array, DETAIL one row per scale for a row, one column per scale for
-    a column or a 1-D array (J the last axis).
+    a column or a 1-D array (J the last axis). method 'exact', 'published'
+    or 'lsq' (conjugate gradients from the exact inverse, tolerance and
+    max_iterations as for dyicascade2); INFO a dict of Method, Iterations,
+    RelativeResidual and RelativeDistance (NaN but for 'lsq').
 
     dim=k is the toolbox's 'Dim', k, counted from 1 as there (dycascade1's
     dim): LOWPASS any array and DETAIL its sizes (padded with 1s to k of
     them) then J, as dycascade1(X, J, dim=k) gives them; every vector along
-    dimension k undone, each bit for bit the call on it alone."""
+    dimension k undone, each bit for bit the call on it alone, and INFO a
+    list of one dict per vector."""
     caller = "dyicascade1"
+    _check_outputs(caller, nargout, ["ARRAY_OUT", "INFO"])
     if dim is not None:
-        return _icascade1_along(caller, lowpass, detail, method, _dim(caller, dim))
+        return _icascade1_along(caller, lowpass, detail, method, _dim(caller, dim), tolerance, max_iterations,
+                                nargout)
     method = _method(caller, method)
+    tolerance, max_iterations = _fit_options(caller, tolerance, max_iterations)
     low, low_class = _array(caller, "LOWPASS", lowpass, "planes")
     det, detail_class = _array(caller, "DETAIL", detail, "planes")
     vector = low.ndim == 1
@@ -347,14 +390,18 @@ def dyicascade1(lowpass, detail, method="exact", *, dim=None):
     d = _fortran(det.reshape(ddims, order="F"))
     if column:
         d = _fortran(d.T)
-    out = x
+    out, info = x, _fit_info(method)
     if J > 0:
         out = _dywave.call("cascade_dyinv1", 1, x, d, float(method != "published"))[0]
+        if method == "lsq":
+            out, raw = _dywave.call("solve_dyicascade1", 2, out, x, d, tolerance, max_iterations, 1.0)
+            info = _fit_info(method, raw)
     out = out.reshape(-1) if vector else out.reshape((N, 1) if column else (1, N), order="F")
-    return _give_back(out, output_class)
+    out = _give_back(out, output_class)
+    return out if nargout < 2 else (out, info)
 
 
-def _icascade1_along(caller, lowpass, detail, method, k):
+def _icascade1_along(caller, lowpass, detail, method, k, tolerance, max_iterations, nargout):
     """dyicascade1 with 'Dim', k: the checks of its alongDim, then each vector's own call."""
     low, detail = _np.asarray(lowpass), _np.asarray(detail)
     dims = _dim_sizes(low, k)
@@ -372,19 +419,15 @@ def _icascade1_along(caller, lowpass, detail, method, k):
     stacked = _np.moveaxis(_np.reshape(_np.asarray(detail, dtype=_np.float64), dims + [J]), k - 1, 0)
     scales = _np.reshape(stacked, (L, R, J), order="F")
     rebuilt = _np.zeros((L, R))
-    if L > 0 and R > 0:
-        method = _method(caller, method)
+    infos = []
     for r in range(R if L > 0 else 0):
-        if J > 31:
-            _refuse(caller + ":badScaleCount", "%s serves at most 31 scales (0 .. 30), not the %d of DETAIL"
-                    % (caller, J))
-        x = _np.asfortranarray(columns[:, r].reshape((1, L)))
-        if J == 0:
-            rebuilt[:, r] = columns[:, r]
-            continue
-        d = _np.asfortranarray(scales[:, r, :].T)
-        rebuilt[:, r] = _dywave.call("cascade_dyinv1", 1, x, d, float(method != "published"))[0].reshape(-1)
-    return _give_back(_np.asfortranarray(_from_vectors(rebuilt, dims, k).reshape(low.shape)), output_class)
+        # each vector as the call on it alone (a row), 'lsq' and its INFO included
+        out, info = dyicascade1(_np.asfortranarray(columns[:, r].reshape((1, L))),
+                                _np.asfortranarray(scales[:, r, :].T), method, tolerance, max_iterations, nargout=2)
+        rebuilt[:, r] = _np.asarray(out, dtype=_np.float64).reshape(-1)
+        infos.append(info)
+    out = _give_back(_np.asfortranarray(_from_vectors(rebuilt, dims, k).reshape(low.shape)), output_class)
+    return out if nargout < 2 else (out, infos)
 
 
 def dycascade3(array_in, J, nargout=4):

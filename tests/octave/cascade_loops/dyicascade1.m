@@ -25,10 +25,10 @@ function [ARRAY_OUT, INFO, varargout] = dyicascade1(LOWPASS, DETAIL, varargin)
     end
   end
   if strcmp(options.Method, 'lsq') && J > 0
-    [ARRAY_OUT, INFO] = dy_cgls(@(z) dy_forward_cascade1(z, J), @dy_cascade_adjoint1, {LOWPASS, DETAIL}, ARRAY_OUT, ...
-                                options.Tolerance, options.MaxIterations);
-    INFO.Method = options.Method;
-    INFO = orderfields(INFO, {'Method', 'Iterations', 'RelativeResidual', 'RelativeDistance'});
+    % the compiled conjugate gradients, as the cascade calls them
+    [ARRAY_OUT, raw] = solve_dyicascade1(ARRAY_OUT, LOWPASS, DETAIL, options.Tolerance, options.MaxIterations, 1);
+    INFO = struct('Method', options.Method, 'Iterations', raw(1), 'RelativeResidual', raw(2), ...
+                  'RelativeDistance', raw(3));
   end
   ARRAY_OUT = dy_give_back(ARRAY_OUT, form);
 end

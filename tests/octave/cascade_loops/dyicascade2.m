@@ -38,9 +38,9 @@ function [X, INFO] = invert(LOWPASS, HOR_DETAIL, VER_DETAIL, J, options)
     X = dyrec2(X, HOR_DETAIL(:, :, j+1), VER_DETAIL(:, :, j+1), j);
   end
   if strcmp(options.Method, 'lsq') && J > 0
-    [X, INFO] = dy_cgls(@(Z) dy_forward_cascade2(Z, J), @dy_cascade_adjoint2, {LOWPASS, HOR_DETAIL, VER_DETAIL}, ...
-                        X, options.Tolerance, options.MaxIterations);
-    INFO.Method = options.Method;
-    INFO = orderfields(INFO, {'Method', 'Iterations', 'RelativeResidual', 'RelativeDistance'});
+    % the compiled conjugate gradients, as the cascade calls them
+    [X, raw] = solve_dyicascade2(X, LOWPASS, HOR_DETAIL, VER_DETAIL, options.Tolerance, options.MaxIterations, 1);
+    INFO = struct('Method', options.Method, 'Iterations', raw(1), 'RelativeResidual', raw(2), ...
+                  'RelativeDistance', raw(3));
   end
 end
