@@ -158,6 +158,8 @@ std::vector<ListCall> listCalls() {
       {"denoise_dydenoise2 settings not a struct", "denoise_dydenoise2", 2, {tileImage, one}, false},
       {"dyshrink with a parent", "dyshrink", 1, {tileImage, tileImage, row({0.5, 0.25}), testhost::scalar(3), row({1.5, 1, 0})},
        true},
+      {"edges_dyedges2 image, S", "edges_dyedges2", 8, {tileImage, row({0, 1}), edgeSettings()}, true},
+      {"edges_dyedges2 settings not a struct", "edges_dyedges2", 2, {tileImage, row({0, 1}), one}, false},
       {"dyshrink even window", "dyshrink", 1, {tileImage, kNone, one, testhost::scalar(2), row({1.5, 0, 0})}, false},
   };
 }

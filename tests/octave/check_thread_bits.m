@@ -85,5 +85,18 @@ function cases = thread_cases()
     'dyitile2', {@() dyitile2(Lc, Hc, Vc, tile, [M N], [1 1]), 1}
     'dyrectile2', {@() dyrectile2(Lc, Hc, Vc, tile, [M N], [1 1]), 1}
     'dyedges2 (dyedgemap2)', {@() dyedges2(scene), 1}
+    'dyedges2 with S, NaN and Inf filled (edges_dyedges2)', {@() edges_and_structure(X), 8}
   };
+end
+
+% dyedges2's E and the planes of S, one output each.
+function [E, levels, modulus, angle, maxima, kept, parent, alpha] = edges_and_structure(X)
+  [E, S] = dyedges2(X);
+  levels = [S.noise S.thresholds];
+  modulus = S.modulus;
+  angle = S.angle;
+  maxima = S.maxima;
+  kept = S.kept;
+  parent = S.parent;
+  alpha = S.alpha;
 end

@@ -22,6 +22,7 @@ function test_not_built()
     'dycascade3', @() dycascade3(rand(8, 8, 8), 2)
     'dydenoise1', @() dydenoise1(rand(1, 64))
     'dydenoise2', @() dydenoise2(rand(64))
+    'dyedges2', @() dyedges2(rand(64))
     'dyicascade3', @() dyicascade3(zeros(8, 8, 8), zeros(8, 8, 8, 2), zeros(8, 8, 8, 2), zeros(8, 8, 8, 2))
   };
   chainCallers = unique(helps(strcmp(kinds, 'chain')));

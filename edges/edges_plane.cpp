@@ -1,0 +1,204 @@
+// SPDX-License-Identifier: BSD-3-Clause
+#include "edges/edges_plane.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <mutex>
+#include <vector>
+
+#include "core/parallel.h"
+#include "forward2d/decompose2d.h"
+
+namespace {
+using Index = std::ptrdiff_t;
+}  // namespace
+
+double edgesTimesPow2(double x, int e) {
+  if (e == 0) return x;
+  if (e < 0) {
+    while (e < -1074) {
+      x = x * std::ldexp(1.0, -1000);
+      e += 1000;
+    }
+    return x * std::ldexp(1.0, e);
+  }
+  while (e > 1000) {
+    x = x * std::ldexp(1.0, 1000);
+    e -= 1000;
+  }
+  return x * std::ldexp(1.0, e);
+}
+
+int edgesUnitExponent(const double* X, std::size_t count) {
+  double top = 0.0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const double a = std::fabs(X[i]);
+    if (std::isfinite(a) && a > top) top = a;
+  }
+  if (top == 0.0) return 0;
+  int e = 0;
+  const double f = std::frexp(top, &e);
+  return e - (f == 0.5 ? 1 : 0);
+}
+
+void clampInfinite(double* U, const std::uint8_t* missing, std::size_t count) {
+  bool any = false, anyFinite = false;
+  double high = 0.0, low = 0.0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const double v = U[i];
+    if (std::isinf(v)) {
+      any = true;
+    } else if (!(missing && missing[i]) && !std::isnan(v)) {
+      if (!anyFinite || v > high) high = v;
+      if (!anyFinite || v < low) low = v;
+      anyFinite = true;
+    }
+  }
+  if (!any) return;
+  for (std::size_t i = 0; i < count; ++i)
+    if (std::isinf(U[i])) U[i] = U[i] > 0 ? high : low;
+}
+
+void fillMissing(double* U, const std::uint8_t* missing, int M, int N) {
+  const Index count = static_cast<Index>(M) * N;
+  std::vector<std::uint8_t> known(static_cast<std::size_t>(count));
+  std::vector<Index> front, next;
+  for (Index p = 0; p < count; ++p) {
+    known[static_cast<std::size_t>(p)] = !missing[p];
+    if (missing[p]) U[p] = 0.0;
+  }
+  // a pixel of the round to come: unknown, with a known 4-neighbour
+  std::vector<std::uint8_t> listed(static_cast<std::size_t>(count), 0);
+  auto consider = [&](Index q, std::vector<Index>& list) {
+    if (!known[static_cast<std::size_t>(q)] && !listed[static_cast<std::size_t>(q)]) {
+      listed[static_cast<std::size_t>(q)] = 1;
+      list.push_back(q);
+    }
+  };
+  auto neighboursOf = [&](Index p, std::vector<Index>& list) {
+    const int r = static_cast<int>(p % M), c = static_cast<int>(p / M);
+    if (c > 0) consider(p - M, list);
+    if (r + 1 < M) consider(p + 1, list);
+    if (r > 0) consider(p - 1, list);
+    if (c + 1 < N) consider(p + M, list);
+  };
+  for (Index p = 0; p < count; ++p)
+    if (known[static_cast<std::size_t>(p)]) {
+      const int r = static_cast<int>(p % M), c = static_cast<int>(p / M);
+      // only the known pixels beside a missing one add to the first round
+      if ((c > 0 && missing[p - M]) || (r + 1 < M && missing[p + 1]) || (r > 0 && missing[p - 1]) ||
+          (c + 1 < N && missing[p + M]))
+        neighboursOf(p, front);
+    }
+  std::vector<double> value;
+  while (!front.empty()) {
+    value.resize(front.size());
+    for (std::size_t i = 0; i < front.size(); ++i) {
+      const Index p = front[i];
+      const int r = static_cast<int>(p % M), c = static_cast<int>(p / M);
+      double total = 0.0, n = 0.0;
+      auto add = [&](bool inside, Index q) {
+        if (inside && known[static_cast<std::size_t>(q)]) {
+          total += U[q];
+          n += 1.0;
+        }
+      };
+      add(c > 0, p - M);
+      add(r + 1 < M, p + 1);
+      add(r > 0, p - 1);
+      add(c + 1 < N, p + M);
+      value[i] = total / n;
+    }
+    for (std::size_t i = 0; i < front.size(); ++i) {
+      U[front[i]] = value[i];
+      known[static_cast<std::size_t>(front[i])] = 1;
+    }
+    next.clear();
+    for (const Index p : front) neighboursOf(p, next);
+    std::swap(front, next);
+  }
+}
+
+void edgesNoiseGains(int J, double* gains) {
+  static std::mutex lock;
+  static std::vector<double> held;
+  const std::lock_guard<std::mutex> hold(lock);
+  if (static_cast<int>(held.size()) < J) {
+    const int n = 8 << J;
+    const std::size_t count = static_cast<std::size_t>(n) * static_cast<std::size_t>(n);
+    std::vector<double> low(count, 0.0), lowNext(count), hor(count), ver(count), gx(count), gy(count);
+    low[static_cast<std::size_t>(n / 2 - 1) + static_cast<std::size_t>(n / 2 - 1) * static_cast<std::size_t>(n)] = 1.0;
+    std::vector<double> made(static_cast<std::size_t>(J));
+    for (int j = 0; j < J; ++j) {
+      decompose2d(low.data(), lowNext.data(), hor.data(), ver.data(), j, n, n);
+      std::swap(low, lowNext);
+      alignDetails(hor.data(), ver.data(), gx.data(), gy.data(), j, n, n, 0);
+      double sum = 0.0;
+      for (std::size_t p = 0; p < count; ++p) sum += gx[p] * gx[p];
+      made[static_cast<std::size_t>(j)] = std::sqrt(sum);
+    }
+    held = made;
+  }
+  std::copy(held.begin(), held.begin() + J, gains);
+}
+
+void edgesOfPlane(const double* X, int M, int N, const int* scales, int K, EdgeSettings settings, double* E,
+                  double* noise, double* thresholds, const EdgePlanes* planes) {
+  const std::size_t count = static_cast<std::size_t>(M) * static_cast<std::size_t>(N);
+  const std::size_t pages = count * static_cast<std::size_t>(K > 0 ? K : 0);
+  const double given = settings.noiseLevel;
+  std::fill(E, E + count, 0.0);
+  *noise = given >= 0.0 ? given : 0.0;
+  thresholds[0] = thresholds[1] = 0.0;
+  std::vector<std::uint8_t> missing(count);
+  bool anyMissing = false, allMissing = count > 0;
+  for (std::size_t p = 0; p < count; ++p) {
+    missing[p] = std::isnan(X[p]);
+    anyMissing = anyMissing || missing[p];
+    allMissing = allMissing && missing[p];
+  }
+  if (K < 1 || allMissing || count == 0) {
+    if (planes) {
+      for (double* page : {planes->modulus, planes->angle, planes->maxima, planes->kept, planes->parent})
+        std::fill(page, page + pages, 0.0);
+      std::fill(planes->alpha, planes->alpha + count, NAN);
+    }
+    return;
+  }
+  // X in units where its largest finite magnitude is in (1/2, 1]
+  const int k = edgesUnitExponent(X, count);
+  std::vector<double> U(X, X + count);
+  if (k != 0)
+    parallelFor(count, grainFor(1), [&](std::size_t begin, std::size_t end) {
+      for (std::size_t p = begin; p < end; ++p) U[p] = edgesTimesPow2(U[p], -k);
+    });
+  if (given >= 0.0) settings.noiseLevel = std::min(edgesTimesPow2(given, -k), DBL_MAX);
+  clampInfinite(U.data(), missing.data(), count);
+  if (anyMissing) fillMissing(U.data(), missing.data(), M, N);
+  std::vector<double> gains(static_cast<std::size_t>(scales[K - 1]) + 1);
+  edgesNoiseGains(scales[K - 1] + 1, gains.data());
+
+  std::vector<std::uint8_t> edges(count);
+  EdgeStructure structure{};
+  if (planes) structure = EdgeStructure{planes->modulus, planes->angle, planes->parent, planes->alpha};
+  detectEdges2d(U.data(), anyMissing ? missing.data() : nullptr, edges.data(), noise, thresholds, scales, K,
+                gains.data(), settings, M, N, planes ? &structure : nullptr);
+  U = std::vector<double>();
+  for (std::size_t p = 0; p < count; ++p) E[p] = edges[p];
+  *noise = given >= 0.0 ? given : edgesTimesPow2(*noise, k);
+  thresholds[0] = edgesTimesPow2(thresholds[0], k);
+  thresholds[1] = edgesTimesPow2(thresholds[1], k);
+  if (!planes) return;
+  // the maxima: -1 where not kept, -2 kept and continuing none, else the
+  // index of the one they continue; the modulus back in X's units
+  parallelFor(pages, grainFor(2), [&](std::size_t begin, std::size_t end) {
+    for (std::size_t p = begin; p < end; ++p) {
+      const double code = planes->parent[p];
+      planes->maxima[p] = code != 0.0;
+      planes->kept[p] = code > 0.0 || code == -2.0;
+      if (code < 0.0) planes->parent[p] = 0.0;
+      if (k != 0) planes->modulus[p] = edgesTimesPow2(planes->modulus[p], k);
+    }
+  });
+}
