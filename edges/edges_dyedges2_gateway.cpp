@@ -10,11 +10,13 @@
 // SCALES: increasing whole scales (none: no edges); SETTINGS: the struct of
 // dyedges2's options Threshold, FollowThreshold, MinStrength, NoiseLevel
 // ([] to estimate it), Radius, AngleTolerance, MinLength and OutputScale
-// (one of SCALES, [] when there are none). E, MAXIMA and KEPT hold 0 and 1;
+// (one of SCALES, [] when there are none). E, MAXIMA and KEPT are logical
+// (0 and 1 as doubles where a host makes doubles only);
 // the pages (K of them, K = numel(SCALES)) are M-by-N-by-K, or side by side
 // M-by-(N*K) where a host makes matrices only.
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -103,30 +105,48 @@ void edgesDyedges2Gateway(HostCall& call) {
     call.fail("dyedges2:badInput", kSettingsRefusal);
 
   // Do the job: the planes of S straight into the outputs asked for, those
-  // not asked for (when any is) in scratch.
+  // not asked for (when any is) in scratch; E, MAXIMA and KEPT logical where
+  // the host makes logical arrays, else doubles from bytes of scratch.
   const int nlhs = std::max(call.outputCount(), 1);
   const double* X = call.realData(IN_X);
-  double* E = call.createOutput(OUT_E, M, N);
+  const std::size_t count = M * N;
   double noise = 0.0, thresholds[2] = {0.0, 0.0};
   const bool wantPlanes = nlhs > OUT_MODULUS;
   double* planeOut[OUTPUT_COUNT] = {};
-  for (int o = OUT_MODULUS; o < nlhs; ++o) planeOut[o] = call.createOutput(o, M, N, o == OUT_ALPHA ? 1 : K);
+  std::uint8_t* byteOut[OUTPUT_COUNT] = {};
+  for (int o = OUT_E; o < nlhs; ++o) {
+    if (o == OUT_LEVELS) continue;
+    const Shape shape = o == OUT_E || o == OUT_ALPHA ? Shape{M, N} : Shape{M, N, K};
+    if (o == OUT_E || o == OUT_MAXIMA || o == OUT_KEPT)
+      byteOut[o] = reinterpret_cast<std::uint8_t*>(call.createLogicalOutput(o, shape));
+    if (!byteOut[o]) planeOut[o] = call.createOutput(o, shape);
+  }
   runStep(
       call,
       [&] {
         std::vector<double> spare[OUTPUT_COUNT];
-        EdgePlanes planes{};
-        if (wantPlanes) {
-          for (int o = OUT_MODULUS; o < OUTPUT_COUNT; ++o) {
-            if (planeOut[o]) continue;
-            spare[o].resize(M * N * (o == OUT_ALPHA ? 1 : K));
+        std::vector<std::uint8_t> spareBytes[OUTPUT_COUNT];
+        for (int o = OUT_E; o < (wantPlanes ? OUTPUT_COUNT : OUT_LEVELS); ++o) {
+          if (o == OUT_LEVELS) continue;
+          const std::size_t n = o == OUT_E || o == OUT_ALPHA ? count : count * K;
+          if (o == OUT_E || o == OUT_MAXIMA || o == OUT_KEPT) {
+            if (byteOut[o]) continue;
+            spareBytes[o].resize(n);
+            byteOut[o] = spareBytes[o].data();
+          } else if (!planeOut[o]) {
+            spare[o].resize(n);
             planeOut[o] = spare[o].data();
           }
-          planes = EdgePlanes{planeOut[OUT_MODULUS], planeOut[OUT_ANGLE],  planeOut[OUT_MAXIMA],
-                              planeOut[OUT_KEPT],    planeOut[OUT_PARENT], planeOut[OUT_ALPHA]};
         }
-        edgesOfPlane(X, static_cast<int>(M), static_cast<int>(N), scales.data(), static_cast<int>(K), settings, E,
-                     &noise, thresholds, wantPlanes ? &planes : nullptr);
+        const EdgePlanes planes{planeOut[OUT_MODULUS], planeOut[OUT_ANGLE],  byteOut[OUT_MAXIMA],
+                                byteOut[OUT_KEPT],     planeOut[OUT_PARENT], planeOut[OUT_ALPHA]};
+        edgesOfPlane(X, static_cast<int>(M), static_cast<int>(N), scales.data(), static_cast<int>(K), settings,
+                     byteOut[OUT_E], &noise, thresholds, wantPlanes ? &planes : nullptr);
+        // 0 and 1 as doubles where the host made doubles
+        for (int o : {OUT_E, OUT_MAXIMA, OUT_KEPT}) {
+          if (!planeOut[o] || spareBytes[o].empty()) continue;
+          for (std::size_t p = 0; p < spareBytes[o].size(); ++p) planeOut[o][p] = spareBytes[o][p];
+        }
       },
       "dyedges2:outOfMemory", "dyedges2 could not obtain working memory.");
   if (nlhs > OUT_LEVELS) {

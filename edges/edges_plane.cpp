@@ -30,6 +30,15 @@ double edgesTimesPow2(double x, int e) {
   return x * std::ldexp(1.0, e);
 }
 
+void edgesTimesPow2(double* values, std::size_t count, int e) {
+  if (e == 0) return;
+  const bool once = e >= -1074 && e <= 1000;  // one multiplication by 2^e
+  const double factor = once ? std::ldexp(1.0, e) : 0.0;
+  parallelFor(count, grainFor(1), [&](std::size_t begin, std::size_t end) {
+    for (std::size_t p = begin; p < end; ++p) values[p] = once ? values[p] * factor : edgesTimesPow2(values[p], e);
+  });
+}
+
 int edgesUnitExponent(const double* X, std::size_t count) {
   double top = 0.0;
   for (std::size_t i = 0; i < count; ++i) {
@@ -143,12 +152,12 @@ void edgesNoiseGains(int J, double* gains) {
   std::copy(held.begin(), held.begin() + J, gains);
 }
 
-void edgesOfPlane(const double* X, int M, int N, const int* scales, int K, EdgeSettings settings, double* E,
+void edgesOfPlane(const double* X, int M, int N, const int* scales, int K, EdgeSettings settings, std::uint8_t* E,
                   double* noise, double* thresholds, const EdgePlanes* planes) {
   const std::size_t count = static_cast<std::size_t>(M) * static_cast<std::size_t>(N);
   const std::size_t pages = count * static_cast<std::size_t>(K > 0 ? K : 0);
   const double given = settings.noiseLevel;
-  std::fill(E, E + count, 0.0);
+  std::fill(E, E + count, std::uint8_t{0});
   *noise = given >= 0.0 ? given : 0.0;
   thresholds[0] = thresholds[1] = 0.0;
   std::vector<std::uint8_t> missing(count);
@@ -160,45 +169,56 @@ void edgesOfPlane(const double* X, int M, int N, const int* scales, int K, EdgeS
   }
   if (K < 1 || allMissing || count == 0) {
     if (planes) {
-      for (double* page : {planes->modulus, planes->angle, planes->maxima, planes->kept, planes->parent})
-        std::fill(page, page + pages, 0.0);
+      for (double* page : {planes->modulus, planes->angle, planes->parent}) std::fill(page, page + pages, 0.0);
+      for (std::uint8_t* page : {planes->maxima, planes->kept}) std::fill(page, page + pages, std::uint8_t{0});
       std::fill(planes->alpha, planes->alpha + count, NAN);
     }
     return;
   }
   // X in units where its largest finite magnitude is in (1/2, 1]
   const int k = edgesUnitExponent(X, count);
-  std::vector<double> U(X, X + count);
-  if (k != 0)
+  std::vector<double> U(count);
+  if (-k >= -1074 && -k <= 1000) {
+    const double factor = std::ldexp(1.0, -k);  // one multiplication by 2^-k
     parallelFor(count, grainFor(1), [&](std::size_t begin, std::size_t end) {
-      for (std::size_t p = begin; p < end; ++p) U[p] = edgesTimesPow2(U[p], -k);
+      for (std::size_t p = begin; p < end; ++p) U[p] = X[p] * factor;
     });
+  } else {
+    std::copy(X, X + count, U.begin());
+    edgesTimesPow2(U.data(), count, -k);
+  }
   if (given >= 0.0) settings.noiseLevel = std::min(edgesTimesPow2(given, -k), DBL_MAX);
   clampInfinite(U.data(), missing.data(), count);
   if (anyMissing) fillMissing(U.data(), missing.data(), M, N);
   std::vector<double> gains(static_cast<std::size_t>(scales[K - 1]) + 1);
   edgesNoiseGains(scales[K - 1] + 1, gains.data());
 
-  std::vector<std::uint8_t> edges(count);
   EdgeStructure structure{};
   if (planes) structure = EdgeStructure{planes->modulus, planes->angle, planes->parent, planes->alpha};
-  detectEdges2d(U.data(), anyMissing ? missing.data() : nullptr, edges.data(), noise, thresholds, scales, K,
+  detectEdges2d(U.data(), anyMissing ? missing.data() : nullptr, E, noise, thresholds, scales, K,
                 gains.data(), settings, M, N, planes ? &structure : nullptr);
   U = std::vector<double>();
-  for (std::size_t p = 0; p < count; ++p) E[p] = edges[p];
   *noise = given >= 0.0 ? given : edgesTimesPow2(*noise, k);
   thresholds[0] = edgesTimesPow2(thresholds[0], k);
   thresholds[1] = edgesTimesPow2(thresholds[1], k);
   if (!planes) return;
   // the maxima: -1 where not kept, -2 kept and continuing none, else the
-  // index of the one they continue; the modulus back in X's units
+  // index of the one they continue; the modulus back in X's units, in the
+  // same pass where 2^k is one multiplication
+  const bool once = k >= -1074 && k <= 1000;
+  const double factor = std::ldexp(1.0, once ? k : 0);
   parallelFor(pages, grainFor(2), [&](std::size_t begin, std::size_t end) {
+    double* parent = planes->parent;
+    double* modulus = planes->modulus;
+    std::uint8_t* maxima = planes->maxima;
+    std::uint8_t* kept = planes->kept;
     for (std::size_t p = begin; p < end; ++p) {
-      const double code = planes->parent[p];
-      planes->maxima[p] = code != 0.0;
-      planes->kept[p] = code > 0.0 || code == -2.0;
-      if (code < 0.0) planes->parent[p] = 0.0;
-      if (k != 0) planes->modulus[p] = edgesTimesPow2(planes->modulus[p], k);
+      const double code = parent[p];
+      maxima[p] = code != 0.0;
+      kept[p] = (code > 0.0) | (code == -2.0);
+      parent[p] = code > 0.0 ? code : 0.0;
+      modulus[p] *= factor;
     }
   });
+  if (!once) edgesTimesPow2(planes->modulus, pages, k);
 }

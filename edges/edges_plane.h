@@ -13,6 +13,8 @@
 // x times 2^e, in steps of 2^1000 where 2^e alone is no double (the scalings
 // go from 2^-1024 to 2^1073 at most), rounded once unless a step underflows.
 double edgesTimesPow2(double x, int e);
+// values[0 .. count) times 2^e each, as edgesTimesPow2 scales them.
+void edgesTimesPow2(double* values, std::size_t count, int e);
 
 // The power of two k that puts the largest finite magnitude of X (NaN passed
 // over, an infinite value counting as the largest finite one) in (1/2, 1];
@@ -41,8 +43,8 @@ void edgesNoiseGains(int J, double* gains);
 struct EdgePlanes {
   double* modulus;  // K pages of M x N: the modulus, in X's units
   double* angle;    // K pages: its angle atan2(d/drow, d/dcol)
-  double* maxima;   // K pages: 1 at the maxima of each scale, 0 elsewhere
-  double* kept;     // K pages: 1 at the maxima kept on edge chains
+  std::uint8_t* maxima;  // K pages: 1 at the maxima of each scale, 0 elsewhere
+  std::uint8_t* kept;    // K pages: 1 at the maxima kept on edge chains
   double* parent;   // K pages: the 1-based index of the maximum a kept one continues, else 0
   double* alpha;    // M x N: the Lipschitz exponent on E, NaN elsewhere
 };
@@ -50,11 +52,11 @@ struct EdgePlanes {
 // dyedges2 on one grey M x N plane X as the user gave it (NaN and +-Inf
 // allowed): scaled by a power of two into units where its largest finite
 // magnitude is in (1/2, 1], infinities clamped, NaN filled, the detector run
-// with the noise gains of its scales, and the results in X's units. E (M x N)
-// receives 1 on the edges and 0 elsewhere; noise and thresholds (2 values)
+// with the noise gains of its scales, and the results in X's units. E (M x N
+// bytes) receives 1 on the edges and 0 elsewhere; noise and thresholds (2 values)
 // the noise level (settings.noiseLevel, in X's units, when >= 0) and the
 // modulus thresholds. planes (nullable) receives S. K = 0 scales, or an X
 // all NaN, has no edges: zero planes, NaN exponents, noise 0 (or the one
 // given). Throws std::bad_alloc.
-void edgesOfPlane(const double* X, int M, int N, const int* scales, int K, EdgeSettings settings, double* E,
+void edgesOfPlane(const double* X, int M, int N, const int* scales, int K, EdgeSettings settings, std::uint8_t* E,
                   double* noise, double* thresholds, const EdgePlanes* planes);

@@ -141,7 +141,7 @@ function [E, S] = edgesOfPlane(X, opt, scales, outputScale, wantS)
   S = [];
   try
     if ~wantS
-      E = edges_dyedges2(X, scales, settings) ~= 0;
+      E = logical(edges_dyedges2(X, scales, settings));
       return;
     end
     [E, levels, modulus, angle, maxima, kept, parent, alpha] = edges_dyedges2(X, scales, settings);
@@ -149,10 +149,10 @@ function [E, S] = edgesOfPlane(X, opt, scales, outputScale, wantS)
     dy_not_built('dyedges2', err, 'edges_dyedges2');
   end
   K = numel(scales);
-  E = E ~= 0;
+  E = logical(E);
   S = struct('scales', scales, 'noise', levels(1), 'thresholds', levels(2:3), 'modulus', reshape(modulus, M, N, K), ...
-             'angle', reshape(angle, M, N, K), 'maxima', reshape(maxima ~= 0, M, N, K), ...
-             'kept', reshape(kept ~= 0, M, N, K), 'parent', reshape(parent, M, N, K), 'alpha', alpha);
+             'angle', reshape(angle, M, N, K), 'maxima', reshape(logical(maxima), M, N, K), ...
+             'kept', reshape(logical(kept), M, N, K), 'parent', reshape(parent, M, N, K), 'alpha', alpha);
 end
 
 %!test
