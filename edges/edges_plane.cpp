@@ -160,13 +160,17 @@ void edgesOfPlane(const double* X, int M, int N, const int* scales, int K, EdgeS
   std::fill(E, E + count, std::uint8_t{0});
   *noise = given >= 0.0 ? given : 0.0;
   thresholds[0] = thresholds[1] = 0.0;
-  std::vector<std::uint8_t> missing(count);
-  bool anyMissing = false, allMissing = count > 0;
+  // one look at every pixel: whether any is NaN (all of them), or infinite
+  std::size_t missingCount = 0;
+  bool anyInfinite = false;
   for (std::size_t p = 0; p < count; ++p) {
-    missing[p] = std::isnan(X[p]);
-    anyMissing = anyMissing || missing[p];
-    allMissing = allMissing && missing[p];
+    missingCount += std::isnan(X[p]);
+    anyInfinite |= std::isinf(X[p]);
   }
+  const bool anyMissing = missingCount > 0, allMissing = count > 0 && missingCount == count;
+  std::vector<std::uint8_t> missing(anyMissing ? count : 0);
+  if (anyMissing)
+    for (std::size_t p = 0; p < count; ++p) missing[p] = std::isnan(X[p]);
   if (K < 1 || allMissing || count == 0) {
     if (planes) {
       for (double* page : {planes->modulus, planes->angle, planes->parent}) std::fill(page, page + pages, 0.0);
@@ -177,25 +181,27 @@ void edgesOfPlane(const double* X, int M, int N, const int* scales, int K, EdgeS
   }
   // X in units where its largest finite magnitude is in (1/2, 1]
   const int k = edgesUnitExponent(X, count);
-  std::vector<double> U(count);
-  if (-k >= -1074 && -k <= 1000) {
+  // X itself where nothing changes it (already in its units, all finite)
+  const bool copied = k != 0 || anyMissing || anyInfinite;
+  std::vector<double> U(copied ? count : 0);
+  if (copied && -k >= -1074 && -k <= 1000) {
     const double factor = std::ldexp(1.0, -k);  // one multiplication by 2^-k
     parallelFor(count, grainFor(1), [&](std::size_t begin, std::size_t end) {
       for (std::size_t p = begin; p < end; ++p) U[p] = X[p] * factor;
     });
-  } else {
+  } else if (copied) {
     std::copy(X, X + count, U.begin());
     edgesTimesPow2(U.data(), count, -k);
   }
   if (given >= 0.0) settings.noiseLevel = std::min(edgesTimesPow2(given, -k), DBL_MAX);
-  clampInfinite(U.data(), missing.data(), count);
+  if (anyInfinite) clampInfinite(U.data(), anyMissing ? missing.data() : nullptr, count);
   if (anyMissing) fillMissing(U.data(), missing.data(), M, N);
   std::vector<double> gains(static_cast<std::size_t>(scales[K - 1]) + 1);
   edgesNoiseGains(scales[K - 1] + 1, gains.data());
 
   EdgeStructure structure{};
   if (planes) structure = EdgeStructure{planes->modulus, planes->angle, planes->parent, planes->alpha};
-  detectEdges2d(U.data(), anyMissing ? missing.data() : nullptr, E, noise, thresholds, scales, K,
+  detectEdges2d(copied ? U.data() : X, anyMissing ? missing.data() : nullptr, E, noise, thresholds, scales, K,
                 gains.data(), settings, M, N, planes ? &structure : nullptr);
   U = std::vector<double>();
   *noise = given >= 0.0 ? given : edgesTimesPow2(*noise, k);

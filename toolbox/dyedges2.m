@@ -74,8 +74,9 @@ function [E, S, varargout] = dyedges2(X, varargin)
 %
 %   Outputs
 %     E   M-by-N logical edge map (M-by-N-by-3 for a colour X), found by
-%         the compiled core (the plug-in dyedgemap2), which gives S's
-%         planes in the same call.
+%         the compiled core (the detector of the plug-in dyedgemap2, with
+%         the scaling, NaN filling and noise gains around it, in one call
+%         per channel), which gives S's planes in the same call.
 %     S   struct (1-by-3 for a colour X, one per channel; its planes single
 %         for a single X) with fields
 %           scales      the scales j, coarsest last

@@ -15,8 +15,14 @@ function test_build_help()
   restorePath = onCleanup(@() rmpath(out));
   [folders, names, extensions] = cellfun(@fileparts, built, 'UniformOutput', false);
   chains = strcmp(folders, fullfile(out, 'private'));
-  assert(nnz(chains) == 16 && all(strncmp(names(chains), 'cascade_', 8) | strncmp(names(chains), 'denoise_', 8)), ...
-         'build_plugins built [%s] in private/, want 8 chains twice', strjoin(names(chains), ' '));
+  % the chains of the table, each as a MEX file and a native entry point
+  rows = strsplit(fileread(fullfile(fileparts(fileparts(which('build_plugins'))), 'plugins.tsv')), "\n");
+  rows = rows(~cellfun(@isempty, rows) & ~strncmp(rows, '#', 1));
+  fields = cellfun(@(row) strsplit(row, "\t"), rows, 'UniformOutput', false);
+  tableChains = cellfun(@(f) f{1}, fields(cellfun(@(f) strcmp(f{2}, 'chain'), fields)), 'UniformOutput', false);
+  assert(~isempty(tableChains) && isequal(sort(names(chains)), sort([tableChains, tableChains])), ...
+         'build_plugins built [%s] in private/, want the table''s %d chains twice', strjoin(names(chains), ' '), ...
+         numel(tableChains));
   built = built(~chains);
   assert(nnz(strcmp(extensions(~chains), '.oct')) == numel(built) / 2 && ...
          nnz(strcmp(extensions(~chains), '.mex')) == numel(built) / 2, ...
