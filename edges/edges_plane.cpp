@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <memory>
 #include <mutex>
 #include <vector>
 
+#include "core/huge_pages.h"
 #include "core/parallel.h"
 #include "forward2d/decompose2d.h"
 
@@ -183,27 +185,30 @@ void edgesOfPlane(const double* X, int M, int N, const int* scales, int K, EdgeS
   const int k = edgesUnitExponent(X, count);
   // X itself where nothing changes it (already in its units, all finite)
   const bool copied = k != 0 || anyMissing || anyInfinite;
-  std::vector<double> U(copied ? count : 0);
+  // its elements unset until written here, its pages advised as the hosts
+  // advise their outputs
+  std::unique_ptr<double[]> U(copied ? new double[count] : nullptr);
+  if (copied) adviseHugePages(U.get(), count * sizeof(double));
   if (copied && -k >= -1074 && -k <= 1000) {
     const double factor = std::ldexp(1.0, -k);  // one multiplication by 2^-k
     parallelFor(count, grainFor(1), [&](std::size_t begin, std::size_t end) {
       for (std::size_t p = begin; p < end; ++p) U[p] = X[p] * factor;
     });
   } else if (copied) {
-    std::copy(X, X + count, U.begin());
-    edgesTimesPow2(U.data(), count, -k);
+    std::copy(X, X + count, U.get());
+    edgesTimesPow2(U.get(), count, -k);
   }
   if (given >= 0.0) settings.noiseLevel = std::min(edgesTimesPow2(given, -k), DBL_MAX);
-  if (anyInfinite) clampInfinite(U.data(), anyMissing ? missing.data() : nullptr, count);
-  if (anyMissing) fillMissing(U.data(), missing.data(), M, N);
+  if (anyInfinite) clampInfinite(U.get(), anyMissing ? missing.data() : nullptr, count);
+  if (anyMissing) fillMissing(U.get(), missing.data(), M, N);
   std::vector<double> gains(static_cast<std::size_t>(scales[K - 1]) + 1);
   edgesNoiseGains(scales[K - 1] + 1, gains.data());
 
   EdgeStructure structure{};
   if (planes) structure = EdgeStructure{planes->modulus, planes->angle, planes->parent, planes->alpha};
-  detectEdges2d(copied ? U.data() : X, anyMissing ? missing.data() : nullptr, E, noise, thresholds, scales, K,
+  detectEdges2d(copied ? U.get() : X, anyMissing ? missing.data() : nullptr, E, noise, thresholds, scales, K,
                 gains.data(), settings, M, N, planes ? &structure : nullptr);
-  U = std::vector<double>();
+  U.reset();
   *noise = given >= 0.0 ? given : edgesTimesPow2(*noise, k);
   thresholds[0] = edgesTimesPow2(thresholds[0], k);
   thresholds[1] = edgesTimesPow2(thresholds[1], k);
