@@ -76,6 +76,23 @@ inline __attribute__((always_inline)) double sampleBilinear(const double* P, dou
   return (1.0 - fr) * ((1.0 - fc) * at(r0, c0) + fc * at(r0, c1)) + fr * ((1.0 - fc) * at(r1, c0) + fc * at(r1, c1));
 }
 
+// sampleBilinear where the point is known to lie in [1, M-1] x [1, N-1]
+// (1-based; a pixel at least one row and column from the first and two from
+// the last, sampled along a unit vector), where every clamp of
+// sampleBilinear leaves its value as it is: the same value, with the floor
+// of a non-negative number its truncation.
+inline __attribute__((always_inline)) double sampleInside(const double* P, double r, double c, int M) {
+  const Index wr = static_cast<Index>(r), wc = static_cast<Index>(c);
+  const double fr = r - static_cast<double>(wr), fc = c - static_cast<double>(wc);
+  const double* at = P + (wr - 1) + (wc - 1) * static_cast<Index>(M);
+  return (1.0 - fr) * ((1.0 - fc) * at[0] + fc * at[M]) + fr * ((1.0 - fc) * at[1] + fc * at[M + 1]);
+}
+
+// Whether the samples at (R +- uy, C +- ux) of the 0-based pixel (r, c) lie
+// where sampleInside serves, for a row r and a column c inside (r >= 1,
+// r <= M - 3, likewise c): |ux|, |uy| <= 1 (false for NaN).
+inline bool insideReach(double ux, double uy) { return std::fabs(ux) <= 1.0 && std::fabs(uy) <= 1.0; }
+
 // Union-find over pixel indices, held as Label (an integer type that holds
 // every index of the image); roots are the smallest index of a set.
 template <class Label>
@@ -313,6 +330,11 @@ void suppressAbove(const double* strength, const double* gx, const double* gy, d
         if (len == 0.0) len = 1.0;
         const double ux = gx[p] / len, uy = gy[p] / len;
         const double R = r + 1.0, C = c + 1.0;
+        if (c >= 1 && c <= N - 3 && r >= 1 && r <= M - 3 && insideReach(ux, uy)) {
+          if (!(s > sampleInside(strength, R + uy, C + ux, M))) continue;
+          candidate[p] = s >= sampleInside(strength, R - uy, C - ux, M);
+          continue;
+        }
         if (!(s > sampleBilinear(strength, R + uy, C + ux, M, N))) continue;
         candidate[p] = s >= sampleBilinear(strength, R - uy, C - ux, M, N);
       }
@@ -328,6 +350,7 @@ void suppressAbove(const double* strength, const double* gx, const double* gy, d
 void suppressAll(const double* strength, const double* gx, const double* gy, std::uint8_t* maxima, int M, int N) {
   parallelFor(static_cast<std::size_t>(N), 16, [&](std::size_t begin, std::size_t end) {
     for (int c = static_cast<int>(begin); c < static_cast<int>(end); ++c) {
+      const bool insideColumn = c >= 1 && c <= N - 3;
       for (int r = 0; r < M; ++r) {
         const Index p = r + static_cast<Index>(c) * M;
         const double s = strength[p];
@@ -335,8 +358,14 @@ void suppressAll(const double* strength, const double* gx, const double* gy, std
         if (len == 0.0) len = 1.0;
         const double ux = gx[p] / len, uy = gy[p] / len;
         const double R = r + 1.0, C = c + 1.0;
-        const double ahead = sampleBilinear(strength, R + uy, C + ux, M, N);
-        const double behind = sampleBilinear(strength, R - uy, C - ux, M, N);
+        double ahead, behind;
+        if (insideColumn && r >= 1 && r <= M - 3 && insideReach(ux, uy)) {
+          ahead = sampleInside(strength, R + uy, C + ux, M);
+          behind = sampleInside(strength, R - uy, C - ux, M);
+        } else {
+          ahead = sampleBilinear(strength, R + uy, C + ux, M, N);
+          behind = sampleBilinear(strength, R - uy, C - ux, M, N);
+        }
         maxima[p] = static_cast<std::uint8_t>((s > 0.0) & (s > ahead) & (s >= behind));
       }
     }

@@ -105,6 +105,11 @@ class HostCall {
   double* createOutput(int output, std::size_t rows, std::size_t columns, std::size_t pages = 1) {
     return createOutput(output, pages == 1 ? Shape{rows, columns} : Shape{rows, columns, pages});
   }
+  // A logical output (one byte per element, each set to 0 or 1 by the
+  // caller) where the host makes them, as createOutput places a double one;
+  // nullptr where the host makes doubles only, and the caller then gives 0
+  // and 1 through createOutput.
+  virtual bool* createLogicalOutput(int /*output*/, const Shape& /*shape*/) { return nullptr; }
 
   // The name the host puts before every message of this call, where it puts
   // one of the gateway's choosing (a native entry point): a compiled chain

@@ -66,17 +66,35 @@ const double* OctaveCall::doubleField(int input, const char* name, std::size_t* 
   return fieldData_.back().data();
 }
 
+namespace {
 // Of the shape's rank (two at least), trailing sizes of 1 past the second
 // dropped, as Octave keeps every array.
-double* OctaveCall::createOutput(int output, const Shape& shape) {
-  if (output >= kMaxArrays || shape.rank > Shape::kMaxRank) throw std::bad_alloc();
+dim_vector dimsOf(const Shape& shape) {
   dim_vector dims;
   dims.resize(shape.rank < 2 ? 2 : static_cast<int>(shape.rank));
   for (int d = 0; d < dims.ndims(); ++d) dims(d) = static_cast<octave_idx_type>(shape.size(d));
   dims.chop_trailing_singletons();
-  outputs_[output] = newOutputArray(dims);
+  return dims;
+}
+}  // namespace
+
+double* OctaveCall::createOutput(int output, const Shape& shape) {
+  if (output >= kMaxArrays || shape.rank > Shape::kMaxRank) throw std::bad_alloc();
+  outputs_[output] = newOutputArray(dimsOf(shape));
+  logical_[output] = false;
   if (output >= outputsMade_) outputsMade_ = output + 1;
   return outputs_[output].fortran_vec();
+}
+
+// Its elements unset, as Octave's own logical arrays start.
+bool* OctaveCall::createLogicalOutput(int output, const Shape& shape) {
+  if (output >= kMaxArrays || shape.rank > Shape::kMaxRank) throw std::bad_alloc();
+  logicalOutputs_[output] = boolNDArray(dimsOf(shape));
+  logical_[output] = true;
+  if (output >= outputsMade_) outputsMade_ = output + 1;
+  bool* data = logicalOutputs_[output].fortran_vec();
+  adviseHugePages(data, static_cast<std::size_t>(logicalOutputs_[output].numel()));
+  return data;
 }
 
 void OctaveCall::fail(const char* message) { error("%s: %s", name_, message); }
@@ -104,6 +122,7 @@ void OctaveCall::interrupted() { throw octave::interrupt_exception(); }
 
 octave_value_list OctaveCall::results() const {
   octave_value_list list(outputsMade_);
-  for (int slot = 0; slot < outputsMade_; ++slot) list(slot) = outputs_[slot];
+  for (int slot = 0; slot < outputsMade_; ++slot)
+    list(slot) = logical_[slot] ? octave_value(logicalOutputs_[slot]) : octave_value(outputs_[slot]);
   return list;
 }

@@ -43,6 +43,7 @@ class OctaveCall final : public HostCall {
   const double* doubleField(int input, const char* name, std::size_t* count) override;
   using HostCall::createOutput;
   double* createOutput(int output, const Shape& shape) override;
+  bool* createLogicalOutput(int output, const Shape& shape) override;
   void nameMessages(const char* name) override { name_ = name; }
   [[noreturn]] void fail(const char* message) override;
   [[noreturn]] void fail(const char* identifier, const char* message) override;
@@ -63,6 +64,9 @@ class OctaveCall final : public HostCall {
   bool interruptSeen_ = false;
   std::array<NDArray, kMaxArrays> inputData_;
   std::array<NDArray, kMaxArrays> outputs_;
+  // The logical outputs, in the slots that logical_ marks.
+  std::array<boolNDArray, kMaxArrays> logicalOutputs_;
+  std::array<bool, kMaxArrays> logical_{};
   // The field names of the struct input asked last, and the fields read.
   string_vector fieldNames_;
   std::vector<NDArray> fieldData_;

@@ -79,9 +79,9 @@ const Array kNone = testhost::matrix(0, 0, {});
 
 Array edgeSettings() {
   return testhost::structOf({"Threshold", "FollowThreshold", "MinStrength", "NoiseLevel", "Radius", "AngleTolerance",
-                             "MinLength", "OutputScale"},
+                             "MinLength", "OutputScale", "CoarserRatio"},
                             {row({3, 6}), testhost::scalar(4.5), testhost::scalar(0.1), kNone, testhost::scalar(2),
-                             testhost::scalar(0.785), testhost::scalar(5), testhost::scalar(0)});
+                             testhost::scalar(0.785), testhost::scalar(5), testhost::scalar(0), testhost::scalar(1.6)});
 }
 
 // The settings of dydenoise1's and dydenoise2's chains, by name.
@@ -159,6 +159,8 @@ std::vector<ListCall> listCalls() {
       {"denoise_dydenoise2 settings not a struct", "denoise_dydenoise2", 2, {tileImage, one}, false},
       {"dyshrink with a parent", "dyshrink", 1, {tileImage, tileImage, row({0.5, 0.25}), testhost::scalar(3), row({1.5, 1, 0})},
        true},
+      {"edges_dyedges2 image, S", "edges_dyedges2", 8, {tileImage, row({0, 1}), edgeSettings()}, true},
+      {"edges_dyedges2 settings not a struct", "edges_dyedges2", 2, {tileImage, row({0, 1}), one}, false},
       {"dyshrink even window", "dyshrink", 1, {tileImage, kNone, one, testhost::scalar(2), row({1.5, 0, 0})}, false},
       {"maxima_dymaxima2 image", "maxima_dymaxima2", 5, {tileImage, J2, testhost::scalar(0.1)}, true},
       {"maxima_dymaxima2 scales too many", "maxima_dymaxima2", 5, {tileImage, testhost::scalar(4), zero}, false},

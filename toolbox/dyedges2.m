@@ -83,8 +83,9 @@ function [E, S, varargout] = dyedges2(X, varargin)
 %
 %   Outputs
 %     E   M-by-N logical edge map (M-by-N-by-3 for a colour X), found by
-%         the compiled core (the plug-in dyedgemap2), which gives S's
-%         planes in the same call.
+%         the compiled core (the detector of the plug-in dyedgemap2, with
+%         the scaling, NaN filling and noise gains around it, in one call
+%         per channel), which gives S's planes in the same call.
 %     S   struct (1-by-3 for a colour X, one per channel; its planes single
 %         for a single X) with fields
 %           scales      the scales j, coarsest last
@@ -126,9 +127,9 @@ function [E, S, varargout] = dyedges2(X, varargin)
   E = false(M, N, C);
   for c = 1:C
     if nargout > 1
-      [E(:, :, c), S(c)] = dy_edges_unit(@edgesOfPlane, X(:, :, c), opt, scales, outputScale, true);
+      [E(:, :, c), S(c)] = edgesOfPlane(X(:, :, c), opt, scales, outputScale, true);
     else
-      E(:, :, c) = dy_edges_unit(@edgesOfPlane, X(:, :, c), opt, scales, outputScale, false);
+      E(:, :, c) = edgesOfPlane(X(:, :, c), opt, scales, outputScale, false);
     end
   end
   if nargout > 1 && strcmp(form.outputClass, 'single')
@@ -141,67 +142,28 @@ function [E, S, varargout] = dyedges2(X, varargin)
 end
 
 function [E, S] = edgesOfPlane(X, opt, scales, outputScale, wantS)
+  % The whole plane in one compiled call (private/edges_dyedges2): its
+  % units, infinities and NaN, the edge map and the planes of S with it.
   [M, N] = size(X);
-  E = false(M, N);
-  K = numel(scales);
-  S = [];
-  missing = isnan(X);
-  anyMissing = any(missing(:));
-  if isempty(scales) || (anyMissing && all(missing(:)))
-    % too small for any scale, or no pixel known: no edges
-    if wantS
-      S = struct('scales', scales, 'noise', 0, 'thresholds', [0 0], 'modulus', zeros(M, N, K), ...
-                 'angle', zeros(M, N, K), 'maxima', false(M, N, K), 'kept', false(M, N, K), ...
-                 'parent', zeros(M, N, K), 'alpha', nan(M, N));
-    end
-    return;
-  end
-  infinite = isinf(X);
-  if any(infinite(:))
-    % an infinite pixel stands for the brightest or darkest finite one
-    finite = X(~infinite & ~missing);
-    if isempty(finite), finite = 0; end
-    X(infinite & X > 0) = max(finite);
-    X(infinite & X < 0) = min(finite);
-  end
-  if anyMissing, X = fillMissing(X, missing); end
-
-  % every step in one compiled call (dyedgemap2), the planes of S with it
   settings = struct('Threshold', opt.Threshold, 'FollowThreshold', opt.FollowThreshold, ...
                     'MinStrength', opt.MinStrength, 'NoiseLevel', opt.NoiseLevel, 'Radius', opt.Radius, ...
                     'AngleTolerance', opt.AngleTolerance, 'MinLength', opt.MinLength, 'OutputScale', outputScale, ...
                     'CoarserRatio', opt.CoarserRatio);
-  if anyMissing, mask = double(missing); else, mask = []; end
-  gains = dy_edges_noise_gain(scales(end) + 1);
-  if ~wantS
-    E = dyedgemap2(X, mask, scales, gains, settings) ~= 0;
-    return;
+  S = [];
+  try
+    if ~wantS
+      E = logical(edges_dyedges2(X, scales, settings));
+      return;
+    end
+    [E, levels, modulus, angle, maxima, kept, parent, alpha] = edges_dyedges2(X, scales, settings);
+  catch err
+    dy_not_built('dyedges2', err, 'edges_dyedges2');
   end
-  [E, noise, thresholds, modulus, angle, parent, alpha] = dyedgemap2(X, mask, scales, gains, settings);
-  E = E ~= 0;
-  % the maxima: -1 where not kept, -2 kept and continuing none, else the
-  % index of the one they continue
-  parent = reshape(parent, M, N, K);
-  maxima = parent ~= 0;
-  kept = parent > 0 | parent == -2;
-  parent(parent < 0) = 0;
-  S = struct('scales', scales, 'noise', noise, 'thresholds', thresholds, 'modulus', reshape(modulus, M, N, K), ...
-             'angle', reshape(angle, M, N, K), 'maxima', maxima, 'kept', kept, 'parent', parent, 'alpha', alpha);
-end
-
-function X = fillMissing(X, missing)
-  % Repeated averaging of the finite 4-neighbours, from the edge of each
-  % NaN patch inward.
-  known = ~missing;
-  X(missing) = 0;
-  kernel = [0 1 0; 1 0 1; 0 1 0];
-  while any(~known(:))
-    total = conv2(X .* known, kernel, 'same');
-    count = conv2(double(known), kernel, 'same');
-    grow = ~known & count > 0;
-    X(grow) = total(grow) ./ count(grow);
-    known = known | grow;
-  end
+  K = numel(scales);
+  E = logical(E);
+  S = struct('scales', scales, 'noise', levels(1), 'thresholds', levels(2:3), 'modulus', reshape(modulus, M, N, K), ...
+             'angle', reshape(angle, M, N, K), 'maxima', reshape(logical(maxima), M, N, K), ...
+             'kept', reshape(logical(kept), M, N, K), 'parent', reshape(parent, M, N, K), 'alpha', alpha);
 end
 
 %!test

@@ -38,6 +38,29 @@ VOLUMES = [rng.standard_normal((9, 7, 5)) for _ in range(4)]
 VOLUME32 = rng.standard_normal((8, 6, 4)).astype(np.float32)
 VOLUME8 = (rng.random((6, 5, 4)) * 255).astype(np.uint8)
 VOLUME_PAGES = [rng.standard_normal((9, 7, 5, 3)) for _ in range(3)]
+_r, _c = np.mgrid[0:40, 0:52]
+SCENE = (np.hypot(_r - 18.3, _c - 25.6) < 12) + 0.05 * rng.standard_normal((40, 52))
+HOLES = SCENE.copy()
+HOLES[3:7, 40:45] = np.nan
+HOLES[15:19, 10:14] = np.nan
+HOLES[[0, 39], [0, 51]] = np.nan
+HOLES[30, 5], HOLES[31, 5], HOLES[8, 30] = np.inf, -np.inf, np.inf
+SCENE_COLOUR = np.stack([SCENE, HOLES, SCENE[::-1]], axis=2).astype(np.float32)
+
+
+def edge_planes(made, channel=0):
+    """dyedges2's E and the fields of S (of one channel), as dyedges2_planes.m gives them from Octave."""
+    E, S = made
+    s = S[channel] if isinstance(S, list) else S
+
+    def octave_shape(v):
+        v = np.asarray(v)
+        v = v.reshape(1, -1) if v.ndim < 2 else v  # scalars and 1-D fields: Octave's rows
+        while v.ndim > 2 and v.shape[-1] == 1:
+            v = v.reshape(v.shape[:-1])
+        return v
+    return tuple(octave_shape(v) for v in [E] + [s[k] for k in ("scales", "noise", "thresholds", "modulus", "angle",
+                                                                  "maxima", "kept", "parent", "alpha")])
 NOISY = np.add.outer(np.arange(33.0), np.arange(40.0)) / 8 + rng.standard_normal((33, 40))
 COLOUR8 = (rng.random((20, 18, 3)) * 255).astype(np.uint8)
 TONE = (np.sin(np.arange(64) / 5) * 3 + rng.standard_normal(64))[None, :]
@@ -130,6 +153,32 @@ CALLS = [
     ("dydenoise2 Model GSM colour, SIGMA given", ("dydenoise2", 2, [COLOUR, 0.05, "Model", "GSM", "Scales", 3]),
      lambda: dywave.dydenoise2(COLOUR, 0.05, model="GSM", scales=3)),
     ("dydenoise2 uint8 past both ends", ("dydenoise2", 2, [STEP8]), lambda: dywave.dydenoise2(STEP8)),
+    ("dyedges2 E", ("dyedges2", 1, [SCENE]), lambda: (dywave.dyedges2(SCENE),)),
+    ("dyedges2 S", ("dyedges2_planes", 10, [1, SCENE]), lambda: edge_planes(dywave.dyedges2(SCENE, nargout=2))),
+    ("dyedges2 S, NaN and Inf", ("dyedges2_planes", 10, [1, HOLES]),
+     lambda: edge_planes(dywave.dyedges2(HOLES, nargout=2))),
+    ("dyedges2 S, options", ("dyedges2_planes", 10, [1, HOLES, "Scales", np.array([1.0, 2, 3]), "OutputScale", 2,
+                                                     "Threshold", np.array([2.0, 5]), "NoiseLevel", 0.05, "Radius", 1.5,
+                                                     "AngleTolerance", 0.5, "MinStrength", 0, "MinLength", 2,
+                                                     "FollowThreshold", 3]),
+     lambda: edge_planes(dywave.dyedges2(HOLES, nargout=2, scales=[1, 2, 3], output_scale=2, threshold=[2, 5],
+                                         noise_level=0.05, radius=1.5, angle_tolerance=0.5, min_strength=0,
+                                         min_length=2, follow_threshold=3))),
+    ("dyedges2 S, one scale", ("dyedges2_planes", 10, [1, SCENE, "Scales", 2]),
+     lambda: edge_planes(dywave.dyedges2(SCENE, nargout=2, scales=2))),
+    ("dyedges2 colour single, S of channel 2", ("dyedges2_planes", 10, [2, SCENE_COLOUR]),
+     lambda: edge_planes(dywave.dyedges2(SCENE_COLOUR, nargout=2), 1)),
+    ("dyedges2 S, CoarserRatio 1.2 and 0", ("dyedges2_planes", 10, [1, SCENE, "CoarserRatio", 1.2]),
+     lambda: edge_planes(dywave.dyedges2(SCENE, nargout=2, coarser_ratio=1.2))),
+    ("dyedges2 E, CoarserRatio 0", ("dyedges2", 1, [SCENE, "CoarserRatio", 0]),
+     lambda: (dywave.dyedges2(SCENE, coarser_ratio=0),)),
+    ("dyedges2 uint8", ("dyedges2_planes", 10, [1, GREY8]), lambda: edge_planes(dywave.dyedges2(GREY8, nargout=2))),
+    ("dyedges2 all NaN", ("dyedges2_planes", 10, [1, np.full((6, 5), np.nan)]),
+     lambda: edge_planes(dywave.dyedges2(np.full((6, 5), np.nan), nargout=2))),
+    ("dyedges2 tiny", ("dyedges2_planes", 10, [1, np.array([[1.0, 2.0, 0.5]])]),
+     lambda: edge_planes(dywave.dyedges2(np.array([[1.0, 2.0, 0.5]]), nargout=2))),
+    ("dyedges2 far from unit size", ("dyedges2_planes", 10, [1, 1e300 * SCENE]),
+     lambda: edge_planes(dywave.dyedges2(1e300 * SCENE, nargout=2))),
     ("int16 rounding as a cast", ("int16", 1, [HALVES]), lambda: (_cast_back(HALVES, "int16"),)),
     ("uint8 rounding as a cast", ("uint8", 1, [HALVES]), lambda: (_cast_back(HALVES, "uint8"),)),
     ("dydenoise2 empty", ("dydenoise2", 2, [np.zeros((0, 5))]), lambda: dywave.dydenoise2(np.zeros((0, 5)))),
@@ -235,6 +284,21 @@ CALLS = [
     ("dydenoise2 Method", ("dydenoise2", 2, [NOISY, "Method", "soft"]), lambda: dywave.dydenoise2(NOISY, method="soft")),
     ("dydenoise2 Iterations -1", ("dydenoise2", 2, [NOISY, "Iterations", -1]),
      lambda: dywave.dydenoise2(NOISY, iterations=-1)),
+    ("dyedges2 Scales not consecutive", ("dyedges2", 1, [SCENE, "Scales", np.array([3.0, 1])]),
+     lambda: (dywave.dyedges2(SCENE, scales=[3, 1]),)),
+    ("dyedges2 Scales too large", ("dyedges2", 1, [SCENE, "Scales", np.array([4.0, 5])]),
+     lambda: (dywave.dyedges2(SCENE, scales=[4, 5]),)),
+    ("dyedges2 OutputScale not a scale", ("dyedges2", 1, [SCENE, "OutputScale", 5]),
+     lambda: (dywave.dyedges2(SCENE, output_scale=5),)),
+    ("dyedges2 Threshold reversed", ("dyedges2", 1, [SCENE, "Threshold", np.array([6.0, 3])]),
+     lambda: (dywave.dyedges2(SCENE, threshold=[6, 3]),)),
+    ("dyedges2 CoarserRatio -1", ("dyedges2", 1, [SCENE, "CoarserRatio", -1]),
+     lambda: (dywave.dyedges2(SCENE, coarser_ratio=-1),)),
+    ("dyedges2 Radius 0", ("dyedges2", 1, [SCENE, "Radius", 0]), lambda: (dywave.dyedges2(SCENE, radius=0),)),
+    ("dyedges2 NoiseLevel text", ("dyedges2", 1, [SCENE, "NoiseLevel", "high"]),
+     lambda: (dywave.dyedges2(SCENE, noise_level="high"),)),
+    ("dyedges2 four channels", ("dyedges2", 1, [np.zeros((5, 6, 4))]), lambda: (dywave.dyedges2(np.zeros((5, 6, 4))),)),
+    ("dyedges2 three outputs", ("dyedges2", 3, [SCENE]), lambda: dywave.dyedges2(SCENE, nargout=3)),
     ("dydenoise1 a matrix", ("dydenoise1", 2, [NOISY]), lambda: dywave.dydenoise1(NOISY)),
     ("dydenoise1 not finite", ("dydenoise1", 2, [SIGNAL[None, :]]), lambda: dywave.dydenoise1(SIGNAL)),
     ("dydenoise1 int32", ("dydenoise1", 2, [np.zeros((1, 8), np.int32)]),

@@ -107,6 +107,7 @@ function cases = thread_cases()
     'dyicascade1 lsq (solve_dyicascade1)', {@() dyicascade1(ls, ds, 'Method', 'lsq', 'MaxIterations', 3), 2}
     'dyfrommaxima2 (solve_dyfrommaxima2)', {@() dyfrommaxima2(R2, 'Iterations', 3), 2}
     'dyfrommaxima1 (solve_dyfrommaxima1)', {@() dyfrommaxima1(R1, 'Iterations', 3, 'Start', 'maxima'), 2}
+    'dyedges2 with S, NaN and Inf filled (edges_dyedges2)', {@() edges_and_structure(X), 8}
   };
 end
 
@@ -118,4 +119,16 @@ function v = maxima_values(R)
       v = [v; double(vertcat(R.(name{1}){:}))]; %#ok<AGROW>
     end
   end
+end
+
+% dyedges2's E and the planes of S, one output each.
+function [E, levels, modulus, angle, maxima, kept, parent, alpha] = edges_and_structure(X)
+  [E, S] = dyedges2(X);
+  levels = [S.noise S.thresholds];
+  modulus = S.modulus;
+  angle = S.angle;
+  maxima = S.maxima;
+  kept = S.kept;
+  parent = S.parent;
+  alpha = S.alpha;
 end

@@ -30,6 +30,7 @@ function test_not_built()
     'dymaxima1', @() dymaxima1(rand(1, 64), 2)
     'dymaxima2', @() dymaxima2(rand(16), 2)
     'dylipschitz1', @() dylipschitz1(rand(1, 64))
+    'dyedges2', @() dyedges2(rand(64))
     'dyicascade3', @() dyicascade3(zeros(8, 8, 8), zeros(8, 8, 8, 2), zeros(8, 8, 8, 2), zeros(8, 8, 8, 2))
   };
   chainCallers = unique(helps(strcmp(kinds, 'chain')));

@@ -28,7 +28,7 @@ except Exception:  # not installed as a distribution
 
 __all__ = ["RefusalError", "RefusalTypeError", "call", "functions", "dyfwd1", "dyfwd2", "dyinv1", "dyinv2", "dyrec1", "dyrec2",
            "dycascade1", "dycascade2", "dyicascade1", "dyicascade2", "dyfwd3", "dyrec3", "dycascade3", "dyicascade3",
-           "dythreads", "dydenoise1", "dydenoise2", "dydenoise3", "dymaxima1", "dymaxima2", "dylipschitz1", "dyfrommaxima1", "dyfrommaxima2"]
+           "dythreads", "dydenoise1", "dydenoise2", "dydenoise3", "dymaxima1", "dymaxima2", "dylipschitz1", "dyfrommaxima1", "dyfrommaxima2", "dyedges2"]
 
 LARGEST_SCALE = _dywave.LARGEST_SCALE  # the core's largest scale
 
@@ -99,3 +99,4 @@ from ._cascades import (RefusalTypeError, dycascade1, dycascade2, dycascade3, dy
 from ._denoise import dydenoise1, dydenoise2, dydenoise3, dythreads  # noqa: E402
 from ._maxima import dylipschitz1, dymaxima1, dymaxima2  # noqa: E402
 from ._rebuild import dyfrommaxima1, dyfrommaxima2  # noqa: E402
+from ._edges import dyedges2  # noqa: E402
