@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/parallel.h"
+#include "core/units.h"
 #include "denoise/gsm.h"
 #include "denoise/shrink.h"
 #include "exact/reconstruct_exact.h"
@@ -445,36 +446,11 @@ double denoise1d(const double* x, double* y, int N, int J, double sigma, int win
   return sigma;
 }
 
-namespace {
-// x times 2^e, in steps of 2^1000 where 2^e alone is no double, as the
-// toolbox's M-files scale.
-double timesPow2(double x, int e) {
-  if (e == 0) return x;
-  if (e < 0) {
-    while (e < -1074) {
-      x = x * std::ldexp(1.0, -1000);
-      e += 1000;
-    }
-    return x * std::ldexp(1.0, e);
-  }
-  while (e > 1000) {
-    x = x * std::ldexp(1.0, 1000);
-    e -= 1000;
-  }
-  return x * std::ldexp(1.0, e);
-}
-}  // namespace
-
 double denoiseInUnits(const double* X, double* Y, std::size_t count, double sigma,
                       const std::function<double(const double* U, double sigmaInUnits)>& route) {
   double top = 0;
   for (std::size_t i = 0; i < count; ++i) top = std::max(top, std::abs(X[i]));
-  int k = 0;
-  if (top != 0) {
-    int e = 0;
-    const double f = std::frexp(top, &e);
-    k = e - (f == 0.5 ? 1 : 0);
-  }
+  const int k = unitExponent(top);
   std::vector<double> scaled;
   const double* U = X;
   if (k != 0) {

@@ -16,28 +16,12 @@ namespace {
 using Index = std::ptrdiff_t;
 }  // namespace
 
-double edgesTimesPow2(double x, int e) {
-  if (e == 0) return x;
-  if (e < 0) {
-    while (e < -1074) {
-      x = x * std::ldexp(1.0, -1000);
-      e += 1000;
-    }
-    return x * std::ldexp(1.0, e);
-  }
-  while (e > 1000) {
-    x = x * std::ldexp(1.0, 1000);
-    e -= 1000;
-  }
-  return x * std::ldexp(1.0, e);
-}
-
 void edgesTimesPow2(double* values, std::size_t count, int e) {
   if (e == 0) return;
   const bool once = e >= -1074 && e <= 1000;  // one multiplication by 2^e
   const double factor = once ? std::ldexp(1.0, e) : 0.0;
   parallelFor(count, grainFor(1), [&](std::size_t begin, std::size_t end) {
-    for (std::size_t p = begin; p < end; ++p) values[p] = once ? values[p] * factor : edgesTimesPow2(values[p], e);
+    for (std::size_t p = begin; p < end; ++p) values[p] = once ? values[p] * factor : timesPow2(values[p], e);
   });
 }
 
@@ -47,10 +31,7 @@ int edgesUnitExponent(const double* X, std::size_t count) {
     const double a = std::fabs(X[i]);
     if (std::isfinite(a) && a > top) top = a;
   }
-  if (top == 0.0) return 0;
-  int e = 0;
-  const double f = std::frexp(top, &e);
-  return e - (f == 0.5 ? 1 : 0);
+  return unitExponent(top);
 }
 
 void clampInfinite(double* U, const std::uint8_t* missing, std::size_t count) {
@@ -198,7 +179,7 @@ void edgesOfPlane(const double* X, int M, int N, const int* scales, int K, EdgeS
     std::copy(X, X + count, U.get());
     edgesTimesPow2(U.get(), count, -k);
   }
-  if (given >= 0.0) settings.noiseLevel = std::min(edgesTimesPow2(given, -k), DBL_MAX);
+  if (given >= 0.0) settings.noiseLevel = std::min(timesPow2(given, -k), DBL_MAX);
   if (anyInfinite) clampInfinite(U.get(), anyMissing ? missing.data() : nullptr, count);
   if (anyMissing) fillMissing(U.get(), missing.data(), M, N);
   std::vector<double> gains(static_cast<std::size_t>(scales[K - 1]) + 1);
@@ -209,9 +190,9 @@ void edgesOfPlane(const double* X, int M, int N, const int* scales, int K, EdgeS
   detectEdges2d(copied ? U.get() : X, anyMissing ? missing.data() : nullptr, E, noise, thresholds, scales, K,
                 gains.data(), settings, M, N, planes ? &structure : nullptr);
   U.reset();
-  *noise = given >= 0.0 ? given : edgesTimesPow2(*noise, k);
-  thresholds[0] = edgesTimesPow2(thresholds[0], k);
-  thresholds[1] = edgesTimesPow2(thresholds[1], k);
+  *noise = given >= 0.0 ? given : timesPow2(*noise, k);
+  thresholds[0] = timesPow2(thresholds[0], k);
+  thresholds[1] = timesPow2(thresholds[1], k);
   if (!planes) return;
   // the maxima: -1 where not kept, -2 kept and continuing none, else the
   // index of the one they continue; the modulus back in X's units, in the

@@ -4,16 +4,15 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/units.h"
 #include "edges/edges2d.h"
 
 // What dyedges2 does with one grey plane around the detector (detectEdges2d):
 // every step on column-major M x N arrays of doubles, so that each host that
 // serves dyedges2 calls the same code (the row edges_dyedges2).
 
-// x times 2^e, in steps of 2^1000 where 2^e alone is no double (the scalings
-// go from 2^-1024 to 2^1073 at most), rounded once unless a step underflows.
-double edgesTimesPow2(double x, int e);
-// values[0 .. count) times 2^e each, as edgesTimesPow2 scales them.
+// values[0 .. count) times 2^e each, as timesPow2 (core/units.h) scales
+// them (the scalings go from 2^-1024 to 2^1073 at most).
 void edgesTimesPow2(double* values, std::size_t count, int e);
 
 // The power of two k that puts the largest finite magnitude of X (NaN passed

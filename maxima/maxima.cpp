@@ -19,26 +19,7 @@
 int inputUnits(const double* X, std::size_t count) {
   double top = 0;
   for (std::size_t i = 0; i < count; ++i) top = std::max(top, std::abs(X[i]));
-  if (top == 0) return 0;
-  int e = 0;
-  const double f = std::frexp(top, &e);
-  return e - (f == 0.5 ? 1 : 0);
-}
-
-double timesPow2(double x, int e) {
-  if (e == 0) return x;
-  if (e < 0) {
-    while (e < -1074) {
-      x = x * std::ldexp(1.0, -1000);
-      e += 1000;
-    }
-    return x * std::ldexp(1.0, e);
-  }
-  while (e > 1000) {
-    x = x * std::ldexp(1.0, 1000);
-    e -= 1000;
-  }
-  return x * std::ldexp(1.0, e);
+  return unitExponent(top);
 }
 
 namespace {

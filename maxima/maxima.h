@@ -14,11 +14,10 @@
 #include <vector>
 
 #include "core/stop_check.h"
+#include "core/units.h"  // timesPow2
 
 // The power of two k with max |X| * 2^-k in (1/2, 1] (0 when X is all zero).
 int inputUnits(const double* X, std::size_t count);
-// x * 2^e rounded once (in steps of 2^-1000 below 2^-1074, of 2^1000 above).
-double timesPow2(double x, int e);
 
 // The maxima of every scale, one after the other: counts[j] of them for
 // scale j, the first of scale j at the sum of the counts before it.

@@ -94,22 +94,7 @@ CglsInfo cgls(const LinearOperator& W, const double* c, double* x, double tolera
 
 void timesPow2(double* x, std::size_t n, int e) {
   if (e == 0) return;
-  auto scale = [&](double factor) {
-    for (std::size_t i = 0; i < n; ++i) x[i] = x[i] * factor;
-  };
-  if (e < 0) {
-    while (e < -1074) {
-      scale(std::ldexp(1.0, -1000));
-      e += 1000;
-    }
-    scale(std::ldexp(1.0, e));
-    return;
-  }
-  while (e > 1000) {
-    scale(std::ldexp(1.0, 1000));
-    e -= 1000;
-  }
-  scale(std::ldexp(1.0, e));
+  for (std::size_t i = 0; i < n; ++i) x[i] = timesPow2(x[i], e);
 }
 
 int unitPower(const double* const* values, const std::size_t* counts, std::size_t parts) {
@@ -133,8 +118,5 @@ int unitPower(const double* const* values, const std::size_t* counts, std::size_
     for (const double t : tops)
       if (std::isfinite(t) && (std::isnan(top) || t > top)) top = t;
   }
-  if (!(top > 0) || !std::isfinite(top)) return 0;
-  int e = 0;
-  const double f = std::frexp(top, &e);
-  return e - (f == 0.5 ? 1 : 0);
+  return unitExponent(top);
 }

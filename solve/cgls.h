@@ -10,6 +10,7 @@
 #include <cstddef>
 
 #include "core/stop_check.h"
+#include "core/units.h"
 
 // A linear map from `unknowns` doubles to `measurements` doubles, and its
 // transpose. forward and adjoint write every element of their output; the
