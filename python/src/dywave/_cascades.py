@@ -80,6 +80,17 @@ def _array(caller, arg_name, x, kind):
     return a, ("single" if octave_class == "single" else "double")
 
 
+
+def _image_dims(caller, a):
+    """The sizes of X as dy_read_image takes them: an M-by-N matrix or an M-by-N-by-3 colour image, or the refusal."""
+    dims = _octave_dims(a)
+    if len(dims) > 3 or (len(dims) == 3 and dims[2] != 3):
+        hint = ("use X(:, :, 1:3) for colour with a fourth channel, or one channel X(:, :, k)"
+                if len(dims) == 3 and dims[2] == 4 else "use rgb2gray(X) or one channel X(:, :, k)")
+        _refuse(caller + ":badShape", "%s requires X to be an M-by-N matrix or an M-by-N-by-3 colour image, not %s: %s"
+                % (caller, _size_text(dims), hint))
+    return dims
+
 def _give_back(y, output_class):
     return y.astype(_np.float32) if output_class == "single" else y
 

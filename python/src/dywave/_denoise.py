@@ -10,7 +10,7 @@ import re as _re
 import numpy as _np
 
 from . import _dywave
-from ._cascades import LARGEST_SCALE, _array, _describe, _give_back, _octave_dims, _refuse, _size_text
+from ._cascades import LARGEST_SCALE, _array, _describe, _give_back, _image_dims, _octave_dims, _refuse, _size_text
 
 _INTEGER_CLASSES = {"uint8": _np.uint8, "uint16": _np.uint16, "int16": _np.int16}
 
@@ -113,12 +113,7 @@ def dydenoise2(X, sigma=None, *, scales=None, method="exact", iterations=1, wind
     method 'lsq' with iterations > 0 raises NotImplementedError."""
     caller = "dydenoise2"
     a, output_class = _array(caller, "X", X, "image")
-    dims = _octave_dims(a)
-    if len(dims) > 3 or (len(dims) == 3 and dims[2] != 3):
-        hint = ("use X(:, :, 1:3) for colour with a fourth channel, or one channel X(:, :, k)"
-                if len(dims) == 3 and dims[2] == 4 else "use rgb2gray(X) or one channel X(:, :, k)")
-        _refuse(caller + ":badShape", "%s requires X to be an M-by-N matrix or an M-by-N-by-3 colour image, not %s: %s"
-                % (caller, _size_text(dims), hint))
+    dims = _image_dims(caller, a)
     x = _np.asfortranarray(a, dtype=_np.float64)
     if not _np.all(_np.isfinite(x)):
         _refuse(caller + ":badInput", "%s requires X to be finite: the noise level and the thresholds need it" % caller)

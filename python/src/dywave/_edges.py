@@ -8,7 +8,7 @@ import math as _math
 import numpy as _np
 
 from . import _dywave
-from ._cascades import LARGEST_SCALE, _array, _check_outputs, _octave_dims, _refuse, _size_text
+from ._cascades import LARGEST_SCALE, _array, _check_outputs, _image_dims, _octave_dims, _refuse
 from ._denoise import _shown
 
 _CALLER = "dyedges2"
@@ -126,12 +126,7 @@ def dyedges2(X, *, nargout=1, scales=None, output_scale=None, threshold=(3, 6), 
     float32 for a float32 X, float64 otherwise."""
     _check_outputs(_CALLER, nargout, ["E", "S"])
     a, output_class = _array(_CALLER, "X", X, "image")
-    dims = _octave_dims(a)
-    if len(dims) > 3 or (len(dims) == 3 and dims[2] != 3):
-        hint = ("use X(:, :, 1:3) for colour with a fourth channel, or one channel X(:, :, k)"
-                if len(dims) == 3 and dims[2] == 4 else "use rgb2gray(X) or one channel X(:, :, k)")
-        _refuse(_CALLER + ":badShape", "%s requires X to be an M-by-N matrix or an M-by-N-by-3 colour image, not %s: "
-                "%s" % (_CALLER, _size_text(dims), hint))
+    dims = _image_dims(_CALLER, a)
     M, N = dims[0], dims[1]
     C = dims[2] if len(dims) == 3 else 1
     settings, listed = _options(M, N, scales, output_scale, threshold, min_strength, noise_level, follow_threshold,

@@ -8,7 +8,7 @@ dylipschitz1) with the struct's field names, its cells as lists."""
 import numpy as _np
 
 from . import _dywave
-from ._cascades import LARGEST_SCALE, _array, _give_back, _octave_dims, _refuse, _scale_count, _size_text
+from ._cascades import LARGEST_SCALE, _array, _give_back, _image_dims, _octave_dims, _refuse, _scale_count, _size_text
 from ._denoise import _option, _shown
 
 
@@ -54,12 +54,7 @@ def dymaxima2(X, J, *, threshold=0):
     largest modulus of their scale. Values are float32 for float32 X."""
     caller = "dymaxima2"
     a, output_class = _array(caller, "X", X, "image")
-    dims = _octave_dims(a)
-    if len(dims) > 3 or (len(dims) == 3 and dims[2] != 3):
-        hint = ("use X(:, :, 1:3) for colour with a fourth channel, or one channel X(:, :, k)"
-                if len(dims) == 3 and dims[2] == 4 else "use rgb2gray(X) or one channel X(:, :, k)")
-        _refuse(caller + ":badShape", "%s requires X to be an M-by-N matrix or an M-by-N-by-3 colour image, not %s: %s"
-                % (caller, _size_text(dims), hint))
+    dims = _image_dims(caller, a)
     J = _scale_count(caller, J)
     threshold = _threshold(caller, threshold)
     M, N = dims[0], dims[1]
