@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 #include "core/parallel.h"
@@ -23,6 +24,48 @@ constexpr int kZ = 12;
 constexpr double kLogZLow = -20.5;
 constexpr double kLogZHigh = 1.5;
 constexpr double kRank = 1e-6;
+// Values of z with z times the largest lambda below this are taken as one.
+constexpr double kMerge = 1e-3;
+// Rows of a column estimated side by side (the loops over them vectorise).
+constexpr int kLanes = 2;
+
+// kLanes doubles operated on element by element (each lane rounded as a
+// scalar would be): a GCC/Clang vector, which lowers to the machine's
+// vectors, or an array elsewhere.
+#if defined(__GNUC__)
+// Every function of Pack is inline and local to this file, so that the
+// calling convention of such vectors, which GCC warns may change with the
+// instruction set, never crosses a boundary.
+#pragma GCC diagnostic ignored "-Wpsabi"
+typedef double Pack __attribute__((vector_size(kLanes * sizeof(double))));
+static_assert(kLanes == 2, "broadcast below writes 2 lanes");
+inline Pack broadcast(double x) { return Pack{x, x}; }
+#else
+struct Pack {
+  double x[kLanes];
+  double& operator[](int t) { return x[t]; }
+  double operator[](int t) const { return x[t]; }
+};
+inline Pack broadcast(double x) {
+  Pack p;
+  for (int t = 0; t < kLanes; ++t) p[t] = x;
+  return p;
+}
+inline Pack operator+(Pack a, const Pack& b) {
+  for (int t = 0; t < kLanes; ++t) a[t] += b[t];
+  return a;
+}
+inline Pack operator*(Pack a, const Pack& b) {
+  for (int t = 0; t < kLanes; ++t) a[t] *= b[t];
+  return a;
+}
+inline Pack& operator+=(Pack& a, const Pack& b) { return a = a + b; }
+#endif
+inline Pack load(const double* x) {
+  Pack p;
+  std::memcpy(&p, x, sizeof p);
+  return p;
+}
 
 int clampIndex(long long i, int n) { return i < 0 ? 0 : (i >= n ? n - 1 : static_cast<int>(i)); }
 
@@ -117,28 +160,45 @@ void gsmScale(const double* H, const double* V, const double* parentH, const dou
                       crossCorrelation(e.columnFactor, f.columnFactor, L, f.columnOffset - e.columnOffset);
     }
   const double* planes[4] = {H, V, parentH, parentV};
-  // y in units of the noise.
-  auto gather = [&](int r, int c, double* y) {
+  // y in units of the noise, y of the kLanes rows r0 ... of column c, element by element
+  // (y[e * kLanes + t] row r0 + t); rows past the plane's end repeat its last.
+  auto gatherBlock = [&](int r0, int c, Pack* y) {
     for (int e = 0; e < D; ++e) {
       const Element& el = elements[e];
-      y[e] = planes[el.plane][clampIndex(static_cast<long long>(r) + el.rowOffset, M) +
-                              clampIndex(static_cast<long long>(c) + el.columnOffset, N) * m] *
-             inverse;
+      const double* column = planes[el.plane] + clampIndex(static_cast<long long>(c) + el.columnOffset, N) * m;
+      const long long first = static_cast<long long>(r0) + el.rowOffset;
+      if (first >= 0 && first + kLanes <= M) {
+        y[e] = load(column + first) * broadcast(inverse);
+      } else {
+        for (int t = 0; t < kLanes; ++t) y[e][t] = column[clampIndex(first + t, M)] * inverse;
+      }
     }
   };
-  // The signal's covariance: y y' summed down each column, then over the
-  // columns in order.
+  // The signal's covariance: y y' summed down each column (kLanes rows at a
+  // time, lane by lane, the lanes added in order at the column's end), then
+  // over the columns in order.
   const int pairs = D * (D + 1) / 2;
   std::vector<double> columnSums(static_cast<std::size_t>(N) * pairs, 0.0);
   parallelFor(static_cast<std::size_t>(N), grainFor(m * 50), [&](std::size_t begin, std::size_t end) {
-    double y[kMaxLength];
+    Pack y[kMaxLength];
+    std::vector<Pack> lanes(static_cast<std::size_t>(pairs));
     for (std::size_t c = begin; c < end; ++c) {
-      double* sums = columnSums.data() + c * pairs;
-      for (int r = 0; r < M; ++r) {
-        gather(r, static_cast<int>(c), y);
-        int p = 0;
+      std::fill(lanes.begin(), lanes.end(), broadcast(0.0));
+      for (int r0 = 0; r0 < M; r0 += kLanes) {
+        gatherBlock(r0, static_cast<int>(c), y);
+        const int valid = std::min(kLanes, M - r0);
+        if (valid < kLanes)
+          for (int e = 0; e < D; ++e)
+            for (int t = valid; t < kLanes; ++t) y[e][t] = 0;
+        Pack* sum = lanes.data();
         for (int b = 0; b < D; ++b)
-          for (int a = 0; a <= b; ++a) sums[p++] += y[a] * y[b];
+          for (int a = 0; a <= b; ++a) *sum++ += y[a] * y[b];
+      }
+      double* sums = columnSums.data() + c * pairs;
+      for (int p = 0; p < pairs; ++p) {
+        double s = 0;
+        for (int t = 0; t < kLanes; ++t) s += lanes[static_cast<std::size_t>(p)][t];
+        sums[p] = s;
       }
     }
   });
@@ -225,13 +285,27 @@ void gsmScale(const double* H, const double* V, const double* parentH, const dou
     passH[a] = h;
     passV[a] = v;
   }
-  // The grid of z: per value, 1 / (z lambda + 1), z lambda / (z lambda + 1)
-  // and the log of the determinant's factor.
-  constexpr int Z = kZ;
-  // Stored z fastest, so that the loops over z run side by side.
+  // The grid of z: kZ values of ln z evenly spaced, each of prior weight 1.
+  // Where z times the largest lambda is below kMerge, the posterior and the
+  // Wiener gains are those of z = 0 to that fraction: such values are one
+  // value (the largest of them) of their summed weight, which gives the same
+  // integral at fewer values (at the finest scales, where lambda is small,
+  // about half of them). Per value, 1 / (z lambda + 1), z lambda / (z lambda
+  // + 1) and the log of the determinant's factor and of the weight.
+  const double largestLambda = R > 0 ? lambda[R - 1] : 0.0;
+  int merged = 0;  // values of the grid below the threshold
+  while (merged < kZ) {
+    const double logZ = kLogZLow + (kLogZHigh - kLogZLow) * merged / (kZ - 1);
+    if (!(std::exp(logZ) * largestLambda < kMerge)) break;
+    ++merged;
+  }
+  const int Z = merged > 0 ? kZ - merged + 1 : kZ;
+  const int firstGrid = merged > 0 ? merged - 1 : 0;  // the grid index of value 0
+  // Stored z fastest.
   std::vector<double> keep(static_cast<std::size_t>(Z) * R), gain(static_cast<std::size_t>(Z) * R), logDet(Z);
   for (int k = 0; k < Z; ++k) {
-    const double logZ = kLogZLow + (kLogZHigh - kLogZLow) * k / (Z - 1);
+    const int g = firstGrid + k;
+    const double logZ = kLogZLow + (kLogZHigh - kLogZLow) * g / (kZ - 1);
     const double z = std::exp(logZ);
     double sum = 0;
     for (int n = 0; n < R; ++n) {
@@ -240,59 +314,113 @@ void gsmScale(const double* H, const double* V, const double* parentH, const dou
       gain[n * Z + k] = zl / (zl + 1.0);
       sum += std::log1p(zl);
     }
-    logDet[k] = -0.5 * sum;
+    logDet[k] = -0.5 * sum + (k == 0 && merged > 1 ? std::log(static_cast<double>(merged)) : 0.0);
   }
   // P by columns: Pc[a * R + n] = P(n, a).
   double Pc[kMaxLength * kMaxLength];
   for (int n = 0; n < R; ++n)
     for (int a = 0; a < D; ++a) Pc[a * R + n] = P[n + a * R];
+  // The factors of the loops below, each in every lane.
+  std::vector<Pack> PcB(static_cast<std::size_t>(D) * R), keepB(keep.size()), gainB(gain.size());
+  for (std::size_t i = 0; i < PcB.size(); ++i) PcB[i] = broadcast(Pc[i]);
+  for (std::size_t i = 0; i < keep.size(); ++i) {
+    keepB[i] = broadcast(keep[i]);
+    gainB[i] = broadcast(gain[i]);
+  }
+  // kLanes rows of a column at a time, lane by lane: each coefficient gets
+  // the same operations wherever its block falls (rows past the plane's end
+  // are computed from repeated rows and not stored).
   parallelFor(static_cast<std::size_t>(N), grainFor(m * 200), [&](std::size_t begin, std::size_t end) {
-    double y[kMaxLength], v[kMaxLength];
-    double quad[kZ], xh[kZ], xv[kZ];
+    Pack y[kMaxLength], v[kMaxLength], q[kMaxLength], hv[kMaxLength], vv[kMaxLength];
+    Pack quad[kZ], xh[kZ], xv[kZ];
     for (std::size_t cc = begin; cc < end; ++cc) {
       const int c = static_cast<int>(cc);
-      for (int r = 0; r < M; ++r) {
-        gather(r, c, y);
-        for (int n = 0; n < R; ++n) v[n] = 0;
-        for (int a = 0; a < D; ++a) {
-          const double ya = y[a];
-          const double* column = Pc + a * R;
-          for (int n = 0; n < R; ++n) v[n] += column[n] * ya;
-        }
-        for (int k = 0; k < Z; ++k) quad[k] = xh[k] = xv[k] = 0;
-        for (int n = 0; n < R; ++n) {
-          const double qn = v[n] * v[n], hn = rowH[n] * v[n], vn = rowV[n] * v[n];
-          const double* kk = keep.data() + n * Z;
-          const double* gg = gain.data() + n * Z;
-          for (int k = 0; k < Z; ++k) {
-            quad[k] += qn * kk[k];
-            xh[k] += hn * gg[k];
-            xv[k] += vn * gg[k];
+      for (int r0 = 0; r0 < M; r0 += kLanes) {
+        gatherBlock(r0, c, y);
+        // Four rows of P at a time (independent sums), each summed over a
+        // in order.
+        int n = 0;
+        for (; n + 4 <= R; n += 4) {
+          Pack s0 = broadcast(0.0), s1 = s0, s2 = s0, s3 = s0;
+          for (int a = 0; a < D; ++a) {
+            const Pack* column = PcB.data() + a * R + n;
+            s0 += column[0] * y[a];
+            s1 += column[1] * y[a];
+            s2 += column[2] * y[a];
+            s3 += column[3] * y[a];
           }
+          v[n] = s0;
+          v[n + 1] = s1;
+          v[n + 2] = s2;
+          v[n + 3] = s3;
         }
-        double best = -HUGE_VAL;
-        for (int k = 0; k < Z; ++k) {
-          quad[k] = logDet[k] - 0.5 * quad[k];
-          best = std::max(best, quad[k]);
+        for (; n < R; ++n) {
+          Pack s0 = broadcast(0.0);
+          for (int a = 0; a < D; ++a) s0 += PcB[a * R + n] * y[a];
+          v[n] = s0;
         }
-        double weights = 0, sumH = 0, sumV = 0;
-        // Values of z whose weight is below 2^-52 of the largest add nothing.
-        for (int k = 0; k < Z; ++k) {
-          if (quad[k] - best < -36.0) continue;
-          const double p = std::exp(quad[k] - best);
-          weights += p;
-          sumH += p * xh[k];
-          sumV += p * xv[k];
+        for (int n = 0; n < R; ++n) {
+          q[n] = v[n] * v[n];
+          hv[n] = broadcast(rowH[n]) * v[n];
+          vv[n] = broadcast(rowV[n]) * v[n];
         }
-        double baseH = 0, baseV = 0;
+        // Two values of z at a time (independent sums), each summed over n
+        // in order.
+        int k = 0;
+        for (; k + 2 <= Z; k += 2) {
+          Pack aq0 = broadcast(0.0), ah0 = aq0, av0 = aq0, aq1 = aq0, ah1 = aq0, av1 = aq0;
+          for (int n = 0; n < R; ++n) {
+            const Pack* kk = keepB.data() + n * Z + k;
+            const Pack* gg = gainB.data() + n * Z + k;
+            aq0 += q[n] * kk[0];
+            ah0 += hv[n] * gg[0];
+            av0 += vv[n] * gg[0];
+            aq1 += q[n] * kk[1];
+            ah1 += hv[n] * gg[1];
+            av1 += vv[n] * gg[1];
+          }
+          quad[k] = broadcast(logDet[k]) + broadcast(-0.5) * aq0;
+          quad[k + 1] = broadcast(logDet[k + 1]) + broadcast(-0.5) * aq1;
+          xh[k] = ah0;
+          xh[k + 1] = ah1;
+          xv[k] = av0;
+          xv[k + 1] = av1;
+        }
+        for (; k < Z; ++k) {
+          Pack aq = broadcast(0.0), ah = aq, av = aq;
+          for (int n = 0; n < R; ++n) {
+            aq += q[n] * keepB[n * Z + k];
+            ah += hv[n] * gainB[n * Z + k];
+            av += vv[n] * gainB[n * Z + k];
+          }
+          quad[k] = broadcast(logDet[k]) + broadcast(-0.5) * aq;
+          xh[k] = ah;
+          xv[k] = av;
+        }
+        Pack baseH = broadcast(0.0), baseV = baseH;
         if (passing)
           for (int a = 0; a < D; ++a) {
-            baseH += passH[a] * y[a];
-            baseV += passV[a] * y[a];
+            baseH += broadcast(passH[a]) * y[a];
+            baseV += broadcast(passV[a]) * y[a];
           }
-        const std::size_t at = static_cast<std::size_t>(r) + cc * m;
-        outH[at] = (sumH / weights + baseH) * sigma;
-        outV[at] = (sumV / weights + baseV) * sigma;
+        const int valid = std::min(kLanes, M - r0);
+        for (int t = 0; t < valid; ++t) {
+          double best = -HUGE_VAL;
+          for (int k = 0; k < Z; ++k) best = std::max(best, quad[k][t]);
+          double weights = 0, sumH = 0, sumV = 0;
+          // Values of z whose weight is below 2^-52 of the largest add nothing.
+          for (int k = 0; k < Z; ++k) {
+            const double d = quad[k][t] - best;
+            if (d < -36.0) continue;
+            const double p = std::exp(d);
+            weights += p;
+            sumH += p * xh[k][t];
+            sumV += p * xv[k][t];
+          }
+          const std::size_t at = static_cast<std::size_t>(r0 + t) + cc * m;
+          outH[at] = (sumH / weights + baseH[t]) * sigma;
+          outV[at] = (sumV / weights + baseV[t]) * sigma;
+        }
       }
     }
   });
