@@ -7,7 +7,9 @@
 #include <cstring>
 #include <vector>
 
+#include "core/kernel_path.h"
 #include "core/parallel.h"
+#include "core/simd_kernels.h"
 #include "forward1d/decompose1d.h"
 
 extern "C" void dsyev_(const char* jobz, const char* uplo, const int* n, double* a, const int* lda, double* w,
@@ -26,46 +28,9 @@ constexpr double kLogZHigh = 1.5;
 constexpr double kRank = 1e-6;
 // Values of z with z times the largest lambda below this are taken as one.
 constexpr double kMerge = 1e-3;
-// Rows of a column estimated side by side (the loops over them vectorise).
+// Rows of a column whose products enter the signal's covariance side by
+// side (on every path, so that it has the same bits on each).
 constexpr int kLanes = 2;
-
-// kLanes doubles operated on element by element (each lane rounded as a
-// scalar would be): a GCC/Clang vector, which lowers to the machine's
-// vectors, or an array elsewhere.
-#if defined(__GNUC__)
-// Every function of Pack is inline and local to this file, so that the
-// calling convention of such vectors, which GCC warns may change with the
-// instruction set, never crosses a boundary.
-#pragma GCC diagnostic ignored "-Wpsabi"
-typedef double Pack __attribute__((vector_size(kLanes * sizeof(double))));
-static_assert(kLanes == 2, "broadcast below writes 2 lanes");
-inline Pack broadcast(double x) { return Pack{x, x}; }
-#else
-struct Pack {
-  double x[kLanes];
-  double& operator[](int t) { return x[t]; }
-  double operator[](int t) const { return x[t]; }
-};
-inline Pack broadcast(double x) {
-  Pack p;
-  for (int t = 0; t < kLanes; ++t) p[t] = x;
-  return p;
-}
-inline Pack operator+(Pack a, const Pack& b) {
-  for (int t = 0; t < kLanes; ++t) a[t] += b[t];
-  return a;
-}
-inline Pack operator*(Pack a, const Pack& b) {
-  for (int t = 0; t < kLanes; ++t) a[t] *= b[t];
-  return a;
-}
-inline Pack& operator+=(Pack& a, const Pack& b) { return a = a + b; }
-#endif
-inline Pack load(const double* x) {
-  Pack p;
-  std::memcpy(&p, x, sizeof p);
-  return p;
-}
 
 int clampIndex(long long i, int n) { return i < 0 ? 0 : (i >= n ? n - 1 : static_cast<int>(i)); }
 
@@ -98,6 +63,230 @@ struct Element {
   const double* rowFactor;
   const double* columnFactor;
 };
+
+// Inlined into the functions of each instruction set (so compiled for it).
+#if defined(__GNUC__)
+#define DY_GSM_INLINE inline __attribute__((always_inline))
+#else
+#define DY_GSM_INLINE inline
+#endif
+
+// What the estimate of a column needs, for estimateColumns below.
+struct EstimateContext {
+  const double* const* planes;
+  const Element* elements;
+  int D, R, Z, M, N;
+  std::size_t m;
+  double inverse, sigma;
+  const double *Pc, *keep, *gain, *logDet, *rowH, *rowV, *passH, *passV;
+  bool passing;
+  double *outH, *outV;
+};
+
+// Lanes doubles operated on element by element (each lane rounded as a
+// scalar would be, so that every coefficient gets the same bits whatever
+// the width): a GCC/Clang vector, which lowers to the machine's vectors, or
+// an array elsewhere.
+#if defined(__GNUC__)
+// Every function of these vectors is inlined and local to this file, so the
+// calling convention that GCC warns may change with the instruction set
+// never crosses a boundary.
+#pragma GCC diagnostic ignored "-Wpsabi"
+template <int Lanes>
+struct PackOf {
+  typedef double Type __attribute__((vector_size(Lanes * sizeof(double))));
+};
+template <int Lanes>
+using PackN = typename PackOf<Lanes>::Type;
+template <int Lanes>
+DY_GSM_INLINE PackN<Lanes> broadcastN(double x) {
+  if constexpr (Lanes == 2) {
+    return PackN<2>{x, x};
+  } else {
+    static_assert(Lanes == 4, "2 or 4 lanes");
+    return PackN<4>{x, x, x, x};
+  }
+}
+#else
+template <int Lanes>
+struct PackN {
+  double x[Lanes];
+  double& operator[](int t) { return x[t]; }
+  double operator[](int t) const { return x[t]; }
+};
+template <int Lanes>
+inline PackN<Lanes> broadcastN(double x) {
+  PackN<Lanes> p;
+  for (int t = 0; t < Lanes; ++t) p[t] = x;
+  return p;
+}
+template <int Lanes>
+inline PackN<Lanes> operator+(PackN<Lanes> a, const PackN<Lanes>& b) {
+  for (int t = 0; t < Lanes; ++t) a[t] += b[t];
+  return a;
+}
+template <int Lanes>
+inline PackN<Lanes> operator*(PackN<Lanes> a, const PackN<Lanes>& b) {
+  for (int t = 0; t < Lanes; ++t) a[t] *= b[t];
+  return a;
+}
+template <int Lanes>
+inline PackN<Lanes>& operator+=(PackN<Lanes>& a, const PackN<Lanes>& b) {
+  return a = a + b;
+}
+#endif
+
+// The covariance's vectors.
+using Pack = PackN<kLanes>;
+DY_GSM_INLINE Pack broadcast(double x) { return broadcastN<kLanes>(x); }
+DY_GSM_INLINE Pack load(const double* x) {
+  Pack p;
+  std::memcpy(&p, x, sizeof p);
+  return p;
+}
+
+// The estimates of columns begin ... end - 1, Lanes rows of a column at a
+// time, lane by lane: each coefficient gets the same operations wherever
+// its block falls and whatever Lanes (rows past the plane's end are
+// computed from repeated rows and not stored).
+// y of the Lanes rows r0 ... of column c in units of the noise, element by
+// element; rows past the plane's end repeat its last.
+template <int Lanes>
+DY_GSM_INLINE void gatherBlock(const EstimateContext& x, int r0, int c, PackN<Lanes>* y) {
+  const int M = x.M;
+  for (int e = 0; e < x.D; ++e) {
+    const Element& el = x.elements[e];
+    const double* column = x.planes[el.plane] + clampIndex(static_cast<long long>(c) + el.columnOffset, x.N) * x.m;
+    const long long first = static_cast<long long>(r0) + el.rowOffset;
+    if (first >= 0 && first + Lanes <= M) {
+      PackN<Lanes> p;
+      std::memcpy(&p, column + first, sizeof p);
+      y[e] = p * broadcastN<Lanes>(x.inverse);
+    } else {
+      for (int t = 0; t < Lanes; ++t) y[e][t] = column[clampIndex(first + t, M)] * x.inverse;
+    }
+  }
+}
+
+template <int Lanes>
+DY_GSM_INLINE void estimateColumns(const EstimateContext& x, std::size_t begin, std::size_t end) {
+  using Pack = PackN<Lanes>;
+  const int D = x.D, R = x.R, Z = x.Z, M = x.M;
+  const std::size_t m = x.m;
+  const double sigma = x.sigma;
+  const double *rowH = x.rowH, *rowV = x.rowV, *passH = x.passH, *passV = x.passV, *logDet = x.logDet;
+  const bool passing = x.passing;
+  double *outH = x.outH, *outV = x.outV;
+  // The factors, each in every lane.
+  // (On the stack: there the compiler aligns them as their vectors need.)
+  Pack PcB[kMaxLength * kMaxLength], keepB[kZ * kMaxLength], gainB[kZ * kMaxLength];
+  for (int i = 0; i < D * R; ++i) PcB[i] = broadcastN<Lanes>(x.Pc[i]);
+  for (int i = 0; i < Z * R; ++i) {
+    keepB[i] = broadcastN<Lanes>(x.keep[i]);
+    gainB[i] = broadcastN<Lanes>(x.gain[i]);
+  }
+  Pack y[kMaxLength], v[kMaxLength], q[kMaxLength], hv[kMaxLength], vv[kMaxLength];
+  Pack quad[kZ], xh[kZ], xv[kZ];
+  for (std::size_t cc = begin; cc < end; ++cc) {
+    const int c = static_cast<int>(cc);
+    for (int r0 = 0; r0 < M; r0 += Lanes) {
+      gatherBlock<Lanes>(x, r0, c, y);
+      // Four rows of P at a time (independent sums), each summed over a
+      // in order.
+      int n = 0;
+      for (; n + 4 <= R; n += 4) {
+        Pack s0 = broadcastN<Lanes>(0.0), s1 = s0, s2 = s0, s3 = s0;
+        for (int a = 0; a < D; ++a) {
+          const Pack* column = PcB + a * R + n;
+          s0 += column[0] * y[a];
+          s1 += column[1] * y[a];
+          s2 += column[2] * y[a];
+          s3 += column[3] * y[a];
+        }
+        v[n] = s0;
+        v[n + 1] = s1;
+        v[n + 2] = s2;
+        v[n + 3] = s3;
+      }
+      for (; n < R; ++n) {
+        Pack s0 = broadcastN<Lanes>(0.0);
+        for (int a = 0; a < D; ++a) s0 += PcB[a * R + n] * y[a];
+        v[n] = s0;
+      }
+      for (int n = 0; n < R; ++n) {
+        q[n] = v[n] * v[n];
+        hv[n] = broadcastN<Lanes>(rowH[n]) * v[n];
+        vv[n] = broadcastN<Lanes>(rowV[n]) * v[n];
+      }
+      // Two values of z at a time (independent sums), each summed over n
+      // in order.
+      int k = 0;
+      for (; k + 2 <= Z; k += 2) {
+        Pack aq0 = broadcastN<Lanes>(0.0), ah0 = aq0, av0 = aq0, aq1 = aq0, ah1 = aq0, av1 = aq0;
+        for (int n = 0; n < R; ++n) {
+          const Pack* kk = keepB + n * Z + k;
+          const Pack* gg = gainB + n * Z + k;
+          aq0 += q[n] * kk[0];
+          ah0 += hv[n] * gg[0];
+          av0 += vv[n] * gg[0];
+          aq1 += q[n] * kk[1];
+          ah1 += hv[n] * gg[1];
+          av1 += vv[n] * gg[1];
+        }
+        quad[k] = broadcastN<Lanes>(logDet[k]) + broadcastN<Lanes>(-0.5) * aq0;
+        quad[k + 1] = broadcastN<Lanes>(logDet[k + 1]) + broadcastN<Lanes>(-0.5) * aq1;
+        xh[k] = ah0;
+        xh[k + 1] = ah1;
+        xv[k] = av0;
+        xv[k + 1] = av1;
+      }
+      for (; k < Z; ++k) {
+        Pack aq = broadcastN<Lanes>(0.0), ah = aq, av = aq;
+        for (int n = 0; n < R; ++n) {
+          aq += q[n] * keepB[n * Z + k];
+          ah += hv[n] * gainB[n * Z + k];
+          av += vv[n] * gainB[n * Z + k];
+        }
+        quad[k] = broadcastN<Lanes>(logDet[k]) + broadcastN<Lanes>(-0.5) * aq;
+        xh[k] = ah;
+        xv[k] = av;
+      }
+      Pack baseH = broadcastN<Lanes>(0.0), baseV = baseH;
+      if (passing)
+        for (int a = 0; a < D; ++a) {
+          baseH += broadcastN<Lanes>(passH[a]) * y[a];
+          baseV += broadcastN<Lanes>(passV[a]) * y[a];
+        }
+      const int valid = std::min(Lanes, M - r0);
+      for (int t = 0; t < valid; ++t) {
+        double best = -HUGE_VAL;
+        for (int k = 0; k < Z; ++k) best = std::max(best, quad[k][t]);
+        double weights = 0, sumH = 0, sumV = 0;
+        // Values of z whose weight is below 2^-52 of the largest add nothing.
+        for (int k = 0; k < Z; ++k) {
+          const double d = quad[k][t] - best;
+          if (d < -36.0) continue;
+          const double p = std::exp(d);
+          weights += p;
+          sumH += p * xh[k][t];
+          sumV += p * xv[k][t];
+        }
+        const std::size_t at = static_cast<std::size_t>(r0 + t) + cc * m;
+        outH[at] = (sumH / weights + baseH[t]) * sigma;
+        outV[at] = (sumV / weights + baseV[t]) * sigma;
+      }
+    }
+  }
+}
+
+#if defined(DY_HAVE_AVX2_PATH)
+// The same on 256-bit vectors (AVX2 alone, no FMA), where the processor has
+// them: the same bits, about twice the pace.
+__attribute__((target("avx2"))) void estimateColumnsAvx2(const EstimateContext& x, std::size_t begin,
+                                                         std::size_t end) {
+  estimateColumns<4>(x, begin, end);
+}
+#endif
 
 }  // namespace
 
@@ -320,109 +509,17 @@ void gsmScale(const double* H, const double* V, const double* parentH, const dou
   double Pc[kMaxLength * kMaxLength];
   for (int n = 0; n < R; ++n)
     for (int a = 0; a < D; ++a) Pc[a * R + n] = P[n + a * R];
-  // The factors of the loops below, each in every lane.
-  std::vector<Pack> PcB(static_cast<std::size_t>(D) * R), keepB(keep.size()), gainB(gain.size());
-  for (std::size_t i = 0; i < PcB.size(); ++i) PcB[i] = broadcast(Pc[i]);
-  for (std::size_t i = 0; i < keep.size(); ++i) {
-    keepB[i] = broadcast(keep[i]);
-    gainB[i] = broadcast(gain[i]);
-  }
-  // kLanes rows of a column at a time, lane by lane: each coefficient gets
-  // the same operations wherever its block falls (rows past the plane's end
-  // are computed from repeated rows and not stored).
+  const EstimateContext context{planes, elements.data(), D, R, Z, M, N, m, inverse, sigma,
+                                Pc, keep.data(), gain.data(), logDet.data(), rowH, rowV, passH, passV,
+                                passing, outH, outV};
+#if defined(DY_HAVE_AVX2_PATH)
+  const bool wide = activeKernelPath() != KernelPath::kBaseline;
+#endif
   parallelFor(static_cast<std::size_t>(N), grainFor(m * 200), [&](std::size_t begin, std::size_t end) {
-    Pack y[kMaxLength], v[kMaxLength], q[kMaxLength], hv[kMaxLength], vv[kMaxLength];
-    Pack quad[kZ], xh[kZ], xv[kZ];
-    for (std::size_t cc = begin; cc < end; ++cc) {
-      const int c = static_cast<int>(cc);
-      for (int r0 = 0; r0 < M; r0 += kLanes) {
-        gatherBlock(r0, c, y);
-        // Four rows of P at a time (independent sums), each summed over a
-        // in order.
-        int n = 0;
-        for (; n + 4 <= R; n += 4) {
-          Pack s0 = broadcast(0.0), s1 = s0, s2 = s0, s3 = s0;
-          for (int a = 0; a < D; ++a) {
-            const Pack* column = PcB.data() + a * R + n;
-            s0 += column[0] * y[a];
-            s1 += column[1] * y[a];
-            s2 += column[2] * y[a];
-            s3 += column[3] * y[a];
-          }
-          v[n] = s0;
-          v[n + 1] = s1;
-          v[n + 2] = s2;
-          v[n + 3] = s3;
-        }
-        for (; n < R; ++n) {
-          Pack s0 = broadcast(0.0);
-          for (int a = 0; a < D; ++a) s0 += PcB[a * R + n] * y[a];
-          v[n] = s0;
-        }
-        for (int n = 0; n < R; ++n) {
-          q[n] = v[n] * v[n];
-          hv[n] = broadcast(rowH[n]) * v[n];
-          vv[n] = broadcast(rowV[n]) * v[n];
-        }
-        // Two values of z at a time (independent sums), each summed over n
-        // in order.
-        int k = 0;
-        for (; k + 2 <= Z; k += 2) {
-          Pack aq0 = broadcast(0.0), ah0 = aq0, av0 = aq0, aq1 = aq0, ah1 = aq0, av1 = aq0;
-          for (int n = 0; n < R; ++n) {
-            const Pack* kk = keepB.data() + n * Z + k;
-            const Pack* gg = gainB.data() + n * Z + k;
-            aq0 += q[n] * kk[0];
-            ah0 += hv[n] * gg[0];
-            av0 += vv[n] * gg[0];
-            aq1 += q[n] * kk[1];
-            ah1 += hv[n] * gg[1];
-            av1 += vv[n] * gg[1];
-          }
-          quad[k] = broadcast(logDet[k]) + broadcast(-0.5) * aq0;
-          quad[k + 1] = broadcast(logDet[k + 1]) + broadcast(-0.5) * aq1;
-          xh[k] = ah0;
-          xh[k + 1] = ah1;
-          xv[k] = av0;
-          xv[k + 1] = av1;
-        }
-        for (; k < Z; ++k) {
-          Pack aq = broadcast(0.0), ah = aq, av = aq;
-          for (int n = 0; n < R; ++n) {
-            aq += q[n] * keepB[n * Z + k];
-            ah += hv[n] * gainB[n * Z + k];
-            av += vv[n] * gainB[n * Z + k];
-          }
-          quad[k] = broadcast(logDet[k]) + broadcast(-0.5) * aq;
-          xh[k] = ah;
-          xv[k] = av;
-        }
-        Pack baseH = broadcast(0.0), baseV = baseH;
-        if (passing)
-          for (int a = 0; a < D; ++a) {
-            baseH += broadcast(passH[a]) * y[a];
-            baseV += broadcast(passV[a]) * y[a];
-          }
-        const int valid = std::min(kLanes, M - r0);
-        for (int t = 0; t < valid; ++t) {
-          double best = -HUGE_VAL;
-          for (int k = 0; k < Z; ++k) best = std::max(best, quad[k][t]);
-          double weights = 0, sumH = 0, sumV = 0;
-          // Values of z whose weight is below 2^-52 of the largest add nothing.
-          for (int k = 0; k < Z; ++k) {
-            const double d = quad[k][t] - best;
-            if (d < -36.0) continue;
-            const double p = std::exp(d);
-            weights += p;
-            sumH += p * xh[k][t];
-            sumV += p * xv[k][t];
-          }
-          const std::size_t at = static_cast<std::size_t>(r0 + t) + cc * m;
-          outH[at] = (sumH / weights + baseH[t]) * sigma;
-          outV[at] = (sumV / weights + baseV[t]) * sigma;
-        }
-      }
-    }
+#if defined(DY_HAVE_AVX2_PATH)
+    if (wide) return estimateColumnsAvx2(context, begin, end);
+#endif
+    estimateColumns<2>(context, begin, end);
   });
   stopIfRequested(stop);
 }
