@@ -28,9 +28,10 @@ constexpr double kLogZHigh = 1.5;
 constexpr double kRank = 1e-6;
 // Values of z with z times the largest lambda below this are taken as one.
 constexpr double kMerge = 1e-3;
-// Rows of a column whose products enter the signal's covariance side by
-// side (on every path, so that it has the same bits on each).
-constexpr int kLanes = 2;
+// The signal's covariance sums the rows of a column in this many lanes (rows
+// r, r + 4, ... in lane r mod 4) on every path, so that it has the same
+// bits on each.
+constexpr int kCovarianceLanes = 4;
 
 int clampIndex(long long i, int n) { return i < 0 ? 0 : (i >= n ? n - 1 : static_cast<int>(i)); }
 
@@ -135,15 +136,6 @@ inline PackN<Lanes>& operator+=(PackN<Lanes>& a, const PackN<Lanes>& b) {
   return a = a + b;
 }
 #endif
-
-// The covariance's vectors.
-using Pack = PackN<kLanes>;
-DY_GSM_INLINE Pack broadcast(double x) { return broadcastN<kLanes>(x); }
-DY_GSM_INLINE Pack load(const double* x) {
-  Pack p;
-  std::memcpy(&p, x, sizeof p);
-  return p;
-}
 
 // The estimates of columns begin ... end - 1, Lanes rows of a column at a
 // time, lane by lane: each coefficient gets the same operations wherever
@@ -279,9 +271,51 @@ DY_GSM_INLINE void estimateColumns(const EstimateContext& x, std::size_t begin, 
   }
 }
 
+// The signal's covariance over columns begin ... end - 1: per column, the
+// pairs a <= b of y's elements (b slowest) summed lane by lane, then the
+// lanes in order, into sums (pairs per column).
+template <int Lanes>
+DY_GSM_INLINE void covarianceColumns(const EstimateContext& x, std::size_t begin, std::size_t end, double* sums) {
+  using Pack = PackN<Lanes>;
+  constexpr int G = kCovarianceLanes / Lanes;  // packs per block of rows
+  static_assert(G * Lanes == kCovarianceLanes, "lanes divide the covariance's lanes");
+  const int D = x.D, M = x.M;
+  const int pairs = D * (D + 1) / 2;
+  Pack y[G][kMaxLength];
+  Pack lanes[G][kMaxLength * (kMaxLength + 1) / 2];
+  for (std::size_t c = begin; c < end; ++c) {
+    for (int g = 0; g < G; ++g)
+      for (int p = 0; p < pairs; ++p) lanes[g][p] = broadcastN<Lanes>(0.0);
+    for (int r0 = 0; r0 < M; r0 += kCovarianceLanes) {
+      for (int g = 0; g < G; ++g) {
+        const int first = r0 + g * Lanes;
+        gatherBlock<Lanes>(x, first, static_cast<int>(c), y[g]);
+        const int valid = std::max(0, std::min(Lanes, M - first));
+        if (valid < Lanes)
+          for (int e = 0; e < D; ++e)
+            for (int t = valid; t < Lanes; ++t) y[g][e][t] = 0;
+        Pack* sum = lanes[g];
+        for (int b = 0; b < D; ++b)
+          for (int a = 0; a <= b; ++a) *sum++ += y[g][a] * y[g][b];
+      }
+    }
+    double* out = sums + c * static_cast<std::size_t>(pairs);
+    for (int p = 0; p < pairs; ++p) {
+      double s = 0;
+      for (int g = 0; g < G; ++g)
+        for (int t = 0; t < Lanes; ++t) s += lanes[g][p][t];
+      out[p] = s;
+    }
+  }
+}
+
 #if defined(DY_HAVE_AVX2_PATH)
 // The same on 256-bit vectors (AVX2 alone, no FMA), where the processor has
 // them: the same bits, about twice the pace.
+__attribute__((target("avx2"))) void covarianceColumnsAvx2(const EstimateContext& x, std::size_t begin,
+                                                           std::size_t end, double* sums) {
+  covarianceColumns<4>(x, begin, end, sums);
+}
 __attribute__((target("avx2"))) void estimateColumnsAvx2(const EstimateContext& x, std::size_t begin,
                                                          std::size_t end) {
   estimateColumns<4>(x, begin, end);
@@ -349,47 +383,27 @@ void gsmScale(const double* H, const double* V, const double* parentH, const dou
                       crossCorrelation(e.columnFactor, f.columnFactor, L, f.columnOffset - e.columnOffset);
     }
   const double* planes[4] = {H, V, parentH, parentV};
-  // y in units of the noise, y of the kLanes rows r0 ... of column c, element by element
-  // (y[e * kLanes + t] row r0 + t); rows past the plane's end repeat its last.
-  auto gatherBlock = [&](int r0, int c, Pack* y) {
-    for (int e = 0; e < D; ++e) {
-      const Element& el = elements[e];
-      const double* column = planes[el.plane] + clampIndex(static_cast<long long>(c) + el.columnOffset, N) * m;
-      const long long first = static_cast<long long>(r0) + el.rowOffset;
-      if (first >= 0 && first + kLanes <= M) {
-        y[e] = load(column + first) * broadcast(inverse);
-      } else {
-        for (int t = 0; t < kLanes; ++t) y[e][t] = column[clampIndex(first + t, M)] * inverse;
-      }
-    }
-  };
-  // The signal's covariance: y y' summed down each column (kLanes rows at a
-  // time, lane by lane, the lanes added in order at the column's end), then
-  // over the columns in order.
+  EstimateContext context{};
+  context.planes = planes;
+  context.elements = elements.data();
+  context.D = D;
+  context.M = M;
+  context.N = N;
+  context.m = m;
+  context.inverse = inverse;
+#if defined(DY_HAVE_AVX2_PATH)
+  const bool wide = activeKernelPath() != KernelPath::kBaseline;
+#endif
+  // The signal's covariance: y y' summed down each column (the rows in
+  // kCovarianceLanes lanes, the lanes added in order at the column's end),
+  // then over the columns in order.
   const int pairs = D * (D + 1) / 2;
   std::vector<double> columnSums(static_cast<std::size_t>(N) * pairs, 0.0);
   parallelFor(static_cast<std::size_t>(N), grainFor(m * 50), [&](std::size_t begin, std::size_t end) {
-    Pack y[kMaxLength];
-    std::vector<Pack> lanes(static_cast<std::size_t>(pairs));
-    for (std::size_t c = begin; c < end; ++c) {
-      std::fill(lanes.begin(), lanes.end(), broadcast(0.0));
-      for (int r0 = 0; r0 < M; r0 += kLanes) {
-        gatherBlock(r0, static_cast<int>(c), y);
-        const int valid = std::min(kLanes, M - r0);
-        if (valid < kLanes)
-          for (int e = 0; e < D; ++e)
-            for (int t = valid; t < kLanes; ++t) y[e][t] = 0;
-        Pack* sum = lanes.data();
-        for (int b = 0; b < D; ++b)
-          for (int a = 0; a <= b; ++a) *sum++ += y[a] * y[b];
-      }
-      double* sums = columnSums.data() + c * pairs;
-      for (int p = 0; p < pairs; ++p) {
-        double s = 0;
-        for (int t = 0; t < kLanes; ++t) s += lanes[static_cast<std::size_t>(p)][t];
-        sums[p] = s;
-      }
-    }
+#if defined(DY_HAVE_AVX2_PATH)
+    if (wide) return covarianceColumnsAvx2(context, begin, end, columnSums.data());
+#endif
+    covarianceColumns<2>(context, begin, end, columnSums.data());
   });
   stopIfRequested(stop);
   double Cy[kMaxLength * kMaxLength];
@@ -509,12 +523,20 @@ void gsmScale(const double* H, const double* V, const double* parentH, const dou
   double Pc[kMaxLength * kMaxLength];
   for (int n = 0; n < R; ++n)
     for (int a = 0; a < D; ++a) Pc[a * R + n] = P[n + a * R];
-  const EstimateContext context{planes, elements.data(), D, R, Z, M, N, m, inverse, sigma,
-                                Pc, keep.data(), gain.data(), logDet.data(), rowH, rowV, passH, passV,
-                                passing, outH, outV};
-#if defined(DY_HAVE_AVX2_PATH)
-  const bool wide = activeKernelPath() != KernelPath::kBaseline;
-#endif
+  context.R = R;
+  context.Z = Z;
+  context.sigma = sigma;
+  context.Pc = Pc;
+  context.keep = keep.data();
+  context.gain = gain.data();
+  context.logDet = logDet.data();
+  context.rowH = rowH;
+  context.rowV = rowV;
+  context.passH = passH;
+  context.passV = passV;
+  context.passing = passing;
+  context.outH = outH;
+  context.outV = outV;
   parallelFor(static_cast<std::size_t>(N), grainFor(m * 200), [&](std::size_t begin, std::size_t end) {
 #if defined(DY_HAVE_AVX2_PATH)
     if (wide) return estimateColumnsAvx2(context, begin, end);
