@@ -19,8 +19,13 @@
 // nothing there). C_u is C_y - C_w, C_y the mean of y y' over the plane, its
 // negative part (in the frame where C_w is white) dropped. ln z takes 12
 // evenly spaced values in [-20.5, 1.5], of equal prior weight (Jeffreys'
-// prior 1/z on a log grid). The estimate of each centre coefficient is the
-// mean of E[x | y, z] (a Wiener filter) over the posterior of z given y.
+// prior 1/z on a log grid); the values where z times C_u's largest
+// eigenvalue (whitened) is below 1e-3 are taken as one, at the largest of
+// them, of their summed weight (there the posterior and the Wiener gains are
+// those of z = 0 to that fraction). The estimate of each centre coefficient
+// is the mean of E[x | y, z] (a Wiener filter) over the posterior of z given
+// y, computed for several rows at once in vectors (two, or four where the
+// processor has AVX2; the same bits either way).
 //
 // Planes are column-major M x N arrays; neighbours and parents outside the
 // plane are taken at the nearest index inside. Every coefficient is computed

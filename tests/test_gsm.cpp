@@ -4,10 +4,12 @@
 // of white noise and to noise far below the last place.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
 
+#include "core/kernel_path.h"
 #include "denoise/denoise_chain.h"
 #include "denoise/gsm.h"
 #include "forward2d/decompose2d.h"
@@ -117,6 +119,88 @@ TEST(GsmScale, NoiseFarBelowTheLastPlaceLeavesThePlanes) {
     EXPECT_EQ(outH, planes[0].H) << sigma;
     EXPECT_EQ(outV, planes[0].V) << sigma;
   }
+}
+
+// A scene with an edge and fine texture under noise, M x N, its planes and
+// their estimates at scale 0 (parents from scale 1).
+struct Estimate {
+  std::vector<double> outH, outV;
+};
+
+std::vector<Planes> textureScene(int M, int N, double sigma) {
+  std::mt19937 random(11);
+  std::normal_distribution<double> gauss(0.0, 1.0);
+  std::vector<double> X(static_cast<std::size_t>(M) * N);
+  for (int c = 0; c < N; ++c)
+    for (int r = 0; r < M; ++r)
+      X[r + c * M] = (c > N / 3 ? 0.6 : 0.2) + 0.1 * std::sin(1.7 * r + 0.9 * c) + sigma * gauss(random);
+  return cascade(X, M, N, 2);
+}
+
+Estimate estimate(const std::vector<Planes>& p, int M, int N, double sigma, bool transposed) {
+  Estimate e{std::vector<double>(p[0].H.size()), std::vector<double>(p[0].H.size())};
+  if (!transposed) {
+    gsmScale(p[0].H.data(), p[0].V.data(), p[1].H.data(), p[1].V.data(), e.outH.data(), e.outV.data(), M, N, 0, sigma,
+             StopCheck{});
+    return e;
+  }
+  // The transposed image: its HOR_DETAIL is the transposed VER_DETAIL.
+  auto transpose = [&](const std::vector<double>& a) {
+    std::vector<double> t(a.size());
+    for (int c = 0; c < N; ++c)
+      for (int r = 0; r < M; ++r) t[c + r * N] = a[r + c * M];
+    return t;
+  };
+  const std::vector<double> H = transpose(p[0].V), V = transpose(p[0].H), pH = transpose(p[1].V),
+                            pV = transpose(p[1].H);
+  gsmScale(H.data(), V.data(), pH.data(), pV.data(), e.outV.data(), e.outH.data(), N, M, 0, sigma, StopCheck{});
+  // back to M x N
+  auto back = [&](const std::vector<double>& t) {
+    std::vector<double> a(t.size());
+    for (int c = 0; c < N; ++c)
+      for (int r = 0; r < M; ++r) a[r + c * M] = t[c + r * N];
+    return a;
+  };
+  e.outH = back(e.outH);
+  e.outV = back(e.outV);
+  return e;
+}
+
+// The rows are estimated several at a time (two on the baseline path, four
+// on AVX2): a plane whose height is no multiple of either (37), the widest
+// path the processor has gives the baseline's bits, to the last place.
+TEST(GsmScale, EveryKernelPathGivesTheSameBits) {
+  const int M = 37, N = 29;
+  const double sigma = 0.05;
+  const std::vector<Planes> p = textureScene(M, N, sigma);
+  const KernelPath before = activeKernelPath();
+  setKernelPath(KernelPath::kBaseline);
+  const Estimate baseline = estimate(p, M, N, sigma, false);
+  setKernelPath(widestKernelPath());
+  const Estimate widest = estimate(p, M, N, sigma, false);
+  setKernelPath(before);
+  EXPECT_EQ(widest.outH, baseline.outH) << kernelPathName(widestKernelPath());
+  EXPECT_EQ(widest.outV, baseline.outV) << kernelPathName(widestKernelPath());
+}
+
+// The model treats rows and columns alike: the transposed planes (H and V
+// exchanged) give the transposed estimates, to rounding. A block of rows
+// that read past the plane's end, a tail row left out or a lane mixed with
+// its neighbour would break this where the last rows become the last
+// columns (37 x 29: tails on both sides).
+TEST(GsmScale, TransposedPlanesGiveTransposedEstimates) {
+  const int M = 37, N = 29;
+  const double sigma = 0.05;
+  const std::vector<Planes> p = textureScene(M, N, sigma);
+  const Estimate direct = estimate(p, M, N, sigma, false), transposed = estimate(p, M, N, sigma, true);
+  double largest = 0, difference = 0;
+  for (std::size_t i = 0; i < direct.outH.size(); ++i) {
+    largest = std::max({largest, std::abs(direct.outH[i]), std::abs(direct.outV[i])});
+    difference = std::max({difference, std::abs(direct.outH[i] - transposed.outH[i]),
+                           std::abs(direct.outV[i] - transposed.outV[i])});
+  }
+  EXPECT_GT(largest, 0.01);
+  EXPECT_LT(difference, 1e-9 * largest);
 }
 
 }  // namespace

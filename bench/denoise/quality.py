@@ -190,9 +190,12 @@ def main():
         spun(noisy, "sym4")
         spin_times.append(time.perf_counter() - start)
     noisy.T.astype("<f8").tofile(os.path.join(folder, "time.bin"))
-    call = ("addpath('%s'); fid = fopen('time.bin', 'r', 'ieee-le'); X = reshape(fread(fid, Inf, 'double'), 512, 512);"
-            "fclose(fid); dydenoise2(X); t = zeros(1, %d); for r = 1:numel(t), tic; dydenoise2(X); t(r) = toc; end;"
-            "printf('%%.6f\\n', median(t));") % (os.path.abspath(args.toolbox), args.reps)
+    # The model of DY_QUALITY_MODEL, as quality_octave.m takes it; one thread.
+    model = os.environ.get("DY_QUALITY_MODEL") or "bivariate"
+    call = ("addpath('%s'); dythreads(1); fid = fopen('time.bin', 'r', 'ieee-le');"
+            "X = reshape(fread(fid, Inf, 'double'), 512, 512); fclose(fid); m = {'Model', '%s'};"
+            "dydenoise2(X, [], m{:}); t = zeros(1, %d); for r = 1:numel(t), tic; dydenoise2(X, [], m{:}); t(r) = toc;"
+            "end; printf('%%.6f\\n', median(t));") % (os.path.abspath(args.toolbox), model, args.reps)
     ours_time = float(subprocess.run(["octave-cli", "--no-gui", "--norc", "--quiet", "--eval", call], check=True,
                                      cwd=folder, capture_output=True, text=True).stdout.split()[-1])
     spin = statistics.median(spin_times)
