@@ -59,8 +59,9 @@ function [built, varargout] = build_plugins(varargin)
 %   See also MKOCTFILE, MEX, MEXEXT.
 
   % Sources that take options of their own with GCC and Clang on x86 (as
-  % core/CMakeLists.txt and denoise/CMakeLists.txt give them; the loops of
-  % gsm.cpp are vectorised at -O3). AVX2 comes without FMA, and
+  % core/CMakeLists.txt and denoise/CMakeLists.txt give them; gsm.cpp is
+  % built at -O3 for its loops over rows, and picks its AVX2 functions, no
+  % FMA among them, where the processor has them). AVX2 comes without FMA, and
   % -ffp-contract=off keeps AVX-512's out: every product and every sum stays
   % rounded on its own.
   x86SourceFlags = {
