@@ -9,6 +9,7 @@
 // noise level used, in X's units (0: Y is X).
 
 #include "denoise/denoise_chain.h"
+#include "denoise/denoise_lsq.h"
 #include "denoise/denoise_settings.h"
 #include "host/gateway_support.h"
 #include "host/host_entry.h"
@@ -26,7 +27,7 @@ void denoiseDydenoise1Gateway(HostCall& call) {
     call.fail("dydenoise1:badInput", "denoise_dydenoise1 requires a nonempty finite real full double row [X]");
   const DenoiseSettings settings =
       readDenoiseSettings(call, IN_SETTINGS, "dydenoise1:badInput",
-                          "denoise_dydenoise1 requires the settings Scales, Window and SIGMA [SETTINGS]");
+                          "denoise_dydenoise1 requires the settings Scales, Window and SIGMA [SETTINGS]", false, true);
 
   // Do the job.
   const int N = static_cast<int>(call.columns(IN_X));
@@ -39,7 +40,11 @@ void denoiseDydenoise1Gateway(HostCall& call) {
       call,
       [&] {
         *sigma = denoiseInUnits(x, y, static_cast<std::size_t>(N), settings.sigma, [&](const double* u, double level) {
-          return denoise1d(u, y, N, settings.J, level, settings.window, &noiseOk, stop);
+          const double used = denoise1d(u, y, N, settings.J, level, settings.window, &noiseOk, stop);
+          if (noiseOk && used > 0 && settings.iterations > 0)
+            refine1d(u, y, N, settings.J, noiseLevels(settings.J, 1, used).data(), settings.window, settings.iterations,
+                     stop);
+          return used;
         });
       },
       "dydenoise1:outOfMemory", "dydenoise1 could not obtain working memory.");
