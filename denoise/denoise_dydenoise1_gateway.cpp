@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: BSD-3-Clause
-// denoise_dydenoise1: the whole of dydenoise1's 'exact' method for one signal
+// denoise_dydenoise1: the whole of dydenoise1's 'exact' and 'lsq' methods for one signal
 // in one call (denoise/denoise_chain.h), from the forward cascade and the
 // noise level to the exact inverse. dydenoise1 checks its arguments and calls it
 // with a nonempty row; the work is done in units where its largest magnitude
 // is in (1/2, 1].
 //   [Y, SIGMA] = denoise_dydenoise1(X, SETTINGS)
-// SETTINGS: struct('Scales', J, 'Window', W, 'SIGMA', S or []); SIGMA is the
+// SETTINGS: struct('Scales', J, 'Window', W, 'SIGMA', S or []) and
+// optionally 'Iterations', K: for 'lsq', K steps of conjugate gradients after
+// the exact inverse (denoise/denoise_lsq.h; 0 or absent: none); SIGMA is the
 // noise level used, in X's units (0: Y is X).
 
 #include "denoise/denoise_chain.h"

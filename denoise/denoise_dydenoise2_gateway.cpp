@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: BSD-3-Clause
-// denoise_dydenoise2: the whole of dydenoise2's 'exact' method for one grey
+// denoise_dydenoise2: the whole of dydenoise2's 'exact' and 'lsq' methods for one grey
 // image in one call (denoise/denoise_chain.h), from the noise level to the
 // exact inverse. dydenoise2 checks its arguments and calls it, channel by
 // channel, for a nonempty image; the work is done in units where its largest
@@ -7,8 +7,10 @@
 //   [Y, SIGMA] = denoise_dydenoise2(X, SETTINGS)
 // SETTINGS: struct('Scales', J, 'Window', W, 'SIGMA', S or []) and
 // optionally 'Model', 0 (the bivariate rule, as without it) or 1 (the
-// Gaussian scale mixture of denoise/gsm.h; Window is then unused); SIGMA is
-// the noise level used, in X's units (0: Y is X).
+// Gaussian scale mixture of denoise/gsm.h; Window is then unused), and
+// optionally 'Iterations', K: for 'lsq', K steps of conjugate gradients
+// after the exact inverse (denoise/denoise_lsq.h; 0 or absent: none; the
+// mixture takes none); SIGMA is the noise level used, in X's units (0: Y is X).
 
 #include "denoise/denoise_chain.h"
 #include "denoise/denoise_lsq.h"
