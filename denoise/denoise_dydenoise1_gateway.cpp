@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: BSD-3-Clause
-// denoise_dydenoise1: the whole of dydenoise1's 'exact' method for one signal
+// denoise_dydenoise1: the whole of dydenoise1's 'exact' and 'lsq' methods for one signal
 // in one call (denoise/denoise_chain.h), from the forward cascade and the
 // noise level to the exact inverse. dydenoise1 checks its arguments and calls it
 // with a nonempty row; the work is done in units where its largest magnitude
 // is in (1/2, 1].
 //   [Y, SIGMA] = denoise_dydenoise1(X, SETTINGS)
-// SETTINGS: struct('Scales', J, 'Window', W, 'SIGMA', S or []); SIGMA is the
+// SETTINGS: struct('Scales', J, 'Window', W, 'SIGMA', S or []) and
+// optionally 'Iterations', K: for 'lsq', K steps of conjugate gradients after
+// the exact inverse (denoise/denoise_lsq.h; 0 or absent: none); SIGMA is the
 // noise level used, in X's units (0: Y is X).
 
 #include "denoise/denoise_chain.h"
+#include "denoise/denoise_lsq.h"
 #include "denoise/denoise_settings.h"
 #include "host/gateway_support.h"
 #include "host/host_entry.h"
@@ -26,7 +29,7 @@ void denoiseDydenoise1Gateway(HostCall& call) {
     call.fail("dydenoise1:badInput", "denoise_dydenoise1 requires a nonempty finite real full double row [X]");
   const DenoiseSettings settings =
       readDenoiseSettings(call, IN_SETTINGS, "dydenoise1:badInput",
-                          "denoise_dydenoise1 requires the settings Scales, Window and SIGMA [SETTINGS]");
+                          "denoise_dydenoise1 requires the settings Scales, Window and SIGMA [SETTINGS]", false, true);
 
   // Do the job.
   const int N = static_cast<int>(call.columns(IN_X));
@@ -39,7 +42,11 @@ void denoiseDydenoise1Gateway(HostCall& call) {
       call,
       [&] {
         *sigma = denoiseInUnits(x, y, static_cast<std::size_t>(N), settings.sigma, [&](const double* u, double level) {
-          return denoise1d(u, y, N, settings.J, level, settings.window, &noiseOk, stop);
+          const double used = denoise1d(u, y, N, settings.J, level, settings.window, &noiseOk, stop);
+          if (noiseOk && used > 0 && settings.iterations > 0)
+            refine1d(u, y, N, settings.J, noiseLevels(settings.J, 1, used).data(), settings.window, settings.iterations,
+                     stop);
+          return used;
         });
       },
       "dydenoise1:outOfMemory", "dydenoise1 could not obtain working memory.");

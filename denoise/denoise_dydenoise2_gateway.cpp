@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: BSD-3-Clause
-// denoise_dydenoise2: the whole of dydenoise2's 'exact' method for one grey
+// denoise_dydenoise2: the whole of dydenoise2's 'exact' and 'lsq' methods for one grey
 // image in one call (denoise/denoise_chain.h), from the noise level to the
 // exact inverse. dydenoise2 checks its arguments and calls it, channel by
 // channel, for a nonempty image; the work is done in units where its largest
@@ -7,10 +7,13 @@
 //   [Y, SIGMA] = denoise_dydenoise2(X, SETTINGS)
 // SETTINGS: struct('Scales', J, 'Window', W, 'SIGMA', S or []) and
 // optionally 'Model', 0 (the bivariate rule, as without it) or 1 (the
-// Gaussian scale mixture of denoise/gsm.h; Window is then unused); SIGMA is
-// the noise level used, in X's units (0: Y is X).
+// Gaussian scale mixture of denoise/gsm.h; Window is then unused), and
+// optionally 'Iterations', K: for 'lsq', K steps of conjugate gradients
+// after the exact inverse (denoise/denoise_lsq.h; 0 or absent: none; the
+// mixture takes none); SIGMA is the noise level used, in X's units (0: Y is X).
 
 #include "denoise/denoise_chain.h"
+#include "denoise/denoise_lsq.h"
 #include "denoise/denoise_settings.h"
 #include "host/gateway_support.h"
 #include "host/host_entry.h"
@@ -28,7 +31,7 @@ void denoiseDydenoise2Gateway(HostCall& call) {
     call.fail("dydenoise2:badInput", "denoise_dydenoise2 requires a nonempty finite real full double matrix [X]");
   const DenoiseSettings settings =
       readDenoiseSettings(call, IN_SETTINGS, "dydenoise2:badInput",
-                          "denoise_dydenoise2 requires the settings Scales, Window and SIGMA [SETTINGS]", true);
+                          "denoise_dydenoise2 requires the settings Scales, Window and SIGMA [SETTINGS]", true, true);
 
   // Do the job.
   const int M = static_cast<int>(call.rows(IN_X));
@@ -43,8 +46,13 @@ void denoiseDydenoise2Gateway(HostCall& call) {
       [&] {
         *sigma = denoiseInUnits(X, Y, static_cast<std::size_t>(M) * static_cast<std::size_t>(N), settings.sigma,
                                 [&](const double* U, double level) {
-                                  return denoiseImage(U, Y, M, N, settings.J, level, settings.window, &noiseOk, stop,
-                                                      settings.gsm ? DenoiseModel::kGsm : DenoiseModel::kBivariate);
+                                  const double used =
+                                      denoiseImage(U, Y, M, N, settings.J, level, settings.window, &noiseOk, stop,
+                                                   settings.gsm ? DenoiseModel::kGsm : DenoiseModel::kBivariate);
+                                  if (noiseOk && used > 0 && settings.iterations > 0)
+                                    refine2d(U, Y, M, N, settings.J, noiseLevels(settings.J, 2, used).data(),
+                                             settings.window, settings.iterations, stop);
+                                  return used;
                                 });
       },
       "dydenoise2:outOfMemory", "dydenoise2 could not obtain working memory.");

@@ -4,7 +4,8 @@
 // The settings by name that dydenoise1 and dydenoise2 pass their compiled
 // routes (denoise_dydenoise1, denoise_dydenoise2) after checking them: a
 // 1-by-1 struct of Scales, Window and SIGMA ([] to estimate it), for
-// dydenoise2 also Model. A chain is reached only from its M-file, so a refusal here names
+// dydenoise2 also Model, and for both optionally Iterations (the steps of
+// the 'lsq' method). A chain is reached only from its M-file, so a refusal here names
 // the caller's mistake in the chain's words.
 
 #include <cmath>
@@ -19,20 +20,25 @@ struct DenoiseSettings {
   int window = 1;
   double sigma = -1;  // < 0: estimate it
   bool gsm = false;   // the Gaussian scale mixture in place of the bivariate rule
+  double iterations = 0;  // the steps of conjugate gradients after the exact inverse ('lsq')
 };
 
 // withModel: the struct may also hold Model, 0 (the bivariate rule, as when
-// it is absent) or 1 (the Gaussian scale mixture).
+// it is absent) or 1 (the Gaussian scale mixture). withIterations: it may
+// also hold Iterations, a whole number >= 0 (0, as when it is absent: the
+// exact inverse alone), which the Gaussian scale mixture refuses.
 inline DenoiseSettings readDenoiseSettings(HostCall& call, int a, const char* identifier, const char* refusal,
-                                           bool withModel = false) {
+                                           bool withModel = false, bool withIterations = false) {
   if (!call.isStruct(a) || call.elementCount(a) != 1) call.fail(identifier, refusal);
-  bool hasModel = false;
+  bool hasModel = false, hasIterations = false;
   for (std::size_t f = 0; f < call.fieldCount(a); ++f) {
     const char* name = call.fieldName(a, f);
     const bool model = withModel && std::strcmp(name, "Model") == 0;
     hasModel = hasModel || model;
+    const bool iterations = withIterations && std::strcmp(name, "Iterations") == 0;
+    hasIterations = hasIterations || iterations;
     const bool known = std::strcmp(name, "Scales") == 0 || std::strcmp(name, "Window") == 0 ||
-                       std::strcmp(name, "SIGMA") == 0 || model;
+                       std::strcmp(name, "SIGMA") == 0 || model || iterations;
     if (!known) call.fail(identifier, refusal);
   }
   std::size_t n = 0;
@@ -53,6 +59,13 @@ inline DenoiseSettings readDenoiseSettings(HostCall& call, int a, const char* id
     const double* model = call.doubleField(a, "Model", &n);
     if (!model || n != 1 || !(model[0] == 0 || model[0] == 1)) call.fail(identifier, refusal);
     s.gsm = model[0] == 1;
+  }
+  if (hasIterations) {
+    const double* steps = call.doubleField(a, "Iterations", &n);
+    if (!steps || n != 1 || !(steps[0] >= 0 && std::isfinite(steps[0]) && steps[0] == std::floor(steps[0])) ||
+        (s.gsm && steps[0] > 0))
+      call.fail(identifier, refusal);
+    s.iterations = steps[0];
   }
   return s;
 }

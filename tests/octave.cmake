@@ -112,7 +112,8 @@ foreach(suite test_cascades test_toolbox_help test_dydemo test_input_classes tes
               test_dydenoise test_inverse_classes test_tiles test_files test_dyrec test_edges test_edgemap test_dyshrink
               test_denoise_quality test_numeric_safety test_refusals test_demo_names test_not_built test_threads
               test_volumes test_stacks test_dydenoise3 test_edges_shading
-              test_denoise_chain test_denoise_volume test_denoise_gsm test_maxima_chain test_solve test_edges_chain)
+              test_denoise_chain test_denoise_volume test_denoise_gsm test_maxima_chain test_solve test_edges_chain
+              test_denoise_lsq)
   dy_add_toolbox_test(${suite} ${DY_OCTAVE_TOOLBOX} dy_octave_toolbox octave)
 endforeach()
 
@@ -154,7 +155,8 @@ set(dy_installed_suites test_cascades test_toolbox_help test_input_classes test_
                         test_dydenoise test_inverse_classes test_tiles test_files test_edges test_edgemap
                         test_numeric_safety test_dyshrink test_denoise_quality test_refusals test_not_built test_threads
                         test_volumes test_stacks test_dydenoise3 test_edges_shading
-                        test_denoise_chain test_denoise_volume test_denoise_gsm test_maxima_chain test_solve test_edges_chain)
+                        test_denoise_chain test_denoise_volume test_denoise_gsm test_maxima_chain test_solve test_edges_chain
+                        test_denoise_lsq)
 foreach(suite ${dy_installed_suites})
   dy_add_toolbox_test(${suite} ${dy_installed_toolbox} dy_toolbox_installed installed)
 endforeach()

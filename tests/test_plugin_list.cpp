@@ -89,6 +89,12 @@ Array denoiseSettings() {
   return testhost::structOf({"Scales", "Window", "SIGMA"}, {testhost::scalar(3), testhost::scalar(5), kNone});
 }
 
+// The same with two steps of the 'lsq' method.
+Array lsqSettings() {
+  return testhost::structOf({"Scales", "Window", "SIGMA", "Iterations"},
+                            {testhost::scalar(3), testhost::scalar(5), kNone, testhost::scalar(2)});
+}
+
 struct ListCall {
   const char* label;
   const char* name;
@@ -155,6 +161,8 @@ std::vector<ListCall> listCalls() {
       {"cascade_dyinv3 volume", "cascade_dyinv3", 1, {volume, volumePages, volumePages, volumePages, J2}, true},
       {"denoise_dydenoise2 image", "denoise_dydenoise2", 2, {tileImage, denoiseSettings()}, true},
       {"denoise_dydenoise1 row", "denoise_dydenoise1", 2, {finiteSignal, denoiseSettings()}, true},
+      {"denoise_dydenoise2 image lsq", "denoise_dydenoise2", 2, {tileImage, lsqSettings()}, true},
+      {"denoise_dydenoise1 row lsq", "denoise_dydenoise1", 2, {finiteSignal, lsqSettings()}, true},
       {"denoise_dydenoise3 volume", "denoise_dydenoise3", 2, {volume, denoiseSettings()}, true},
       {"denoise_dydenoise2 settings not a struct", "denoise_dydenoise2", 2, {tileImage, one}, false},
       {"dyshrink with a parent", "dyshrink", 1, {tileImage, tileImage, row({0.5, 0.25}), testhost::scalar(3), row({1.5, 1, 0})},

@@ -104,14 +104,15 @@ end
 
 % The signal x: the compiled route (private/denoise_dydenoise1) computes the
 % cascade, the noise level, the gains, the shrinkage and the exact inverse in
-% units where its largest magnitude is in (1/2, 1]; 'lsq' runs conjugate
-% gradients over the compiled steps in M-file code.
+% units where its largest magnitude is in (1/2, 1], and for 'lsq' the
+% conjugate gradients after it (Iterations).
 function [y, SIGMA] = denoise(x, options, window)
-  if isempty(x) || (strcmp(options.Method, 'lsq') && options.Iterations > 0)
+  if isempty(x)
     [y, SIGMA] = dy_denoise_unit(@dy_denoise_reference1, x, options, window);
     return;
   end
-  settings = struct('Scales', double(options.Scales), 'Window', double(window), 'SIGMA', options.SIGMA);
+  settings = struct('Scales', double(options.Scales), 'Window', double(window), 'SIGMA', options.SIGMA, ...
+                    'Iterations', double(strcmp(options.Method, 'lsq')) * double(options.Iterations));
   try
     [y, SIGMA] = denoise_dydenoise1(x, settings);
   catch err

@@ -126,15 +126,16 @@ end
 
 % One grey image: the compiled route (private/denoise_dydenoise2) computes
 % the noise level, the gains, every scale and the exact inverse in units
-% where the image's largest magnitude is in (1/2, 1]; 'lsq' runs conjugate
-% gradients over the compiled steps in M-file code.
+% where the image's largest magnitude is in (1/2, 1], and for 'lsq' the
+% conjugate gradients after it (Iterations).
 function [Y, SIGMA] = denoise(X, options, window)
-  if isempty(X) || (strcmp(options.Method, 'lsq') && options.Iterations > 0)
+  if isempty(X)
     [Y, SIGMA] = dy_denoise_unit(@dy_denoise_reference2, X, options, window);
     return;
   end
   settings = struct('Scales', double(options.Scales), 'Window', double(window), 'SIGMA', options.SIGMA, ...
-                    'Model', double(strcmp(options.Model, 'gsm')));
+                    'Model', double(strcmp(options.Model, 'gsm')), ...
+                    'Iterations', double(strcmp(options.Method, 'lsq')) * double(options.Iterations));
   try
     [Y, SIGMA] = denoise_dydenoise2(X, settings);
   catch err

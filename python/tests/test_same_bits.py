@@ -195,6 +195,17 @@ CALLS = [
      lambda: with_sigma_row(dywave.dydenoise1(TONE16[None, :], 5000))),
     ("dydenoise1 int16 column", ("dydenoise1", 2, [TONE_INT16, "Scales", 3]),
      lambda: with_sigma_row(dywave.dydenoise1(TONE_INT16, scales=3))),
+    ("dydenoise2 lsq", ("dydenoise2", 2, [NOISY, "Method", "lsq"]), lambda: dywave.dydenoise2(NOISY, method="lsq")),
+    ("dydenoise2 lsq colour uint8, 4 steps", ("dydenoise2", 2, [COLOUR8, 30, "Method", "LSQ", "Iterations", 4]),
+     lambda: dywave.dydenoise2(COLOUR8, 30, method="LSQ", iterations=4)),
+    ("dydenoise1 lsq, 3 steps", ("dydenoise1", 2, [TONE, "Method", "lsq", "Iterations", 3, "Scales", 4]),
+     lambda: with_sigma_row(dywave.dydenoise1(TONE, method="lsq", iterations=3, scales=4))),
+    ("dydenoise1 lsq column int16", ("dydenoise1", 2, [TONE_INT16, "Method", "lsq"]),
+     lambda: with_sigma_row(dywave.dydenoise1(TONE_INT16, method="lsq"))),
+    ("dydenoise2 lsq refused with gsm", ("dydenoise2", 2, [NOISY, "Model", "gsm", "Method", "lsq"]),
+     lambda: dywave.dydenoise2(NOISY, model="gsm", method="lsq")),
+    ("dydenoise1 lsq, Iterations 1.5 refused", ("dydenoise1", 2, [TONE, "Method", "lsq", "Iterations", 1.5]),
+     lambda: dywave.dydenoise1(TONE, method="lsq", iterations=1.5)),
     ("dymaxima2", ("dymaxima2", 1, [NOISY, 3]), lambda: (dywave.dymaxima2(NOISY, 3),)),
     ("dymaxima2 threshold, Fortran order", ("dymaxima2", 1, [FINITE, 2, "Threshold", 0.2]),
      lambda: (dywave.dymaxima2(np.asfortranarray(FINITE), 2, threshold=0.2),)),
@@ -466,13 +477,6 @@ def test_dythreads_refuses_a_bad_variable_as_octave(octave, tmp_path, monkeypatc
         dywave.dythreads(2)
     assert (refusal.value.identifier, str(refusal.value)) == expected[1:]
     assert __import__("os").environ["DY_NUM_THREADS"] == "4x"
-
-
-def test_dydenoise_lsq_is_left_to_the_toolbox():
-    with pytest.raises(NotImplementedError):
-        dywave.dydenoise2(NOISY, method="lsq")
-    with pytest.raises(NotImplementedError):
-        dywave.dydenoise1(TONE, method="lsq", iterations=2)
 
 
 # dyfrommaxima1/2 on maxima that Octave made (maxima_side.m): the same bits

@@ -100,6 +100,8 @@ function cases = thread_cases()
     'dyedges2 (dyedgemap2)', {@() dyedges2(scene), 1}
     'dydenoise3 (denoise_dydenoise3)', {@() dydenoise3(volume), 2}
     'dydenoise2 Model gsm', {@() dydenoise2(scene, [], 'Model', 'gsm'), 2}
+    'dydenoise2 lsq (denoise_dydenoise2, Iterations 3)', {@() dydenoise2(scene, [], 'Method', 'lsq', 'Iterations', 3), 2}
+    'dydenoise1 lsq (denoise_dydenoise1, Iterations 3)', {@() dydenoise1(signal, [], 'Method', 'lsq', 'Iterations', 3), 2}
     'dymaxima2 (maxima_dymaxima2)', {@() maxima_values(dymaxima2(scene, 4, 'Threshold', 0.05)), 1}
     'dymaxima1 (maxima_dymaxima1)', {@() maxima_values(dymaxima1(signal, 5)), 1}
     'dylipschitz1 (lipschitz_dylipschitz1)', {@() dylipschitz1(signal), 2}

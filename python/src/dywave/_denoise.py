@@ -44,7 +44,7 @@ def _option(caller, name, v, test, what, reason="badOption"):
 
 
 def _options(caller, shortest, largest, sigma, scales, method, iterations, window, default_window, model=None,
-             models=None):
+             models=None, steps=False):
     if sigma is not None:
         a = None if isinstance(sigma, (str, bool)) else _np.asarray(sigma)
         if a is not None and a.size == 0:
@@ -74,12 +74,12 @@ def _options(caller, shortest, largest, sigma, scales, method, iterations, windo
         window = _option(caller, "Window", window, lambda n: n >= 1 and n % 2 == 1, "an odd whole number >= 1")
     if models is not None and model.lower() == "gsm" and method.lower() == "lsq" and iterations > 0:
         _refuse(caller + ":badOption", "%s requires 'Method' to be 'exact' with 'Model' 'gsm'" % caller)
-    if method.lower() == "lsq" and iterations > 0:
-        raise NotImplementedError("%s: Method 'lsq' runs in the toolbox's M-files; dywave serves 'exact'" % caller)
     settings = {"Scales": float(scales), "Window": float(window),
                 "SIGMA": _np.zeros((0, 0)) if sigma is None else sigma}
     if models is not None:
         settings["Model"] = float(model.lower() == "gsm")
+    if steps:  # the chain's conjugate gradients after the exact inverse, for 'lsq'
+        settings["Iterations"] = float(iterations) if method.lower() == "lsq" else 0.0
     return settings
 
 
@@ -110,7 +110,10 @@ def dydenoise2(X, sigma=None, *, scales=None, method="exact", iterations=1, wind
     default) shrinks each coefficient with its parent over the window;
     'gsm' is the Gaussian scale mixture over 3x3 neighbourhoods of both
     planes and their parents (keeps fine texture, several times slower).
-    method 'lsq' with iterations > 0 raises NotImplementedError."""
+    method 'exact' (the default) rebuilds with the exact inverse; 'lsq'
+    follows it with `iterations` steps of conjugate gradients towards the
+    image whose coefficients are nearest to the shrunk ones (0: the exact
+    inverse; refused with model 'gsm')."""
     caller = "dydenoise2"
     a, output_class = _array(caller, "X", X, "image")
     dims = _image_dims(caller, a)
@@ -119,7 +122,8 @@ def dydenoise2(X, sigma=None, *, scales=None, method="exact", iterations=1, wind
         _refuse(caller + ":badInput", "%s requires X to be finite: the noise level and the thresholds need it" % caller)
     M, N = (dims + [1])[:2]
     C = dims[2] if len(dims) == 3 else 1
-    settings = _options(caller, min(M, N), 5, sigma, scales, method, iterations, window, 15, model, ("bivariate", "gsm"))
+    settings = _options(caller, min(M, N), 5, sigma, scales, method, iterations, window, 15, model, ("bivariate", "gsm"),
+                        steps=True)
     planes = x.reshape((M, N, C), order="F")
     if planes.size == 0:  # nothing to denoise: X back, SIGMA as given or 0
         given = 0.0 if isinstance(settings["SIGMA"], _np.ndarray) else settings["SIGMA"]
@@ -136,7 +140,8 @@ def dydenoise1(x, sigma=None, *, scales=None, method="exact", iterations=1, wind
     The denoised signal (a 1-D array, a row or a column; y of its shape) and
     its noise level SIGMA (a float). sigma None estimates it; scales None
     takes the toolbox's default (log2 of the length less 2, 1 to 6); window
-    None 31. Classes as in dydenoise2."""
+    None 31. Classes and method ('exact', or 'lsq' with `iterations` steps
+    of conjugate gradients after the exact inverse) as in dydenoise2."""
     caller = "dydenoise1"
     a, output_class = _array(caller, "X", x, "signal")
     dims = [a.shape[0], 1] if a.ndim == 1 else _octave_dims(a)
@@ -146,7 +151,7 @@ def dydenoise1(x, sigma=None, *, scales=None, method="exact", iterations=1, wind
     row = _np.asfortranarray(a, dtype=_np.float64).reshape((1, a.size), order="F")
     if not _np.all(_np.isfinite(row)):
         _refuse(caller + ":badInput", "%s requires X to be finite: the noise level and the thresholds need it" % caller)
-    settings = _options(caller, row.size, 6, sigma, scales, method, iterations, window, 31)
+    settings = _options(caller, row.size, 6, sigma, scales, method, iterations, window, 31, steps=True)
     if row.size == 0:  # nothing to denoise: X back, SIGMA as given or 0
         y, SIGMA = row, (_np.zeros(1) if isinstance(settings["SIGMA"], _np.ndarray) else _np.array(settings["SIGMA"]))
     else:
