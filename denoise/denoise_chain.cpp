@@ -14,36 +14,13 @@
 #include "core/parallel.h"
 #include "core/units.h"
 #include "denoise/gsm.h"
+#include "denoise/plane_pool.h"
 #include "denoise/shrink.h"
 #include "exact/reconstruct_exact.h"
 #include "forward1d/decompose1d.h"
 #include "forward2d/decompose2d.h"
 
 namespace {
-
-using Plane = std::unique_ptr<double[]>;
-
-Plane newPlane(std::size_t elements) { return Plane(new double[elements > 0 ? elements : 1]); }
-
-// Planes of one size, handed out and taken back, so that a plane let go is
-// the next one handed out.
-class PlanePool {
- public:
-  explicit PlanePool(std::size_t elements) : elements_(elements) {}
-  Plane take() {
-    if (free_.empty()) return newPlane(elements_);
-    Plane p = std::move(free_.back());
-    free_.pop_back();
-    return p;
-  }
-  void give(Plane& p) {
-    if (p) free_.push_back(std::move(p));
-  }
-
- private:
-  std::size_t elements_;
-  std::vector<Plane> free_;
-};
 
 // Octave's 2-norm of a vector: scaled sums of squares, element after element.
 class NormAccumulator {

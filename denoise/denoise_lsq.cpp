@@ -11,6 +11,7 @@
 #include "core/filters.h"
 #include "core/parallel.h"
 #include "denoise/denoise_chain.h"
+#include "denoise/plane_pool.h"
 #include "denoise/shrink.h"
 #include "forward1d/decompose1d.h"
 #include "forward2d/decompose2d.h"
@@ -58,26 +59,7 @@ void refine1d(const double* x, double* y, int N, int J, const double* noise, int
 
 namespace {
 
-using Plane = std::unique_ptr<double[]>;
-
-// Planes of one size, handed out and taken back.
-class Pool {
- public:
-  explicit Pool(std::size_t elements) : elements_(elements > 0 ? elements : 1) {}
-  Plane take() {
-    if (free_.empty()) return Plane(new double[elements_]);
-    Plane p = std::move(free_.back());
-    free_.pop_back();
-    return p;
-  }
-  void give(Plane& p) {
-    if (p) free_.push_back(std::move(p));
-  }
-
- private:
-  std::size_t elements_;
-  std::vector<Plane> free_;
-};
+using Pool = PlanePool;
 
 constexpr std::size_t kRange = std::size_t{1} << 20;
 

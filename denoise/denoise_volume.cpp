@@ -11,35 +11,16 @@
 
 #include "core/parallel.h"
 #include "denoise/denoise_chain.h"
+#include "denoise/plane_pool.h"
 #include "denoise/statistics.h"
 #include "exact/reconstruct_exact3d.h"
 #include "forward3d/decompose3d.h"
 
 namespace {
 
-using Volume = std::unique_ptr<double[]>;
-
-Volume newVolume(std::size_t elements) { return Volume(new double[elements > 0 ? elements : 1]); }
-
-// Volumes of one size, handed out and taken back, so that a volume let go is
-// the next one handed out.
-class VolumePool {
- public:
-  explicit VolumePool(std::size_t elements) : elements_(elements) {}
-  Volume take() {
-    if (free_.empty()) return newVolume(elements_);
-    Volume v = std::move(free_.back());
-    free_.pop_back();
-    return v;
-  }
-  void give(Volume& v) {
-    if (v) free_.push_back(std::move(v));
-  }
-
- private:
-  std::size_t elements_;
-  std::vector<Volume> free_;
-};
+// Whole volumes, from the pool of scratch arrays of one size.
+using Volume = Plane;
+using VolumePool = PlanePool;
 
 // Octave's max(x, s) for a scalar s that is no NaN: x where x >= s, else s
 // (so a NaN x gives s).
@@ -154,11 +135,11 @@ double noiseLevel3d(const double* X, int M, int N, int P, int J, const StopCheck
   const std::size_t m = static_cast<std::size_t>(M), n = static_cast<std::size_t>(N), p = static_cast<std::size_t>(P);
   const std::size_t volume = m * n * p, page = m * n;
   const std::size_t count = (m - 1) * (n - 1) * (p - 1);
-  Volume L = newVolume(volume), D1 = newVolume(volume), D2 = newVolume(volume), D3 = newVolume(volume);
+  Volume L = newPlane(volume), D1 = newPlane(volume), D2 = newPlane(volume), D3 = newPlane(volume);
   decompose3d(X, L.get(), D1.get(), D2.get(), D3.get(), 0, M, N, P);
   // DETAIL1 less its last row (which the mirror makes zero), differenced
   // along dimension 2 and then 3, times 4; (M-1) x (N-1) x (P-1).
-  Volume mixed = newVolume(count);
+  Volume mixed = newPlane(count);
   parallelFor(p - 1, grainFor(page), [&](std::size_t begin, std::size_t end) {
     for (std::size_t pp = begin; pp < end; ++pp)
       for (std::size_t c = 0; c + 1 < n; ++c) {
@@ -174,7 +155,7 @@ double noiseLevel3d(const double* X, int M, int N, int P, int J, const StopCheck
   });
   const int top = std::min(3, J);
   if (top > 1) {
-    Volume next = newVolume(volume);
+    Volume next = newPlane(volume);
     for (int j = 1; j < top; ++j) {
       stopIfRequested(stop);
       decompose3d(L.get(), next.get(), D1.get(), D2.get(), D3.get(), j, M, N, P);
@@ -182,7 +163,7 @@ double noiseLevel3d(const double* X, int M, int N, int P, int J, const StopCheck
     }
   }
   // The gradient modulus of that scale, its last row, column and page left out.
-  Volume modulus = newVolume(count);
+  Volume modulus = newPlane(count);
   parallelFor(p - 1, grainFor(page), [&](std::size_t begin, std::size_t end) {
     for (std::size_t pp = begin; pp < end; ++pp)
       for (std::size_t c = 0; c + 1 < n; ++c) {
