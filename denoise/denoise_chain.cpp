@@ -274,25 +274,29 @@ double noiseLevel1d(const double* DETAIL, int N, int J, const StopCheck& stop) {
   return median(quiet.get(), n) / 0.6745 / std::sqrt(96.0);
 }
 
+std::vector<Plane> enteringLowpasses2d(const double* X, int M, int N, int J, PlanePool& pool,
+                                       const StopCheck& stop) {
+  std::vector<Plane> entering(static_cast<std::size_t>(J) + 1);
+  Plane H = pool.take(), V = pool.take();
+  const double* in = X;
+  for (int j = 0; j < J; ++j) {
+    stopIfRequested(stop);
+    entering[j + 1] = pool.take();
+    decompose2d(in, entering[j + 1].get(), H.get(), V.get(), j, M, N);
+    in = entering[j + 1].get();
+  }
+  pool.give(H);
+  pool.give(V);
+  return entering;
+}
+
 void denoise2d(const double* X, double* Y, int M, int N, int J, const double* noise, int window,
                const StopCheck& stop, DenoiseModel model, double sigma) {
   const std::size_t plane = static_cast<std::size_t>(M) * static_cast<std::size_t>(N);
   PlanePool pool(plane);
   // The LOWPASS entering each scale j >= 1, made once (entering[j]); each is
   // let go once the details of its scale are made.
-  std::vector<Plane> entering(static_cast<std::size_t>(J) + 1);
-  {
-    Plane H = pool.take(), V = pool.take();
-    const double* in = X;
-    for (int j = 0; j < J; ++j) {
-      stopIfRequested(stop);
-      entering[j + 1] = pool.take();
-      decompose2d(in, entering[j + 1].get(), H.get(), V.get(), j, M, N);
-      in = entering[j + 1].get();
-    }
-    pool.give(H);
-    pool.give(V);
-  }
+  std::vector<Plane> entering = enteringLowpasses2d(X, M, N, J, pool, stop);
   // The LOWPASS rebuilt so far: Y at every other scale, so that scale 0
   // lands in Y, and a plane of the pool between.
   Plane lowpass = std::move(entering[J]);

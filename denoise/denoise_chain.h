@@ -19,8 +19,10 @@
 
 #include <cstddef>
 #include <functional>
+#include <vector>
 
 #include "core/stop_check.h"
+#include "denoise/plane_pool.h"
 
 // How the detail coefficients are estimated: the bivariate rule with its
 // window (shrink.h), or the Gaussian scale mixture (gsm.h).
@@ -61,6 +63,11 @@ double patchNoise2d(const double* X, int M, int N);
 // scale 0 on it) where |DETAIL| of scale min(3, J) - 1 is in its lowest
 // quarter, / 0.6745 / sqrt(96).
 double noiseLevel1d(const double* DETAIL, int N, int J, const StopCheck& stop);
+
+// The LOWPASS entering each scale j = 1 ... J of the image X (M x N), made
+// once in planes of pool: element j of the result (element 0 is empty).
+std::vector<Plane> enteringLowpasses2d(const double* X, int M, int N, int J, PlanePool& pool,
+                                       const StopCheck& stop);
 
 // Y from X, M x N, with the J scales' noise levels noise[0 ... J-1] (> 0,
 // finite) and the odd window: every scale's detail planes shrunk with their

@@ -154,19 +154,7 @@ void refine2d(const double* X, double* Y, int M, int N, int J, const double* noi
   std::vector<Plane> residual(keep ? static_cast<std::size_t>(2 * J + 1) : 0);
   // The LOWPASS entering each scale j >= 1 of X, made once; each let go
   // once its scale is done.
-  std::vector<Plane> entering(static_cast<std::size_t>(J) + 1);
-  {
-    Plane H = pool.take(), V = pool.take();
-    const double* in = X;
-    for (int j = 0; j < J; ++j) {
-      stopIfRequested(stop);
-      entering[j + 1] = pool.take();
-      decompose2d(in, entering[j + 1].get(), H.get(), V.get(), j, M, N);
-      in = entering[j + 1].get();
-    }
-    pool.give(H);
-    pool.give(V);
-  }
+  std::vector<Plane> entering = enteringLowpasses2d(X, M, N, J, pool, stop);
   // The gradient W'(c - W Y), from the coarsest scale down: each scale's
   // details of X shrunk as denoise2d shrinks them, less those of Y.
   Plane gradient = std::move(entering[J]);

@@ -43,7 +43,7 @@ function test_denoise_chain()
         args{1} = args{1} * max(abs(X(:)));   % SIGMA in the units of X
       end
       [Y, S] = dydenoise2(X, args{:});
-      [want, wantS] = reference('dydenoise2', @dy_denoise_reference2, X, args, 5, 15);
+      [want, wantS] = denoise_route_reference('dydenoise2', @dy_denoise_reference2, X, args, 5, 15);
       assert(same(Y, want) && same(S, wantS), 'dydenoise2: case %d of %dx%d, settings %d: not the bits of the M-file route', ...
              i, rows(X), columns(X), k);
     end
@@ -57,11 +57,11 @@ function test_denoise_chain()
   RGB = cat(3, textured, textured .^ 2, 1 - textured);
   [Y, S] = dydenoise2(RGB);
   for ch = 1:3
-    [want, wantS] = reference('dydenoise2', @dy_denoise_reference2, RGB(:, :, ch), {}, 5, 15);
+    [want, wantS] = denoise_route_reference('dydenoise2', @dy_denoise_reference2, RGB(:, :, ch), {}, 5, 15);
     assert(same(Y(:, :, ch), want) && same(S(ch), wantS), 'dydenoise2: colour channel %d', ch);
   end
   U = uint8(200 * abs(textured));
-  assert(isequal(dydenoise2(U), uint8(reference('dydenoise2', @dy_denoise_reference2, double(U), {}, 5, 15))));
+  assert(isequal(dydenoise2(U), uint8(denoise_route_reference('dydenoise2', @dy_denoise_reference2, double(U), {}, 5, 15))));
 
   % Scale counts far beyond the image: the noise gains of the scales whose
   % responses would take gigabytes come from their autocorrelation, the same
@@ -69,11 +69,11 @@ function test_denoise_chain()
   for J = [22 30]
     X = textured(1:16, 1:16);
     [Y, S] = dydenoise2(X, [], 'Scales', J);
-    [want, wantS] = reference('dydenoise2', @dy_denoise_reference2, X, {[], 'Scales', J}, 5, 15);
+    [want, wantS] = denoise_route_reference('dydenoise2', @dy_denoise_reference2, X, {[], 'Scales', J}, 5, 15);
     assert(same(Y, want) && same(S, wantS), 'dydenoise2: Scales %d: not the bits of the M-file route', J);
     x = textured(1:64);
     [y, s] = dydenoise1(x, [], 'Scales', J);
-    [want, wantS] = reference('dydenoise1', @dy_denoise_reference1, x, {[], 'Scales', J}, 6, 31);
+    [want, wantS] = denoise_route_reference('dydenoise1', @dy_denoise_reference1, x, {[], 'Scales', J}, 6, 31);
     assert(same(y, want) && same(s, wantS), 'dydenoise1: Scales %d: not the bits of the M-file route', J);
   end
 
@@ -93,7 +93,7 @@ function test_denoise_chain()
         args{1} = args{1} * max(abs(x(:)));
       end
       [y, S] = dydenoise1(x, args{:});
-      [want, wantS] = reference('dydenoise1', @dy_denoise_reference1, x, args, 6, 31);
+      [want, wantS] = denoise_route_reference('dydenoise1', @dy_denoise_reference1, x, args, 6, 31);
       assert(same(y, want) && same(S, wantS), 'dydenoise1: case %d of %d samples, settings %d: not the bits of the M-file route', ...
              i, numel(x), k);
     end
@@ -104,7 +104,7 @@ function test_denoise_chain()
   for f = {{'dydenoise2', @dy_denoise_reference2, rand(16), 5, 15}, {'dydenoise1', @dy_denoise_reference1, rand(1, 40), 6, 31}}
     [caller, route, X, largest, window] = f{1}{:};
     got = refusal(@() feval(caller, X, 1e308));
-    want = refusal(@() reference(caller, route, X, {1e308}, largest, window));
+    want = refusal(@() denoise_route_reference(caller, route, X, {1e308}, largest, window));
     assert(isequal(got, want) && strcmp(want{1}, 'dyshrink:badInput'), '%s: refused as %s, %s', caller, got{:});
   end
 
@@ -139,23 +139,6 @@ function test_denoise_chain()
              'refusal %d: %s (%s)', k, err.message, err.identifier);
     end
   end
-end
-
-% What the M-file route gave for X: the options parsed as the public
-% function parses them, the work in units, the route's own function.
-function [Y, SIGMA] = reference(caller, route, X, args, largest, window)
-  if strcmp(caller, 'dydenoise1')
-    [x, form] = dy_read_signal(caller, 'X', X);
-    options = dy_denoise_options(caller, numel(x), args, largest);
-  else
-    [x, form] = dy_read_image(caller, 'X', X);
-    options = dy_denoise_options(caller, min(size(x, 1), size(x, 2)), args, largest);
-  end
-  if ~isempty(options.Window)
-    window = options.Window;
-  end
-  [Y, SIGMA] = dy_denoise_unit(route, x, options, window);
-  Y = dy_give_back(Y, form);
 end
 
 % The identifier and the message of the error that f raises.

@@ -46,7 +46,7 @@ function test_denoise_lsq()
         args{1} = args{1} * max(abs(X(:)));   % SIGMA in the units of X
       end
       [Y, S] = feval(caller, X, args{:});
-      [want, wantS] = reference(caller, route, X, args, largest, window);
+      [want, wantS] = denoise_route_reference(caller, route, X, args, largest, window);
       assert(near(Y, want, tolerances(k)) && isequal(S, wantS), '%s: case %d (%d x %d), settings %d: not the M-file route''s result', ...
              caller, i, rows(X), columns(X), k);
       moved = moved || ~isequal(Y, feval(caller, X, args{1}, args{4:end}));
@@ -59,13 +59,13 @@ function test_denoise_lsq()
   U = textured / max(abs(textured(:)));
   exact2 = struct('Scales', 4, 'Window', 15, 'SIGMA', 0.1, 'Model', 0);
   [Y, S] = denoise_dydenoise2(U, setfield(exact2, 'Iterations', 3));
-  want = reference('dydenoise2', @dy_denoise_reference2, U, {0.1, 'Scales', 4, 'Method', 'lsq', 'Iterations', 3}, 5, 15);
+  want = denoise_route_reference('dydenoise2', @dy_denoise_reference2, U, {0.1, 'Scales', 4, 'Method', 'lsq', 'Iterations', 3}, 5, 15);
   assert(close(Y, want) && S == 0.1, 'denoise_dydenoise2 with Iterations 3');
   assert(isequal(denoise_dydenoise2(U, setfield(exact2, 'Iterations', 0)), denoise_dydenoise2(U, exact2)));
   u = chirp / max(abs(chirp));
   exact1 = struct('Scales', 5, 'Window', 31, 'SIGMA', []);
   y = denoise_dydenoise1(u, setfield(exact1, 'Iterations', 2));
-  assert(close(y, reference('dydenoise1', @dy_denoise_reference1, u, {[], 'Scales', 5, 'Method', 'lsq', 'Iterations', 2}, 6, 31)));
+  assert(close(y, denoise_route_reference('dydenoise1', @dy_denoise_reference1, u, {[], 'Scales', 5, 'Method', 'lsq', 'Iterations', 2}, 6, 31)));
   assert(isequal(denoise_dydenoise1(u, setfield(exact1, 'Iterations', 0)), denoise_dydenoise1(u, exact1)));
 
   % Refused: Iterations not a whole number >= 0, or with the Gaussian scale
@@ -90,19 +90,3 @@ function test_denoise_lsq()
   end
 end
 
-% What the M-file route gave for X: the options parsed as the public
-% function parses them, the work in units, the route's own function.
-function [Y, SIGMA] = reference(caller, route, X, args, largest, window)
-  if strcmp(caller, 'dydenoise1')
-    [x, form] = dy_read_signal(caller, 'X', X);
-    options = dy_denoise_options(caller, numel(x), args, largest);
-  else
-    [x, form] = dy_read_image(caller, 'X', X);
-    options = dy_denoise_options(caller, min(size(x, 1), size(x, 2)), args, largest);
-  end
-  if ~isempty(options.Window)
-    window = options.Window;
-  end
-  [Y, SIGMA] = dy_denoise_unit(route, x, options, window);
-  Y = dy_give_back(Y, form);
-end
